@@ -1,0 +1,50 @@
+// The command registry: every command name and alias maps to one record.
+#pragma once
+
+#include <string>
+
+constexpr int kWordSlots = 54;   // slot 0 is the command word
+constexpr int kWordSize = 260;   // bytes per slot, terminator included
+constexpr int kMaxArguments = kWordSlots - 1;
+
+// Kind bits of an argument value.
+enum : unsigned char {
+    kKindReal = 1,
+    kKindInteger = 2,
+    kKindText = 4,
+    kKindBadRandom = 0x80,
+};
+
+// The one signature of every command handler: the word slots, then for each
+// argument word (index 0 = first argument) its integer value, real value and
+// kind, and the number of argument words.
+using CommandHandler = void (*)(char (*words)[kWordSize], int* ivals, double* rvals,
+                                unsigned char* kinds, int nargs);
+
+// Parameter list of a handler definition: static void x_command(COMMAND_ARGS)
+#define COMMAND_ARGS                                                                 \
+    [[maybe_unused]] char (*words)[kWordSize], [[maybe_unused]] int *ivals,           \
+        [[maybe_unused]] double *rvals, [[maybe_unused]] unsigned char *kinds,        \
+        [[maybe_unused]] int nargs
+
+struct CommandRecord {
+    std::string name;
+    CommandHandler handler = nullptr;
+    std::string aliases;   // the whole comma-separated list as registered
+    int count = 0;         // calls since start or the last `cdclear`
+};
+
+// 1: go on; 0: stop (exit, quit, stop, a failed require).
+extern int command_status;
+
+void register_command(const std::string& names, CommandHandler handler);
+bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* ivals,
+                      double* rvals, unsigned char* kinds, int nargs);
+const CommandRecord* find_command(const std::string& name);
+void show_command_help(const std::string& name);
+void load_help_file();
+void log_unknown_command(const std::string& name);
+void init_commands();
+
+// Label of the last control-panel item whose action ran; owned by the panel.
+extern std::string current_panel_label;
