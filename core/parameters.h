@@ -21,6 +21,8 @@ struct ParameterBlock {
     int32_t chnseg = 7;
     int32_t chncur = 1;
     int32_t noclobber = 0;
+    int32_t nbeads = 0;
+    int32_t ncomps = 0;
 };
 extern ParameterBlock params;
 
