@@ -23,6 +23,13 @@ struct ParameterBlock {
     int32_t noclobber = 0;
     int32_t nbeads = 0;
     int32_t ncomps = 0;
+    int32_t dirty = 1;
+    int32_t locdirty = 1;
+    int32_t zvareset = 1;
+    int32_t scmode = 2;
+    double hincr = 120.0;
+    int32_t iteration = 0;
+    int32_t HVA = 0;
 };
 extern ParameterBlock params;
 
