@@ -315,9 +315,12 @@ int component_word_index(const char* word, int number) {
     return number;
 }
 
+// An open component of one bead has no cylinder: its wrap-around link
+// would make a cylinder of zero length, so the range is left empty.
 int last_cylinder_bead(int c) {
     const ComponentRecord& r = arena.components[c];
-    return r.closed ? r.last : arena.bead_prev[r.last];
+    if (r.closed) return r.last;
+    return r.first == r.last ? r.first - 1 : arena.bead_prev[r.last];
 }
 
 void for_each_cylinder(void (*fn)(int, int)) {

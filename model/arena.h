@@ -113,7 +113,8 @@ void zero_velocities_and_forces();
 bool all_components_closed();
 bool is_open_end_bead(int bead);
 int component_word_index(const char* word, int number);
-// The last bead of component c that starts a cylinder.
+// The last bead of component c that starts a cylinder (first - 1 when it
+// has none).
 int last_cylinder_bead(int c);
 
 void for_each_cylinder(void (*fn)(int bead, int component));

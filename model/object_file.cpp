@@ -112,8 +112,8 @@ public:
         int c;
         while ((c = fgetc(stream_)) != EOF && c != '\f') {
         }
-        if (c == EOF) return false;
-        fgetc(stream_);   // the newline after the form feed
+        // A record that ends with its header is no record, and no news.
+        if (c == EOF || fgetc(stream_) == EOF) return false;   // then the newline
         for (;;) {
             char tag[5] = {};
             if (fread(tag, 1, 4, stream_) != 4) return early_end();
