@@ -10,7 +10,6 @@
 #include "model/knot_memory.h"
 
 Arena arena;
-KnotChangeHooks knot_change_hooks;
 
 namespace {
 
@@ -276,7 +275,7 @@ void zero_velocities_and_forces() {
 }
 
 void knot_changed() {
-    const KnotChangeHooks& h = knot_change_hooks;
+    const KnotChangeHooks& h = arena.change_hooks;
     if (h.clear_spin_plane) h.clear_spin_plane();
     if (h.clear_anchors) h.clear_anchors();
     arena.fraction_numerator = 0;

@@ -38,6 +38,18 @@ constexpr uint32_t kComponentHidden = 2;
 constexpr int kStartBeads = 20000;
 constexpr int kStartComponents = 1022;
 
+// What knot_changed tells the modules that keep state derived from the
+// knot; each slot is set by its owner and empty until then. Called in the
+// order of the fields.
+struct KnotChangeHooks {
+    void (*clear_spin_plane)() = nullptr;        // 4-D spin plane no longer positioned
+    void (*clear_anchors)() = nullptr;           // relaxation anchors taken anew
+    void (*refresh_proximity_map)() = nullptr;   // only while its window is open
+    void (*delete_marked_texts)() = nullptr;     // text objects marked for removal
+    void (*clear_refused_moves)() = nullptr;     // moves refused by the last step
+    void (*refresh_component_rows)() = nullptr;  // control-panel component rows
+};
+
 struct Arena {
     double (*bead_pos)[3] = nullptr;
     double (*bead_vel)[3] = nullptr;
@@ -74,6 +86,8 @@ struct Arena {
     bool per_component_radius = false;
     bool per_component_resolution = false;
 
+    KnotChangeHooks change_hooks;
+
     // The bead range cursor of bead_range_begin / bead_range_next.
     struct RangeCursor {
         bool on = false;
@@ -84,18 +98,6 @@ struct Arena {
 };
 extern Arena arena;
 
-// What knot_changed tells the modules that keep state derived from the
-// knot; each slot is set by its owner and empty until then. Called in the
-// order of the fields.
-struct KnotChangeHooks {
-    void (*clear_spin_plane)() = nullptr;        // 4-D spin plane no longer positioned
-    void (*clear_anchors)() = nullptr;           // relaxation anchors taken anew
-    void (*refresh_proximity_map)() = nullptr;   // only while its window is open
-    void (*delete_marked_texts)() = nullptr;     // text objects marked for removal
-    void (*clear_refused_moves)() = nullptr;     // moves refused by the last step
-    void (*refresh_component_rows)() = nullptr;  // control-panel component rows
-};
-extern KnotChangeHooks knot_change_hooks;
 
 void allocate_beads(int32_t n, int argument_count);
 void allocate_components(int32_t n, int argument_count);

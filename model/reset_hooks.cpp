@@ -5,14 +5,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 
-namespace {
-
-struct ResetHookRegistry {
-    std::set<ResetHook> hooks;   // identity is the function itself
-};
 ResetHookRegistry reset_hooks;
-
-}  // namespace
 
 void add_reset_hook(ResetHook hook, const char* name) {
     if (!hook || reset_hooks.hooks.count(hook)) return;
