@@ -1,0 +1,178 @@
+#include "core/messages.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+
+#include "core/interpreter.h"
+#include "core/parameters.h"
+#include "links/capture.h"
+#include "ui/console.h"
+
+MessageChannels channels;
+void (*fatal_speech_hook)(const char* text) = nullptr;
+
+namespace {
+
+// vsnprintf into a string of exactly the right size: formatting never writes
+// past a buffer, and message_out sees the full length when it must refuse.
+std::string vformat(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0) return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    vsnprintf(out.data(), out.size() + 1, format, args);
+    return out;
+}
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string out = vformat(fmt, args);
+    va_end(args);
+    return out;
+}
+
+void write_to(FILE* f, const char* text) {
+    if (f) fputs(text, f);
+}
+
+// The local date as ctime gives it, without the trailing newline.
+std::string local_date_text() {
+    time_t now = time(nullptr);
+    char buf[64];
+    if (!ctime_r(&now, buf)) return std::string();
+    std::string s(buf);
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+[[noreturn]] void fatal_stop(const char* text) {
+    const char* body = text + 1;  // the text after its "!"
+    params.silent = 0;
+    std::string report = format("\n\n *** Fatal error: %s\n     I'm outa here!!\n\n", body);
+    fputs(report.c_str(), stderr);
+    fflush(stderr);
+    message_out(report.size() < kMessageLimit ? report
+                                              : std::string("\n\n *** Fatal error\n\n"));
+    if (FILE* f = fopen("Yarnwork-panick-exit.txt", "w")) {
+        fprintf(f, "Yarnwork exited with fatal error:\n%s\n", body);
+        fprintf(f, "at %s\n", local_date_text().c_str());
+        fclose(f);
+    }
+    if (fatal_speech_hook) fatal_speech_hook(body);
+    fflush(stdout);
+    if (channels.record_file) fflush(channels.record_file);
+    if (channels.log_file) fflush(channels.log_file);
+    sleep(3);
+    _exit(1022);
+}
+
+}  // namespace
+
+void message_out(const char* text) {
+    size_t n = strlen(text);
+    if (n >= static_cast<size_t>(kMessageLimit)) {
+        complainf_int("!output length (%d) is too long!!", static_cast<int>(n));
+        return;
+    }
+    write_to(channels.record_file, text);
+    if (params.silent || channels.supersilent) return;
+    write_to(channels.redirect_file, text);
+    write_to(channels.log_file, text);
+    if (capture.flag) {
+        capture_message(text);
+    } else if (channels.graphics) {
+        console_write(text);
+    } else {
+        fputs(text, stdout);
+        fflush(stdout);
+    }
+}
+
+void message_out(const std::string& text) { message_out(text.c_str()); }
+
+void message_out_string(const std::string& text) {
+    size_t n = text.size();
+    if (n >= 398) {
+        message_out_string(text.substr(0, n / 2));
+        message_out_string(text.substr(n / 2));
+        return;
+    }
+    message_out(text.c_str());
+}
+
+void message_printf_str(const char* fmt, const char* arg) { message_out(format(fmt, arg)); }
+void message_printf_uint(const char* fmt, uint32_t arg) { message_out(format(fmt, arg)); }
+void message_printf_int(const char* fmt, int32_t arg) { message_out(format(fmt, arg)); }
+void message_printf_double(const char* fmt, double arg) { message_out(format(fmt, arg)); }
+
+void print_vec3_plain(const char*, const double* v) {
+    message_out(format("%f %f %f", v[0], v[1], v[2]));
+}
+
+void message_out_verbose(const char* text) {
+    if (params.verbose) message_out(text);
+}
+
+void message_printf(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string out = vformat(fmt, args);
+    va_end(args);
+    message_out(out);
+}
+
+void complain_printf(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string out = vformat(fmt, args);
+    va_end(args);
+    complain(out);
+}
+
+void complain(const char* text) {
+    params.panic = 1;
+    if (params.duc && text[0] == '!') fatal_stop(text);
+    if (channels.exhibit) return;
+    channels.complaint_count++;
+    int n = static_cast<int>(strlen(text));
+    int m = n < 10 ? n : 10;
+    int k = m - 1;
+    bool is_new = false;
+    if (m > 1) {
+        for (int i = 0; i < k; i++)
+            if (text[i] != channels.repeat_prefix[i]) is_new = true;
+    }
+    if (params.Debug == 64387) fprintf(stderr, "Error: %s\n", text);
+    if (is_new || text[0] == '!') {
+        message_out(" *** ");
+        message_out(text[0] == '!' ? text + 1 : text);
+        message_out("\n");
+    }
+    if (m >= 2) memcpy(channels.repeat_prefix, text, static_cast<size_t>(k));
+}
+
+void complain(const std::string& text) { complain(text.c_str()); }
+void complainf(const char* fmt, const char* arg) { complain(format(fmt, arg)); }
+void complainf_int(const char* fmt, int arg) { complain(format(fmt, arg)); }
+void complainf_int2(const char* fmt, int a, int b) { complain(format(fmt, a, b)); }
+void complainf_double(const char* fmt, double arg) { complain(format(fmt, arg)); }
+
+void assert_fail(const char* message, int line, const char* file) {
+    complain(format("%s\n         Line %d in file %s", message, line, file));
+}
+
+void panic_exit(const char* reason) {
+    params.silent = 0;
+    message_out("    ****** Panic exit!  (reason: ");
+    message_out(reason);
+    message_out(") ******\n\n\n");
+    fflush(stdout);
+    _exit(1022);
+}

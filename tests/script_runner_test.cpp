@@ -1,0 +1,180 @@
+// Runs every script case of the tests/ tree against the real program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ScriptCase {
+    std::string file;
+    std::string name;
+    std::vector<std::string> input;
+    std::vector<std::string> expected;
+    std::vector<bool> literal_empty;   // which expected lines were written empty
+    std::string args;
+    int exit_code = 0;
+    bool final_newline = true;
+    bool subset = false;   // expected lines need only appear in order
+    bool raw = false;   // keep the "Exiting Yarnwork" farewell
+    std::vector<std::string> stderr_texts;
+    std::vector<std::pair<std::string, std::string>> files;    // created before the run
+    std::vector<std::pair<std::string, std::string>> checks;   // compared after the run
+};
+
+std::string unescape(const std::string& line) {
+    return !line.empty() && line[0] == '\\' ? line.substr(1) : line;
+}
+
+std::vector<ScriptCase> parse_cases(const fs::path& path) {
+    std::vector<ScriptCase> cases;
+    std::ifstream in(path);
+    std::string line;
+    std::string rel = fs::relative(path, YW_TESTS_DIR).string();
+    // While inside @file/@check: the text collected and where it goes.
+    std::string* block = nullptr;
+    while (std::getline(in, line)) {
+        if (block) {
+            if (line == "@end") block = nullptr;
+            else *block += unescape(line) + "\n";
+            continue;
+        }
+        if (line.rfind("=== ", 0) == 0) {
+            cases.push_back(ScriptCase{});
+            cases.back().file = rel;
+            cases.back().name = line.substr(4);
+            continue;
+        }
+        if (cases.empty() || line.rfind("@#", 0) == 0) continue;
+        ScriptCase& c = cases.back();
+        if (line == "<") c.input.push_back("");
+        else if (line.rfind("< ", 0) == 0) c.input.push_back(line.substr(2));
+        else if (line.rfind("@args ", 0) == 0) c.args = line.substr(6);
+        else if (line.rfind("@exit ", 0) == 0) c.exit_code = std::stoi(line.substr(6));
+        else if (line == "@nonl") c.final_newline = false;
+        else if (line == "@raw") c.raw = true;
+        else if (line == "@subset") c.subset = true;
+        else if (line.rfind("@stderr ", 0) == 0) c.stderr_texts.push_back(line.substr(8));
+        else if (line.rfind("@file ", 0) == 0) {
+            c.files.emplace_back(line.substr(6), "");
+            block = &c.files.back().second;
+        } else if (line.rfind("@check ", 0) == 0) {
+            c.checks.emplace_back(line.substr(7), "");
+            block = &c.checks.back().second;
+        } else {
+            c.expected.push_back(unescape(line));
+            c.literal_empty.push_back(line.empty());
+        }
+    }
+    // Empty lines at the end of a case only separate it from the next one;
+    // an escaped empty line ("\\") stays.
+    for (auto& c : cases)
+        while (!c.expected.empty() && c.literal_empty.back()) {
+            c.expected.pop_back();
+            c.literal_empty.pop_back();
+        }
+    return cases;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string strip_prompts(std::string text) {
+    const std::string prompt = "Yarnwork> ";
+    for (size_t at; (at = text.find(prompt)) != std::string::npos;) text.erase(at, prompt.size());
+    return text;
+}
+
+class ScriptCaseTest : public testing::Test {
+public:
+    explicit ScriptCaseTest(ScriptCase c) : case_(std::move(c)) {}
+    void TestBody() override {
+        char work_template[] = "/tmp/yw-case-XXXXXX";
+        ASSERT_NE(mkdtemp(work_template), nullptr);
+        fs::path work = work_template;
+        fs::create_directories(work / "home");
+        for (auto& [name, text] : case_.files) {
+            fs::create_directories((work / name).parent_path());
+            std::ofstream(work / name) << text;
+        }
+        {
+            std::ofstream in(work / ".input");
+            for (auto& l : case_.input) in << l << "\n";
+        }
+        std::string cmd = "cd '" + work.string() + "' && HOME='" + (work / "home").string() +
+                          "' YARNWORK_HOME='" YW_TESTS_DIR "/../home' '" YW_BINARY
+                          "' -nographics " + case_.args +
+                          " < .input > .stdout 2> .stderr";
+        int status = std::system(cmd.c_str());
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::string out = strip_prompts(slurp(work / ".stdout"));
+        // Every run ends with the farewell of the orderly shutdown; cases
+        // that are about it say @raw.
+        const std::string farewell = "\n\nExiting Yarnwork\n\n";
+        if (!case_.raw && out.size() >= farewell.size() &&
+            out.compare(out.size() - farewell.size(), farewell.size(), farewell) == 0)
+            out.erase(out.size() - farewell.size());
+        std::string err = slurp(work / ".stderr");
+        std::string expected;
+        for (size_t i = 0; i < case_.expected.size(); i++) {
+            expected += case_.expected[i];
+            if (i + 1 < case_.expected.size() || case_.final_newline) expected += "\n";
+        }
+        if (case_.subset) {
+            std::istringstream lines(out);
+            std::string got;
+            size_t next = 0;
+            while (next < case_.expected.size() && std::getline(lines, got))
+                if (got == case_.expected[next]) next++;
+            EXPECT_EQ(next, case_.expected.size())
+                << "missing line: " << case_.expected[std::min(next, case_.expected.size() - 1)]
+                << "\noutput:\n" << out;
+        } else {
+            EXPECT_EQ(out, expected) << "stderr:\n" << err;
+        }
+        EXPECT_EQ(code, case_.exit_code & 0xff) << "stderr:\n" << err;
+        for (auto& text : case_.stderr_texts)
+            EXPECT_NE(err.find(text), std::string::npos) << "stderr lacks: " << text << "\n" << err;
+        for (auto& [name, text] : case_.checks)
+            EXPECT_EQ(slurp(work / name), text) << "file " << name;
+        if (!HasFailure()) fs::remove_all(work);
+        else std::cerr << "case folder kept: " << work << "\n";
+    }
+
+private:
+    ScriptCase case_;
+};
+
+// Registers one test per case before main runs the suite.
+struct CaseRegistrar {
+    CaseRegistrar() {
+        std::vector<fs::path> files;
+        for (auto& entry : fs::recursive_directory_iterator(YW_TESTS_DIR))
+            if (entry.path().extension() == ".cases") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (auto& path : files) {
+            for (auto& c : parse_cases(path)) {
+                std::string suite = "Script/" + c.file;
+                std::string name = c.name;
+                for (char& ch : name)
+                    if (ch == ' ') ch = '_';
+                testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr,
+                                      __FILE__, __LINE__,
+                                      [c]() -> testing::Test* { return new ScriptCaseTest(c); });
+            }
+        }
+    }
+} case_registrar;
+
+}  // namespace
