@@ -261,10 +261,9 @@ struct tm parse_time_point(const char* text) {
 
 int32_t seconds_between_dates(const char* date1, const char* date2) {
     struct tm t1 = parse_date(date1), t2 = parse_date(date2);
-    double d = difftime(mktime(&t2), mktime(&t1)) + 0.5;
-    if (d >= 2147483647.0) return INT32_MAX;
-    if (d <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(d);
+    // Rounded to the nearest second on both sides of zero: adding 0.5 and
+    // truncating would make a whole day back -86399.
+    return nint(difftime(mktime(&t2), mktime(&t1)));
 }
 
 void print_date_fields(const char* text) {

@@ -56,7 +56,8 @@ void local_date_string(char* buffer);              // "%c %Z"
 // defaults of 22 October 1959, 12:22:00.
 struct tm parse_date(const char* text);
 struct tm parse_time_point(const char* text);  // older variant, traces to stdout
-// Whole seconds from date1 to date2 in local time, rounded half up.
+// Whole seconds from date1 to date2 in local time (negative when date2 is
+// earlier).
 int32_t seconds_between_dates(const char* date1, const char* date2);
 void print_date_fields(const char* text);
 
