@@ -57,7 +57,6 @@ void random_set_state(int32_t value) { stand_in_state = value; }
 
 void register_placeholder_commands() {}
 
-bool alias_hook(char (*)[kWordSize], int*, double*, unsigned char*, int) { return false; }
 bool check_for_dirt() { return false; }
 void post_view_redisplay() {}
 std::string fraction_zoo_name(int, int) { return std::string(); }
