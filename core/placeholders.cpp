@@ -28,7 +28,6 @@ const std::string& installation_home() {
 
 void register_placeholder_commands() {}
 
-bool alias_hook(char (*)[kWordSize], int*, double*, unsigned char*, int) { return false; }
 bool check_for_dirt() { return false; }
 void post_view_redisplay() {}
 std::string fraction_zoo_name(int, int) { return std::string(); }
