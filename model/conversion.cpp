@@ -3,6 +3,7 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/util/vec3.h"
 #include "model/arena.h"
 #include "model/knot.h"
 #include "model/meta.h"
@@ -157,9 +158,7 @@ bool Knot::interpolate(const Knot& a, const Knot& b, double p) {
         return false;
     }
     if (params.Debug && (p < 0 || p > 1)) message_printf_double("p = %.3f\n", p);
-    auto lerp = [p](double* out, const double* x, const double* y) {
-        for (int k = 0; k < 3; ++k) out[k] = (1 - p) * x[k] + p * y[k];
-    };
+    auto lerp = [p](double* out, const double* x, const double* y) { vec3_lerp(out, x, y, p); };
     for (size_t i = 0; i < filaments.size(); ++i) {
         Filament& f = filaments[i];
         const Filament &fa = a.filaments[i], &fb = b.filaments[i];

@@ -6,21 +6,11 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/util/vec3.h"
 
 StoredKnotSerials stored_knot_serials;
 
 namespace {
-
-double distance3(const double* a, const double* b) {
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-bool near_equal3(const double* a, const double* b) {
-    for (int k = 0; k < 3; ++k)
-        if (std::fabs(a[k] - b[k]) > 1e-5) return false;
-    return true;
-}
 
 // Distance from p to the segment a-b in 3-D.
 double point_segment_distance(const double* p, const double* a, const double* b) {
@@ -39,7 +29,7 @@ double point_segment_distance(const double* p, const double* a, const double* b)
     } else {
         for (int k = 0; k < 3; ++k) c[k] = a[k] + (s / l2) * ab[k];
     }
-    return distance3(p, c);
+    return vec3_distance(p, c);
 }
 
 // Whether the ray from p in direction d crosses the segment a-b in the xy plane.
@@ -83,7 +73,7 @@ Edge::Edge(const Vertex& a, const Vertex& b) : Edge() {
     second = b;
 }
 
-double Edge::length() const { return distance3(first.position, second.position); }
+double Edge::length() const { return vec3_distance(first.position, second.position); }
 
 void BFilament::for_each_vertex(VertexFn, void*) const {}
 uint32_t BFilament::num_vertices() const { return 0; }
@@ -158,7 +148,7 @@ void Filament::toggle_closed() {
 
 bool Filament::close_if_ends_meet() {
     if (closed || edges.size() < 2) return false;
-    if (!near_equal3(edges.front().first.position, edges.back().second.position)) return false;
+    if (!vec3_near_equal(edges.front().first.position, edges.back().second.position)) return false;
     edges.pop_back();
     if (edges.size() >= 2) close();
     return true;
@@ -272,7 +262,7 @@ double Filament::distance_to_point(const double* p) const {
         best = std::min(best, point_segment_distance(p, e.first.position, e.second.position));
     if (edges.empty() || best >= 1e19) {
         best = 1e19;
-        for (const Vertex& v : vertices) best = std::min(best, distance3(p, v.position));
+        for (const Vertex& v : vertices) best = std::min(best, vec3_distance(p, v.position));
     }
     return best;
 }

@@ -5,30 +5,17 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/util/vec3.h"
 #include "model/knot.h"
 
 namespace {
 
-// The point at distance d from a towards b (a itself when a and b coincide).
-void move_towards(double* out, const double* a, const double* b, double d) {
-    double dir[3], len2 = 0;
-    for (int k = 0; k < 3; ++k) {
-        dir[k] = b[k] - a[k];
-        len2 += dir[k] * dir[k];
-    }
-    const double len = std::sqrt(len2);
-    for (int k = 0; k < 3; ++k) out[k] = len > 0 ? a[k] + d * dir[k] / len : a[k];
-}
-
 // Unit direction of an edge; a zero-length edge gives the zero vector.
-void edge_direction(double* out, const Edge& e) {
-    double len2 = 0;
-    for (int k = 0; k < 3; ++k) {
-        out[k] = e.second.position[k] - e.first.position[k];
-        len2 += out[k] * out[k];
-    }
-    const double len = std::sqrt(len2);
-    for (int k = 0; k < 3; ++k) out[k] = len > 0 ? out[k] / len : 0.0;
+void edge_direction(Vec3 out, const Edge& e) {
+    Vec3 along;
+    vec3_sub(along, e.second.position, e.first.position);
+    vec3_zero(out);
+    vec3_normalize2(out, along);
 }
 
 // Whether p0-p1 and q0-q1 cross in the xy plane; hit receives the crossing
@@ -82,7 +69,7 @@ void Filament::regularise(double target) {
     size_t current = 0;
     while (true) {
         Point3 p;
-        move_towards(p.data(), edges[current].first.position, edges[current].second.position, s);
+        vec3_move_towards(p.data(), edges[current].first.position, edges[current].second.position, s);
         points.push_back(p);
         if (static_cast<long long>(points.size()) == n + 1) break;
         s += step;
@@ -162,8 +149,8 @@ std::vector<Edge> Filament::split_edge(const Edge& e, int n) {
     row.push_back(e.first);
     for (int i = 1; i < n; ++i) {
         const double t = static_cast<double>(i) / n;
-        double p[3];
-        for (int k = 0; k < 3; ++k) p[k] = (1 - t) * e.first.position[k] + t * e.second.position[k];
+        Vec3 p;
+        vec3_lerp(p, e.first.position, e.second.position, t);
         row.emplace_back(p);
     }
     row.push_back(e.second);
