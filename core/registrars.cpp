@@ -12,6 +12,7 @@
 #include "core/scripts.h"
 #include "core/shutdown.h"
 #include "core/util_commands.h"
+#include "model/info_commands.h"
 
 void register_registry_commands();
 
@@ -63,7 +64,7 @@ void init_commands() {
     //  45: id
     //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
-    //  48: save load nload oload osave coords name info ca
+    register_io_commands();             //  48: save load nload oload osave coords name info ca
     //  49: clk
     //  50: leap
     //  51: light glop

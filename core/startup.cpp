@@ -10,6 +10,9 @@
 #include "core/registry.h"
 #include "core/shutdown.h"
 #include "core/values.h"
+#include "model/arena.h"
+#include "model/knot_memory.h"
+#include "model/load.h"
 
 // Until the full start-up exists, every run reads commands from standard input.
 int yarnwork_main(int argc, char** argv) {
@@ -30,6 +33,9 @@ int yarnwork_main(int argc, char** argv) {
         if (abbrev_match(word, "stdin")) executor.stdin_mode = true;
         if (abbrev_match(word, "securely")) shutdown_state.secure = 1;
     }
+    allocate_beads(kStartBeads, 1);
+    allocate_components(kStartComponents, 1);
+    knot_memory.spread_hues = spread_component_hues;
     interactive_loop();
     exit_program();
 }
