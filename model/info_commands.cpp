@@ -139,7 +139,7 @@ void info_full_table(const char* letters, const int* ivals, int word_count) {
         from = ivals[2];
         to = ivals[3];
     } else if (word_count != 2) {
-        message_out(str_trim(kFullUsage, kWhitespace) + "\n");
+        print_lines(str_trim(kFullUsage, kWhitespace) + "\n");
         return;
     }
     for (const char* p = letters; *p; ++p)

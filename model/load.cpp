@@ -752,7 +752,7 @@ int load_knot_file(const char* first, const char* second, int count) {
 
 static void load_command(COMMAND_ARGS) {
     if (nargs == 0) {
-        message_out(str_trim(kUsage, kWhitespace) + "\n");
+        print_lines(str_trim(kUsage, kWhitespace) + "\n");
         return;
     }
     // The words are copied first: a nested load shares the token arrays.

@@ -259,17 +259,15 @@ std::string letters_for(int index) {
     return letters;
 }
 
-std::string quick_date_prefix() {
-    char date[kDateTextSize];
-    local_date_string(date);
+}  // namespace
+
+std::string quick_prefix_from_date(const std::string& date) {
     // A one-digit day is padded with a blank; empty pieces are dropped so
     // the day is the third word whatever its width.
     const StringList w = str_split(" ", date, true);
     if (w.size() < 5 || w[4].size() < 4) return "quick";
     return w[2] + w[1] + w[4].substr(2, 2);
 }
-
-}  // namespace
 
 std::string recent_file(int k) {
     const int slot = ((save_state.next_slot - 1 - k) % 10 + 10) % 10;
@@ -298,7 +296,11 @@ void quick_save(const std::string& name) {
         complainf("unknown usage `%s'", name.c_str());
         return;
     }
-    if (save_state.quick_prefix.empty()) save_state.quick_prefix = quick_date_prefix();
+    if (save_state.quick_prefix.empty()) {
+        char date[kDateTextSize];
+        local_date_string(date);
+        save_state.quick_prefix = quick_prefix_from_date(date);
+    }
     const int saved_noclobber = params.noclobber;
     params.noclobber = 1;
     execute_line(std::string("meta -date"));
@@ -458,7 +460,7 @@ int save_knot_file(const std::string& given, int count) {
 
 static void save_command(COMMAND_ARGS) {
     if (nargs == 0) {
-        message_out(str_trim(kUsage, kWhitespace) + "\n");
+        print_lines(str_trim(kUsage, kWhitespace) + "\n");
         return;
     }
     // Copied first: the commands composed below share the token arrays.

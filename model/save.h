@@ -33,6 +33,9 @@ std::string recent_file(int k);
 // was written, 0 when the save was refused or failed.
 int save_knot_file(const std::string& name, int count);
 void quick_save(const std::string& name);
+// The quick-save prefix of a "%c %Z" date text: day, month, two-digit year
+// ("Tue Dec 15 09:00:00 2026 UTC" gives 15Dec26).
+std::string quick_prefix_from_date(const std::string& date);
 void raw_knot_dump(const std::string& name);
 
 void register_save_command();    // `save`
