@@ -75,6 +75,11 @@ struct ArenaCopy {
         arena.cluster_count = cluster_count;
         if (arena.cluster_of && clusters.size() == static_cast<size_t>(arena.bead_capacity))
             std::copy(clusters.begin(), clusters.end(), arena.cluster_of);
+        else if (arena.cluster_of && clusters.empty()) {
+            // The failed file brought the marks; there were none before.
+            std::free(arena.cluster_of);
+            arena.cluster_of = nullptr;
+        }
         std::memcpy(knot_rotation_matrix(), view, sizeof view);
         params.nbeads = bead_count;
         params.ncomps = component_count;
@@ -468,7 +473,7 @@ int read_fasta_walk(const char (*words)[kWordSize], int word_count) {
         ++letters;
         ++counts[k];
         if (progress > 0 && letters % progress == 0)
-            progress_percent(static_cast<int32_t>(letters / progress), 102);
+            progress_percent(static_cast<int32_t>(letters), static_cast<int32_t>(expected));
         if (letters >= most) break;
     }
     if (c == EOF) message_out("End of data reached.\n");
