@@ -32,9 +32,13 @@ bool all_numbers(const unsigned char* kinds, int first, int count) {
     return true;
 }
 
+// Adds in 32 bits with wrap-around, as the bead-count range always has: a
+// bound at the top of the range must not overflow.
+int32_t plus_one(int32_t x) { return static_cast<int32_t>(static_cast<uint32_t>(x) + 1u); }
+
 int32_t line_bead_count() {
     const LineSettings& s = shapes.line;
-    return random_int(s.low, s.high + 1);
+    return random_int(s.low, plus_one(s.high));
 }
 
 void clear_arc_state() {
@@ -156,8 +160,8 @@ static void line_command(COMMAND_ARGS) {
                 i += 1;
             }
             i += 1;
-            s.low = std::min(a, b) + (edges ? 1 : 0);
-            s.high = std::max(a, b) + (edges ? 1 : 0);
+            s.low = edges ? plus_one(std::min(a, b)) : std::min(a, b);
+            s.high = edges ? plus_one(std::max(a, b)) : std::max(a, b);
             printf("beads from %d to %d\n", s.low, s.high);
             fflush(stdout);
         }

@@ -167,6 +167,8 @@ TEST_F(ShapesTest, line_refusals) {
         {"line from 1 2", " *** incorrect use of command\n"},
         {"line number 1", ""},
         {"line", " *** line must have at least two beads\n"},
+        {"line number 2147483647", ""},   // the top of the range does not wrap
+        {"line", " *** too many beads (2147483647) to make construction\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.line), c.shown) << c.line;
