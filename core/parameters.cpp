@@ -14,6 +14,9 @@ Entry entries[] = {
     {"Debug", &params.Debug, nullptr},   {"verbose", &params.verbose, nullptr},
     {"silent", &params.silent, nullptr}, {"duc", &params.duc, nullptr},
     {"panic", &params.panic, nullptr},   {"par0", nullptr, &params.par0},
+    {"noclobber", &params.noclobber, nullptr}, {"Drawing", &params.Drawing, nullptr},
+    {"HVA", &params.HVA, nullptr},       {"fov", nullptr, &params.fov},
+    {"v-dist", nullptr, &params.v_dist},
 };
 Entry* find(const char* word) {
     for (auto& e : entries)

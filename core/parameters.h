@@ -21,6 +21,10 @@ struct ParameterBlock {
     int32_t chnseg = 7;
     int32_t chncur = 1;
     int32_t noclobber = 0;
+    int32_t Drawing = 1;
+    int32_t HVA = 0;
+    double fov = 60.0;
+    double v_dist = 8.0;
     int32_t nbeads = 0;
     int32_t ncomps = 0;
 };

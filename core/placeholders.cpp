@@ -8,7 +8,8 @@
 #include <cstdlib>
 
 #include "core/clock.h"
-#include "core/home.h"
+#include "core/interpreter.h"
+#include "core/shutdown.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 
@@ -16,15 +17,6 @@ std::string timer_elapsed_text() {
     char buf[64];
     snprintf(buf, sizeof buf, "%f seconds", elapsed_time());
     return buf;
-}
-
-// The installation home: YARNWORK_HOME, else the source tree's home folder.
-const std::string& installation_home() {
-    static std::string home = [] {
-        const char* env = getenv("YARNWORK_HOME");
-        return std::string(env && env[0] ? env : YW_SOURCE_HOME);
-    }();
-    return home;
 }
 
 double now_seconds() {
@@ -55,7 +47,14 @@ void sRand(int32_t seed) { stand_in_state = (seed < 0 ? -seed : seed) + 2; }
 void set_sRand(int32_t) { sRand(static_cast<int32_t>(getpid())); }
 void random_set_state(int32_t value) { stand_in_state = value; }
 
-void register_placeholder_commands() {}
+// Start-up and the rc template compose these command lines before their
+// modules exist: "colour init" (colours), and `alias` in the user's rc file.
+static void quiet_no_op_command(COMMAND_ARGS) {}
+
+void register_placeholder_commands() {
+    register_command("colour,color", quiet_no_op_command);
+    register_command("alias", quiet_no_op_command);
+}
 
 bool alias_hook(char (*)[kWordSize], int*, double*, unsigned char*, int) { return false; }
 bool check_for_dirt() { return false; }
@@ -63,21 +62,58 @@ void post_view_redisplay() {}
 std::string fraction_zoo_name(int, int) { return std::string(); }
 void assign_background_colour(const char*) {}
 
-#include <sys/stat.h>
-#include "core/files.h"
-#include "core/messages.h"
-#include "core/parameters.h"
 
-// Opens files relative to the working folder until the search paths exist.
-FILE* find_file_open(const char* name, const char* mode) {
-    if ((mode[0] == 'w' || mode[0] == 'a') && params.noclobber) {
-        struct stat st;
-        if (stat(name, &st) == 0) {
-            complainf("!file `%s' exists (noclobber is on)", name);
-            return nullptr;
-        }
+void init_window_records() {}
+void glut_initialise(int*, char**) {}
+void set_display_mode(int) {}
+void open_view_window() {}
+void init_graphics() {}
+void open_other_windows() {}
+void init_menus() {}
+void prepare_command_line_editor() {}
+void glut_main_loop() {
+    interactive_loop();
+    interp.running = 0;
+    exit_program();
+}
+void view_window_size(int* width, int* height) { *width = *height = 0; }
+void screen_size(int* width, int* height) { *width = *height = 0; }
+void gl_finish_view() {}
+bool hardware_accumulation_buffer() { return false; }
+bool anaglyph_mode_on() { return false; }
+
+void queue_timed_command(double, const std::string&) {}
+double timed_commands_pending_seconds() { return -1; }
+
+bool shm_start() { return false; }
+void set_notification_names(const char*, const char*) {}
+void shm_close() {}
+bool video_recording_active() { return false; }
+void music_close() {}
+void osc_stop() {}
+void close_exhibit_log() {}
+void save_panel_memo() {}
+
+bool is_safe_position() { return true; }
+
+int dna_draw_mode() { return 1; }
+std::string sorvane_preference_lines() { return std::string(); }
+void sorvane_apply_preference(const char*, int, int, double, double) {}
+
+std::string format_duration(double s) {
+    char text[64];
+    if (s < 0.3) {
+        snprintf(text, sizeof text, "%f seconds", s);
+    } else if (s < 60) {
+        snprintf(text, sizeof text, "%.2f seconds", s);
+    } else if (double m = s / 60; m < 60) {
+        snprintf(text, sizeof text, "%.2f minutes", m);
+    } else if (double h = m / 60; h < 24) {
+        snprintf(text, sizeof text, "%.2f hours", h);
+    } else if (double d = h / 24; d < 365.24) {
+        snprintf(text, sizeof text, "%.2f days", d);
+    } else {
+        snprintf(text, sizeof text, "%.4f years", d / 365.24);
     }
-    FILE* f = fopen(name, mode);
-    if (!f) complainf("!can't open file `%s'", name);
-    return f;
+    return text;
 }

@@ -24,6 +24,9 @@ struct ScriptCase {
     bool final_newline = true;
     bool subset = false;   // expected lines need only appear in order
     bool raw = false;   // keep the "Exiting Yarnwork" farewell
+    bool banner = false;   // keep the start-up banner
+    std::vector<std::pair<std::string, std::string>> env;   // set for the run
+    std::vector<std::string> unset;                         // removed for the run
     std::vector<std::string> stderr_texts;
     std::vector<std::pair<std::string, std::string>> files;    // created before the run
     std::vector<std::pair<std::string, std::string>> checks;   // compared after the run
@@ -60,6 +63,13 @@ std::vector<ScriptCase> parse_cases(const fs::path& path) {
         else if (line.rfind("@exit ", 0) == 0) c.exit_code = std::stoi(line.substr(6));
         else if (line == "@nonl") c.final_newline = false;
         else if (line == "@raw") c.raw = true;
+        else if (line == "@banner") c.banner = true;
+        else if (line.rfind("@env ", 0) == 0) {
+            std::string setting = line.substr(5);
+            size_t eq = setting.find('=');
+            c.env.emplace_back(setting.substr(0, eq),
+                               eq == std::string::npos ? "" : setting.substr(eq + 1));
+        } else if (line.rfind("@unset ", 0) == 0) c.unset.push_back(line.substr(7));
         else if (line == "@subset") c.subset = true;
         else if (line.rfind("@stderr ", 0) == 0) c.stderr_texts.push_back(line.substr(8));
         else if (line.rfind("@file ", 0) == 0) {
@@ -112,9 +122,19 @@ public:
             std::ofstream in(work / ".input");
             for (auto& l : case_.input) in << l << "\n";
         }
-        std::string cmd = "cd '" + work.string() + "' && HOME='" + (work / "home").string() +
-                          "' YARNWORK_HOME='" YW_TESTS_DIR "/../home' '" YW_BINARY
-                          "' -nographics " + case_.args +
+        // Values may name the case folder as $WORK.
+        auto expand = [&](std::string value) {
+            for (size_t at; (at = value.find("$WORK")) != std::string::npos;)
+                value.replace(at, 5, work.string());
+            return value;
+        };
+        std::string environment = "HOME='" + (work / "home").string() +
+                                  "' YARNWORK_HOME='" YW_TESTS_DIR "/../home'";
+        for (auto& [name, value] : case_.env) environment += " " + name + "='" + expand(value) + "'";
+        std::string removals;
+        for (auto& name : case_.unset) removals += " -u " + name;
+        std::string cmd = "cd '" + work.string() + "' && env" + removals + " " + environment +
+                          " '" YW_BINARY "' -nographics " + case_.args +
                           " < .input > .stdout 2> .stderr";
         int status = std::system(cmd.c_str());
         int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -125,6 +145,13 @@ public:
         if (!case_.raw && out.size() >= farewell.size() &&
             out.compare(out.size() - farewell.size(), farewell.size(), farewell) == 0)
             out.erase(out.size() - farewell.size());
+        // Every run with verbose on begins with the banner, whose build date
+        // changes with each build; cases that are about it say @banner.
+        const std::string banner = "Yarnwork, compiled ";
+        if (!case_.banner && out.compare(0, banner.size(), banner) == 0) {
+            size_t nl = out.find('\n');
+            out.erase(0, nl == std::string::npos ? out.size() : nl + 1);
+        }
         std::string err = slurp(work / ".stderr");
         std::string expected;
         for (size_t i = 0; i < case_.expected.size(); i++) {
