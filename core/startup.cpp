@@ -286,7 +286,11 @@ int yarnwork_main(int argc, char** argv) {
     set_build_suffix();
     // The arena (20000 beads, 1022 components) is allocated here once the
     // knot model exists.
+    // A line the start-up composes is not the user's: -echo does not show it.
+    int echo = interp.echo;
+    interp.echo = 0;
     execute_line(std::string("colour init"));
+    interp.echo = echo;
     if (channels.graphics) {
         choose_working_folder();
         set_display_mode(startup.display_mode);

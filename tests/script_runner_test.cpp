@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,6 @@ struct ScriptCase {
     bool final_newline = true;
     bool subset = false;   // expected lines need only appear in order
     bool raw = false;   // keep the "Exiting Yarnwork" farewell
-    bool banner = false;   // keep the start-up banner
     std::vector<std::pair<std::string, std::string>> env;   // set for the run
     std::vector<std::string> unset;                         // removed for the run
     std::vector<std::string> stderr_texts;
@@ -63,7 +63,6 @@ std::vector<ScriptCase> parse_cases(const fs::path& path) {
         else if (line.rfind("@exit ", 0) == 0) c.exit_code = std::stoi(line.substr(6));
         else if (line == "@nonl") c.final_newline = false;
         else if (line == "@raw") c.raw = true;
-        else if (line == "@banner") c.banner = true;
         else if (line.rfind("@env ", 0) == 0) {
             std::string setting = line.substr(5);
             size_t eq = setting.find('=');
@@ -114,26 +113,31 @@ public:
         ASSERT_NE(mkdtemp(work_template), nullptr);
         fs::path work = work_template;
         fs::create_directories(work / "home");
-        for (auto& [name, text] : case_.files) {
-            fs::create_directories((work / name).parent_path());
-            std::ofstream(work / name) << text;
-        }
-        {
-            std::ofstream in(work / ".input");
-            for (auto& l : case_.input) in << l << "\n";
-        }
-        // Values may name the case folder as $WORK.
+        // Inputs, files, settings and expected texts may name the case
+        // folder as $WORK.
         auto expand = [&](std::string value) {
             for (size_t at; (at = value.find("$WORK")) != std::string::npos;)
                 value.replace(at, 5, work.string());
             return value;
         };
-        std::string environment = "HOME='" + (work / "home").string() +
-                                  "' YARNWORK_HOME='" YW_TESTS_DIR "/../home'";
+        for (auto& [name, text] : case_.files) {
+            fs::create_directories((work / name).parent_path());
+            std::ofstream(work / name) << expand(text);
+        }
+        {
+            std::ofstream in(work / ".input");
+            for (auto& l : case_.input) in << expand(l) << "\n";
+        }
+        auto removed = [&](const std::string& name) {
+            return std::find(case_.unset.begin(), case_.unset.end(), name) != case_.unset.end();
+        };
+        std::string environment;
+        if (!removed("HOME")) environment += " HOME='" + (work / "home").string() + "'";
+        if (!removed("YARNWORK_HOME")) environment += " YARNWORK_HOME='" YW_TESTS_DIR "/../home'";
         for (auto& [name, value] : case_.env) environment += " " + name + "='" + expand(value) + "'";
         std::string removals;
         for (auto& name : case_.unset) removals += " -u " + name;
-        std::string cmd = "cd '" + work.string() + "' && env" + removals + " " + environment +
+        std::string cmd = "cd '" + work.string() + "' && env" + removals + environment +
                           " '" YW_BINARY "' -nographics " + case_.args +
                           " < .input > .stdout 2> .stderr";
         int status = std::system(cmd.c_str());
@@ -145,14 +149,18 @@ public:
         if (!case_.raw && out.size() >= farewell.size() &&
             out.compare(out.size() - farewell.size(), farewell.size(), farewell) == 0)
             out.erase(out.size() - farewell.size());
-        // Every run with verbose on begins with the banner, whose build date
-        // changes with each build; cases that are about it say @banner.
+        // Every run with verbose on shows the banner, whose build date changes
+        // with each build; the start-up tests check it.
         const std::string banner = "Yarnwork, compiled ";
-        if (!case_.banner && out.compare(0, banner.size(), banner) == 0) {
-            size_t nl = out.find('\n');
-            out.erase(0, nl == std::string::npos ? out.size() : nl + 1);
+        size_t at = out.compare(0, banner.size(), banner) == 0 ? 0 : out.find("\n" + banner);
+        if (at != std::string::npos) {
+            if (at > 0) at++;   // past the newline that ends the line before
+            size_t nl = out.find('\n', at);
+            out.erase(at, nl == std::string::npos ? std::string::npos : nl + 1 - at);
         }
         std::string err = slurp(work / ".stderr");
+        for (auto& line : case_.expected) line = expand(line);
+        for (auto& check : case_.checks) check.second = expand(check.second);
         std::string expected;
         for (size_t i = 0; i < case_.expected.size(); i++) {
             expected += case_.expected[i];
@@ -194,8 +202,10 @@ struct CaseRegistrar {
             for (auto& c : parse_cases(path)) {
                 std::string suite = "Script/" + c.file;
                 std::string name = c.name;
+                // A '-' would split a --gtest_filter pattern into a positive
+                // and a negative part, and the case would silently never run.
                 for (char& ch : name)
-                    if (ch == ' ') ch = '_';
+                    if (ch == ' ' || ch == '-') ch = '_';
                 testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr,
                                       __FILE__, __LINE__,
                                       [c]() -> testing::Test* { return new ScriptCaseTest(c); });
