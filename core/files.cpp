@@ -177,11 +177,15 @@ std::string temp_file_name() {
         complain("!Warning: no scratch directory found!");
         return "YWxyz.tmp";
     }
-    char tail[64];
-    snprintf(tail, sizeof tail, "/YW%d%s%02d", static_cast<int>(getpid()),
-             startup.host_name.c_str(), files.temp_counter);
+    // The host name may come from HOSTNAME: a '/' in it must not lead the
+    // name out of the scratch folder.
+    std::string host = startup.host_name;
+    for (char& c : host)
+        if (c == '/') c = '_';
+    char counter[8];
+    snprintf(counter, sizeof counter, "%02d", files.temp_counter);
     files.temp_counter = (files.temp_counter + 1) % 100;
-    std::string name = files.scratch_folder + tail;
+    std::string name = files.scratch_folder + "/YW" + std::to_string(getpid()) + host + counter;
     if (params.Debug) {
         message_out("Using temp file `");
         message_out_string(name);

@@ -13,6 +13,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/startup.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +61,14 @@ TEST_F(ScratchFixture, temporary_names_lie_in_the_private_folder_and_repeat_afte
     EXPECT_NE(first, second);
     for (int i = 2; i < 100; i++) temp_file_name();
     EXPECT_EQ(temp_file_name(), first);
+}
+
+TEST_F(ScratchFixture, a_host_name_cannot_lead_a_name_out_of_the_folder) {
+    std::string saved = startup.host_name;
+    startup.host_name = "../../etc/x";
+    std::string name = temp_file_name();
+    startup.host_name = saved;
+    EXPECT_EQ(fs::path(name).parent_path(), fs::path(files.scratch_folder)) << name;
 }
 
 TEST_F(ScratchFixture, a_temporary_file_is_created_only_where_nothing_exists) {

@@ -253,3 +253,18 @@ TEST(Startup, the_system_opener_gets_one_argument_and_no_shell) {
     r = run(YW_BINARY, YW_BINARY, {}, env, box.work(), "file show notes.txt\n");
     EXPECT_TRUE(contains(r.out, " *** can't start `xdg-open': No such file or directory\n")) << r.out;
 }
+
+TEST(Startup, interface_preferences_are_saved_at_an_orderly_exit_with_graphics) {
+    Sandbox box;
+    std::vector<std::string> env = base_env(box);
+    env.push_back("DISPLAY=:0");   // windows are stand-ins: no display is opened
+    Outcome r = run(YW_BINARY, YW_BINARY, {"-dographics"}, env, box.work(),
+                    "guipref zoo 3\nguipref edit 4 5\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(slurp(box.home() / ".Yarnwork" / "guipref.yws"),
+              "guipref zoo 3\nguipref edit 4 5\n");
+    // Without graphics nothing is written.
+    fs::remove(box.home() / ".Yarnwork" / "guipref.yws");
+    run_here(box, "guipref zoo 1\n");
+    EXPECT_FALSE(fs::exists(box.home() / ".Yarnwork" / "guipref.yws"));
+}
