@@ -3,4 +3,4 @@
 
 double elapsed_time();
 void restart_run_clock();
-double now_seconds();  // wall-clock seconds with sub-second resolution
+double now_seconds();  // the run-clock time in seconds, as elapsed_time()

@@ -11,7 +11,6 @@
 #include "core/interpreter.h"
 #include "core/shutdown.h"
 #include "core/registry.h"
-#include "core/util/random.h"
 
 std::string timer_elapsed_text() {
     char buf[64];
@@ -19,44 +18,13 @@ std::string timer_elapsed_text() {
     return buf;
 }
 
-double now_seconds() {
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    return tv.tv_sec + tv.tv_usec * 1e-6;
-}
-
-// A minimal Park-Miller stream until the random module lands.
-static int32_t stand_in_state = 1;
-int32_t random_next_state() {
-    int32_t hi = stand_in_state / 127773, lo = stand_in_state % 127773;
-    int32_t t = 16807 * lo - 2836 * hi;
-    stand_in_state = t > 0 ? t : t + 2147483647;
-    return stand_in_state;
-}
-double random_uniform() { return random_next_state() / 2147483647.0; }
-double random_real(double lo, double hi) { return lo + (hi - lo) * random_uniform(); }
-int32_t random_int(int32_t lo, int32_t hi) {
-    return static_cast<int32_t>(lo + static_cast<double>(hi - lo) * random_uniform());
-}
-double random_normal() {
-    double u1 = random_uniform(), u2 = random_uniform();
-    return std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2);
-}
-double random_gaussian(double mean, double sigma) { return mean + sigma * random_normal(); }
-void sRand(int32_t seed) { stand_in_state = (seed < 0 ? -seed : seed) + 2; }
-void set_sRand(int32_t) { sRand(static_cast<int32_t>(getpid())); }
-void random_set_state(int32_t value) { stand_in_state = value; }
-
-// Start-up and the rc template compose these command lines before their
-// modules exist: "colour init" (colours), and `alias` in the user's rc file.
+// Start-up composes "colour init" before the colour module exists.
 static void quiet_no_op_command(COMMAND_ARGS) {}
 
 void register_placeholder_commands() {
     register_command("colour,color", quiet_no_op_command);
-    register_command("alias", quiet_no_op_command);
 }
 
-bool alias_hook(char (*)[kWordSize], int*, double*, unsigned char*, int) { return false; }
 bool check_for_dirt() { return false; }
 void post_view_redisplay() {}
 std::string fraction_zoo_name(int, int) { return std::string(); }

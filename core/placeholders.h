@@ -17,10 +17,6 @@ void register_placeholder_commands();
 
 #include "core/registry.h"
 
-// Aliases: offered every command first; true when an alias handled it.
-bool alias_hook(char (*words)[kWordSize], int* ivals, double* rvals, unsigned char* kinds,
-                int nargs);
-
 // Drawing: the dirt check, true when the scene changed and must be redrawn.
 bool check_for_dirt();
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "core/executor.h"
 #include "core/files.h"
@@ -18,6 +17,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/util/numeric.h"
 #include "core/util/strings.h"
 
 ScriptState scripts;
@@ -50,20 +50,14 @@ void run_script_lines(FILE* f, bool limit_non_ascii) {
     scripts.depth--;
 }
 
-std::string local_date_text() {
-    time_t now = time(nullptr);
-    struct tm local;
-    char text[102] = {};
-    if (localtime_r(&now, &local)) strftime(text, sizeof text, "%a %e %b %Y %T %Z", &local);
-    return text;
-}
-
 void write_user_rc_template(const std::string& folder) {
     std::string path = folder + "/" + kRcFileName;
     FILE* f = fopen(path.c_str(), "wx");   // never replaces an existing file
     if (!f) return;
     fprintf(f, "%% This is your User Yarnwork Resource file `%s'\n", kRcFileName);
-    fprintf(f, "%% created on %s\n", local_date_text().c_str());
+    char date[kDateTextSize];
+    date_string(date, 0);
+    fprintf(f, "%% created on %s\n", date);
     fprintf(f, "%% and located in the folder %s\n", folder.c_str());
     fputs("\n"
           "% Put here the commands that customise Yarnwork's defaults for every run:\n"

@@ -20,6 +20,7 @@
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
+#include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
 #include "core/version.h"
@@ -227,10 +228,8 @@ void choose_working_folder() {
 void open_log_file() {
     channels.log_file = find_file_open("YWput.log", "w");
     if (!channels.log_file) return;
-    time_t now = time(nullptr);
-    struct tm local;
-    char date[102] = {};
-    if (localtime_r(&now, &local)) strftime(date, sizeof date, "%c %Z", &local);
+    char date[kDateTextSize];
+    local_date_string(date);
     fprintf(channels.log_file, "%s Output: %s\n\n", kProgramName, date);
 }
 
