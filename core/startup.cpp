@@ -24,6 +24,7 @@
 #include "core/util/random.h"
 #include "core/values.h"
 #include "core/version.h"
+#include "model/arena.h"
 
 StartupState startup;
 
@@ -283,8 +284,8 @@ int yarnwork_main(int argc, char** argv) {
     if (shutdown_state.secure && params.verbose)
         message_out("Yarnwork running in secure mode, system calls are disabled.\n");
     set_build_suffix();
-    // The arena (20000 beads, 1022 components) is allocated here once the
-    // knot model exists.
+    allocate_beads(kStartBeads, 1);
+    allocate_components(kStartComponents, 1);
     // A line the start-up composes is not the user's: -echo does not show it.
     int echo = interp.echo;
     interp.echo = 0;
