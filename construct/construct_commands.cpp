@@ -41,12 +41,6 @@ int32_t line_bead_count() {
     return random_int(s.low, plus_one(s.high));
 }
 
-void clear_arc_state() {
-    const bool initialised = shapes.arc.initialised;
-    shapes.arc = BezierArcState();
-    shapes.arc.initialised = initialised;
-}
-
 }  // namespace
 
 // unknot [N [R [X Y Z | grid G K] [NX NY NZ | random]]]

@@ -15,6 +15,12 @@ ShapeState shapes;
 
 void reset_line_settings() { shapes.line = LineSettings(); }
 
+void clear_arc_state() {
+    const bool initialised = shapes.arc.initialised;
+    shapes.arc = BezierArcState();
+    shapes.arc.initialised = initialised;
+}
+
 void construct_unknot(int32_t n, const Vec3 u, const Vec3 v, const Vec3 centre, double radius) {
     if (!construct_reserve(n, 1, params.new_)) return;
     undo_checkpoint();
@@ -111,9 +117,7 @@ bool construct_bezier(int32_t n) {
     BezierArcState& arc = shapes.arc;
     if (n < 3 || n >= 1023) {
         complainf_int("!ridiculous value of `%d' for number of beads", n);
-        const bool initialised = arc.initialised;
-        arc = BezierArcState();
-        arc.initialised = initialised;
+        clear_arc_state();
         return false;
     }
     if (!construct_reserve(n, 1, params.new_)) return false;

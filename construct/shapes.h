@@ -37,6 +37,8 @@ struct ShapeState {
 extern ShapeState shapes;
 
 void reset_line_settings();
+// Control points to the origin, no ends placed, latitude and longitude 0.
+void clear_arc_state();
 
 // Appends a closed circle of n beads about centre in the plane of the unit
 // vectors u and v, starting at centre + radius u and turning from u to v.
