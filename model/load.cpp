@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "core/preferences.h"
 #include "core/registry.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
@@ -614,7 +615,7 @@ int load_knot_file(const char* first, const char* second, int count) {
     }
     if (is_memory_name(name)) return recall(name.c_str() + 1, combine, true, false) ? 1 : fail();
     if (name[0] == '&') {
-        const std::string folder = preferences_folder_path();
+        const std::string folder = prefs.folder;
         if (folder.empty()) {
             complain("!prefences folder not set");
             return fail();

@@ -9,7 +9,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "core/startup.h"
 #include "core/registry.h"
 #include "core/util/byte_io.h"
 #include "core/util/numeric.h"
@@ -168,10 +168,10 @@ static void meta_command(COMMAND_ARGS) {
         } else if (first == "-date") {
             meta_set_date();
         } else if (first == "-user") {
-            const std::string user = startup_user_name();
+            const std::string user = startup.user_name;
             if (!user.empty()) meta_update(current_meta, "Creator", user);
         } else if (first == "-host") {
-            const std::string host = startup_host_name();
+            const std::string host = startup.host_name;
             if (!host.empty()) meta_update(current_meta, "Hostname", host);
         } else if (first == "-info") {
             execute_line(std::string("meta -user"));

@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "core/preferences.h"
 #include "core/registry.h"
 #include "core/values.h"
 #include "core/util/numeric.h"
@@ -497,7 +498,7 @@ static void save_command(COMMAND_ARGS) {
     const int words_after = nargs - first_word + 1;
 
     if (!word.empty() && word[0] == '&') {
-        const std::string folder = preferences_folder_path();
+        const std::string folder = prefs.folder;
         if (folder.empty()) {
             complain("!prefences folder not set");
             return;
