@@ -7,8 +7,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "core/clock.h"
+#include "core/files.h"
+#include "core/home.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -83,63 +86,31 @@ void remember_save(const std::string& name) {
 // so a refused or failed write never touches the file that was there.
 class SafeFile {
 public:
-    // Opens the temporary file; with append, it starts as a copy of the
-    // target. False after reporting.
-    bool open(const std::string& target, bool append) {
-        target_ = target;
-        if (params.noclobber) {
-            if (FILE* existing = fopen(target.c_str(), "r")) {
-                fclose(existing);
-                message_printf("file `%s' already exists, ignoring save...\n", target.c_str());
-                return false;
+    // Chooses the target as opening NAME for writing through the search
+    // paths would (the temporary location, then the folders of the write
+    // path) and opens a temporary file beside it; with append, the
+    // temporary file starts as a copy of the target. False after reporting.
+    bool open(const std::string& name, bool append) {
+        std::vector<std::string> candidates;
+        if (!files.temp_location.empty()) candidates.push_back(files.temp_location + "/" + name);
+        const std::vector<std::string>* list = search_path_for_mode('w');
+        if (name[0] == '/' || !list || list->empty())
+            candidates.push_back(name);
+        else
+            for (const std::string& folder : *list)
+                candidates.push_back(folder == "." ? name : folder + "/" + name);
+        for (const std::string& candidate : candidates) {
+            if (params.noclobber) {
+                if (FILE* existing = fopen(candidate.c_str(), "r")) {
+                    fclose(existing);
+                    message_printf("file `%s' already exists, ignoring save...\n", candidate.c_str());
+                    return false;
+                }
             }
+            if (open_beside(candidate, append)) return true;
         }
-        const size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-        struct stat st;
-        mode_t mode = 0666;
-        const bool exists = stat(target.c_str(), &st) == 0;
-        if (exists) {
-            if (!S_ISREG(st.st_mode)) {
-                complainf("!can't open file `%s'", target.c_str());
-                return false;
-            }
-            mode = st.st_mode & 07777;
-        }
-        static int counter = 0;
-        for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
-            temp_ = folder + "/.YWsave" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-            const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;
-                break;
-            }
-            if (exists) fchmod(fd, mode);   // a replaced file keeps its permissions
-            stream_ = fdopen(fd, "wb");
-            if (!stream_) ::close(fd);
-        }
-        if (!stream_) {
-            complainf("!can't open file `%s'", target.c_str());
-            return false;
-        }
-        if (append && exists) {
-            FILE* old = fopen(target.c_str(), "rb");
-            char buffer[65536];
-            size_t n;
-            bool copied = old != nullptr;
-            while (old && (n = fread(buffer, 1, sizeof buffer, old)) > 0)
-                copied = copied && fwrite(buffer, 1, n, stream_) == n;
-            if (old) {
-                copied = copied && !ferror(old);
-                fclose(old);
-            }
-            if (!copied) {
-                discard();
-                complainf("!can't open file `%s'", target.c_str());
-                return false;
-            }
-        }
-        return true;
+        complainf("!can't open file `%s'", name.c_str());
+        return false;
     }
 
     FILE* stream() const { return stream_; }
@@ -170,6 +141,50 @@ public:
     }
 
 private:
+    bool open_beside(const std::string& target, bool append) {
+        target_ = target;
+        const size_t slash = target.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+        struct stat st;
+        mode_t mode = 0666;
+        const bool exists = stat(target.c_str(), &st) == 0;
+        if (exists) {
+            if (!S_ISREG(st.st_mode)) return false;
+            mode = st.st_mode & 07777;
+        }
+        static int counter = 0;
+        for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
+            temp_ = folder + "/.YWsave" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+            const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                break;
+            }
+            if (exists) fchmod(fd, mode);   // a replaced file keeps its permissions
+            stream_ = fdopen(fd, "wb");
+            if (!stream_) ::close(fd);
+        }
+        if (!stream_) return false;
+        if (append && exists) {
+            FILE* old = fopen(target.c_str(), "rb");
+            char buffer[65536];
+            size_t n;
+            bool copied = old != nullptr;
+            while (old && (n = fread(buffer, 1, sizeof buffer, old)) > 0)
+                copied = copied && fwrite(buffer, 1, n, stream_) == n;
+            if (old) {
+                copied = copied && !ferror(old);
+                fclose(old);
+            }
+            if (!copied) {
+                discard();
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string target_, temp_;
     FILE* stream_ = nullptr;
 };
