@@ -491,8 +491,8 @@ static void save_command(COMMAND_ARGS) {
         if (nargs >= 2) {
             const std::string format = std::string(copy[2]).substr(0, 11);
             const std::string error = check_user_format(format, UserConversion::Real);
-            if (!error.empty() || format.find('%') == std::string::npos) {
-                complain("!" + (error.empty() ? "format `" + format + "' has no conversion" : error));
+            if (!error.empty()) {
+                complain("!" + error);
                 return;
             }
             text_file.coordinate_format = format;
