@@ -169,6 +169,14 @@ TEST_F(SaveTest, the_ring_keeps_the_ten_newest_names) {
     EXPECT_EQ(arena.bead_count, 7);
 }
 
+TEST(ComposedLines, file_names_are_quoted_and_names_with_quotes_refused) {
+    std::string quoted;
+    EXPECT_TRUE(quote_for_command("my knot.k", quoted));
+    EXPECT_EQ(quoted, "\"my knot.k\"");
+    EXPECT_EQ(shown([&] { EXPECT_FALSE(quote_for_command("a\"; save x", quoted)); }),
+              " *** file name `a\"; save x' holds a double quote, not used\n");
+}
+
 TEST(QuickSave, date_prefix_takes_day_month_and_year_also_for_one_digit_days) {
     EXPECT_EQ(quick_prefix_from_date("Tue Dec 15 09:00:00 2026 UTC"), "15Dec26");
     EXPECT_EQ(quick_prefix_from_date("Sat Dec  5 09:00:00 2026 UTC"), "5Dec26");
