@@ -10,6 +10,7 @@
 #include "core/registry.h"
 #include "core/shutdown.h"
 #include "core/values.h"
+#include "model/arena.h"
 
 // Until the full start-up exists, every run reads commands from standard input.
 int yarnwork_main(int argc, char** argv) {
@@ -30,6 +31,8 @@ int yarnwork_main(int argc, char** argv) {
         if (abbrev_match(word, "stdin")) executor.stdin_mode = true;
         if (abbrev_match(word, "securely")) shutdown_state.secure = 1;
     }
+    allocate_beads(kStartBeads, 1);
+    allocate_components(kStartComponents, 1);
     interactive_loop();
     exit_program();
 }
