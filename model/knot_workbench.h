@@ -22,9 +22,12 @@ bool axis_step_search(const Filament& curve, double* out, const double* centre,
                       const double* previous, bool check_turn, bool strict);
 bool axis_extend(const Filament& curve, bool at_end, bool strict);
 void axis_seed(const Filament& curve);
+// Steps of one trace after which it gives up: a trace that long has lost its
+// way round the curve.
+constexpr int kAxisPanicStep = 1023;
 // Extends the axis at its end, then at its start, until no strict step
-// succeeds; a trace that reaches its step limit reports "PANIC!" and ends.
-void axis_trace(const Filament& curve);
+// succeeds; a trace that goes past its panic step reports "PANIC!" and ends.
+void axis_trace(const Filament& curve, int panic_step = kAxisPanicStep);
 void trace_medial_axes();
 void print_axis_distances();
 void report_insane_filament(const Filament& filament);

@@ -16,9 +16,6 @@ constexpr double kDirectionStep = 0.017453277777777776;   // 3.14159 / 180
 constexpr double kLargestStrictTurn = 102.2;
 constexpr double kTiny = 1e-5;
 constexpr double kEndDrop = -0.5;
-// Steps of one trace after which it gives up: a trace that long has lost
-// its way round the curve.
-constexpr int kPanicStep = 1023;
 
 void copy3(double* to, const double* from) {
     for (int k = 0; k < 3; ++k) to[k] = from[k];
@@ -96,11 +93,11 @@ void axis_seed(const Filament& curve) {
     workbench.medial_axis.sanity_check();
 }
 
-void axis_trace(const Filament& curve) {
+void axis_trace(const Filament& curve, int panic_step) {
     int steps = 0;
     for (bool at_end : {true, false}) {
         while (axis_extend(curve, at_end, true)) {
-            if (steps++ >= kPanicStep) {
+            if (steps++ >= panic_step) {
                 message_out("PANIC!\n");
                 return;
             }
