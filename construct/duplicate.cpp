@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "construct/construct.h"
 #include "core/placeholders.h"
 #include "core/values.h"
 #include "model/arena.h"

@@ -8,8 +8,13 @@
 #include <cstdlib>
 
 #include "core/clock.h"
-#include "core/home.h"
+#include "core/interpreter.h"
+#include "core/parameters.h"
 #include "core/registry.h"
+#include "core/shutdown.h"
+#include "core/values.h"
+#include "model/arena.h"
+#include "model/knot_memory.h"
 
 std::string timer_elapsed_text() {
     char buf[64];
@@ -17,85 +22,100 @@ std::string timer_elapsed_text() {
     return buf;
 }
 
-// The installation home: YARNWORK_HOME, else the source tree's home folder.
-const std::string& installation_home() {
-    static std::string home = [] {
-        const char* env = getenv("YARNWORK_HOME");
-        return std::string(env && env[0] ? env : YW_SOURCE_HOME);
-    }();
-    return home;
-}
+// Start-up composes "colour init" before the colour module exists.
+static void quiet_no_op_command(COMMAND_ARGS) {}
 
-void register_placeholder_commands() {}
+void register_placeholder_commands() {
+    register_command("colour,color", quiet_no_op_command);
+}
 
 bool check_for_dirt() { return false; }
 void post_view_redisplay() {}
 std::string fraction_zoo_name(int, int) { return std::string(); }
 void assign_background_colour(const char*) {}
 
-#include <sys/stat.h>
-#include "core/files.h"
-#include "core/messages.h"
-#include "core/parameters.h"
 
-// Opens files relative to the working folder until the search paths exist.
-FILE* find_file_open(const char* name, const char* mode) {
-    if ((mode[0] == 'w' || mode[0] == 'a') && params.noclobber) {
-        struct stat st;
-        if (stat(name, &st) == 0) {
-            complainf("!file `%s' exists (noclobber is on)", name);
-            return nullptr;
-        }
+void init_window_records() {}
+void glut_initialise(int*, char**) {}
+void set_display_mode(int) {}
+void open_view_window() {}
+void init_graphics() {}
+void open_other_windows() {}
+void init_menus() {}
+void prepare_command_line_editor() {}
+void glut_main_loop() {
+    interactive_loop();
+    interp.running = 0;
+    exit_program();
+}
+void view_window_size(int* width, int* height) { *width = *height = 0; }
+void screen_size(int* width, int* height) { *width = *height = 0; }
+void gl_finish_view() {}
+bool hardware_accumulation_buffer() { return false; }
+bool anaglyph_mode_on() { return false; }
+
+void queue_timed_command(double, const std::string&) {}
+double timed_commands_pending_seconds() { return -1; }
+
+bool shm_start() { return false; }
+void set_notification_names(const char*, const char*) {}
+void shm_close() {}
+bool video_recording_active() { return false; }
+void music_close() {}
+void osc_stop() {}
+void close_exhibit_log() {}
+void save_panel_memo() {}
+
+bool is_safe_position() { return true; }
+
+int dna_draw_mode() { return 1; }
+std::string sorvane_preference_lines() { return std::string(); }
+void sorvane_apply_preference(const char*, int, int, double, double) {}
+
+std::string format_duration(double s) {
+    char text[64];
+    if (s < 0.3) {
+        snprintf(text, sizeof text, "%f seconds", s);
+    } else if (s < 60) {
+        snprintf(text, sizeof text, "%.2f seconds", s);
+    } else if (double m = s / 60; m < 60) {
+        snprintf(text, sizeof text, "%.2f minutes", m);
+    } else if (double h = m / 60; h < 24) {
+        snprintf(text, sizeof text, "%.2f hours", h);
+    } else if (double d = h / 24; d < 365.24) {
+        snprintf(text, sizeof text, "%.2f days", d);
+    } else {
+        snprintf(text, sizeof text, "%.4f years", d / 365.24);
     }
-    FILE* f = fopen(name, mode);
-    if (!f) complainf("!can't open file `%s'", name);
-    return f;
+    return text;
 }
 
-#include <algorithm>
-#include <cstring>
-
-#include "core/util/vec3.h"
-#include "model/arena.h"
-#include "model/knot_memory.h"
-
-bool construct_reserve(int32_t beads, int32_t components, int32_t replace) {
-    const int64_t base_beads = replace ? 0 : arena.bead_count;
-    const int64_t base_components = replace ? 0 : arena.component_count;
-    if (beads < 0) {
-        complain("!too few new beads");
-        return false;
-    }
-    if (components < 0) {
-        complain("!too few new components");
-        return false;
-    }
-    const int64_t need_beads = base_beads + beads;
-    const int64_t need_components = base_components + components;
-    if (need_beads > arena.bead_capacity && need_beads >= 2 * static_cast<int64_t>(arena.bead_capacity)) {
-        complainf_int("!too many beads (%d) to make construction",
-                      static_cast<int>(std::min<int64_t>(need_beads, INT32_MAX)));
-        return false;
-    }
-    if (need_components + 2 > arena.component_capacity &&
-        need_components >= 2 * static_cast<int64_t>(arena.component_capacity)) {
-        complainf_int("!too many components (%d) to make construction",
-                      static_cast<int>(std::min<int64_t>(need_components, INT32_MAX)));
-        return false;
-    }
-    const int32_t bead_target =
-        need_beads > arena.bead_capacity ? static_cast<int32_t>(need_beads + 1022) : arena.bead_capacity;
-    const int32_t component_target = need_components + 2 > arena.component_capacity
-                                         ? static_cast<int32_t>(need_components + 104)
-                                         : arena.component_capacity;
-    return arena_reserve(bead_target, component_target);
+void rotate_knot_xyz(int component, int axis, double degrees) {
+    if (component < 0 || component >= arena.component_count || axis < 0 || axis > 2) return;
+    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;   // the plane turned
+    const ComponentRecord& r = arena.components[component];
+    for (int b = r.first; b <= r.last; ++b)
+        for (double* v : {arena.bead_pos[b], arena.bead_vel[b]}) {
+            const double x = v[i], y = v[j];
+            v[i] = c * x - s * y;
+            v[j] = s * x + c * y;
+        }
+    params.dirty = 1;
+    params.locdirty = 1;
 }
 
 void spread_component_hues() {
-    if (arena.component_count == 0) return;
+    if (arena.component_count <= 0) return;
     params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
     params.dirty = 1;
 }
+
+UtilitySphere utility_sphere;
+
+#include <algorithm>
+
+#include "core/util/vec3.h"
 
 int move_is_safe(const double*, int, int, int) { return 1; }
 int32_t refused_move_count() { return 0; }
@@ -137,6 +157,18 @@ double segment_distance(const double* a0, const double* a1, const double* b0, co
     return vec3_distance(pa, pb);
 }
 
+double bead_angle(int i) {
+    double a[3], b[3], ua[3] = {0, 0, 0}, ub[3] = {0, 0, 0};
+    vec3_sub(a, arena.bead_pos[arena.bead_next[i]], arena.bead_pos[i]);
+    vec3_sub(b, arena.bead_pos[arena.bead_prev[i]], arena.bead_pos[i]);
+    vec3_normalize2(ua, a);
+    vec3_normalize2(ub, b);
+    const double x = vec3_dot(ua, ub);
+    if (x <= -1) return 180.0;
+    if (x >= 1) return 0.0;
+    return std::acos(x) * 57.29577951308232;
+}
+
 void gauss_code_clear() {}
 void gauss_code_add_point(double, double, double) {}
 void gauss_code_end_component() {}
@@ -150,15 +182,3 @@ void tangle_holders_after_bead_removal(int) {}
 void tangle_holders_set_unused() {}
 
 int dragged_bead = -1;
-
-double bead_angle(int i) {
-    double a[3], b[3], ua[3] = {0, 0, 0}, ub[3] = {0, 0, 0};
-    vec3_sub(a, arena.bead_pos[arena.bead_next[i]], arena.bead_pos[i]);
-    vec3_sub(b, arena.bead_pos[arena.bead_prev[i]], arena.bead_pos[i]);
-    vec3_normalize2(ua, a);
-    vec3_normalize2(ub, b);
-    const double x = vec3_dot(ua, ub);
-    if (x <= -1) return 180.0;
-    if (x >= 1) return 0.0;
-    return std::acos(x) * 57.29577951308232;
-}

@@ -29,16 +29,77 @@ std::string fraction_zoo_name(int p, int q);
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
-#include <cstdint>
+// Transforms: turns the beads and velocities of component c about the
+// coordinate axis 0 (x), 1 (y) or 2 (z) through the origin, counterclockwise
+// by the given degrees seen from the positive axis; sets `dirty` and
+// `locdirty`.
+void rotate_knot_xyz(int component, int axis, double degrees);
 
-// Construction: makes room for that many more beads and components (counted
-// from zero when replace is set), growing the arena when needed and putting
-// the knot back afterwards. False after reporting when it cannot.
-bool construct_reserve(int32_t beads, int32_t components, int32_t replace);
-
-// Colours: evenly spaced hues for the components. This stand-in only sets
-// the hue step and marks the knot changed; recolouring comes with colours.
+// Colours: gives the components evenly spaced hues. Until the colour module
+// exists only the hue step `hincr` is respaced (360 / component count, 180
+// for one) and `dirty` is set; the records' colours are left alone.
 void spread_component_hues();
+
+// Scene objects: the utility sphere that `arc` puts its ends on.
+struct UtilitySphere {
+    double centre[3] = {0, 0, 0};
+    double radius = 6.0;
+};
+extern UtilitySphere utility_sphere;
+
+// ---- Start-up and shutdown: graphics, windows and companion programs ----
+// Until windows exist, every one of these is a quiet no-op (or reports
+// "nothing there"), so the graphics branch of the start-up runs through.
+
+// Windows: the ten window records, the GLUT set-up, the view window, the
+// control panel and command window, the pop-up menus and the main loop.
+void init_window_records();
+void glut_initialise(int* argc, char** argv);
+void set_display_mode(int mode);
+void open_view_window();
+void init_graphics();
+void open_other_windows();
+void init_menus();
+void prepare_command_line_editor();
+// The GLUT main loop; without windows it reads standard input instead and
+// then shuts down. Never returns.
+[[noreturn]] void glut_main_loop();
+void view_window_size(int* width, int* height);
+void screen_size(int* width, int* height);
+void gl_finish_view();
+bool hardware_accumulation_buffer();
+bool anaglyph_mode_on();
+
+// Timed commands: runs LINE through the interpreter DELAY seconds from now,
+// inside the main loop. Until they exist, queued lines are dropped.
+void queue_timed_command(double delay, const std::string& line);
+// Seconds until the latest pending timed command, or -1 when none is pending.
+double timed_commands_pending_seconds();
+
+// Shared memory, video, music, the OSC helper, the exhibit log and the
+// control-panel memo, as the shutdown reaches them.
+bool shm_start();
+// Notifications: this program's own notification name and its peer's.
+void set_notification_names(const char* mine, const char* peer);
+void shm_close();
+bool video_recording_active();
+void music_close();
+void osc_stop();
+void close_exhibit_log();
+void save_panel_memo();
+
+// Relaxation: whether the knot is in a safe position (`require safe`).
+bool is_safe_position();
+
+// Interface preferences owned by the DNA model and the Sorvane tools.
+int dna_draw_mode();
+std::string sorvane_preference_lines();
+void sorvane_apply_preference(const char* word, int a, int b, double ra, double rb);
+
+// Durations: seconds as "%f seconds" up to "%.4f years".
+std::string format_duration(double seconds);
+
+#include <cstdint>
 
 // Relaxation: the safe-move test of a proposed position p of bead b against
 // its neighbour nb in component c (1 safe). The stand-in finds every move safe.
@@ -50,6 +111,10 @@ int32_t refused_move_count();
 // and pb receive the closest points.
 double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
                         double* pa, double* pb);
+
+// Geometry: the angle in degrees at bead i between the directions to its two
+// neighbours (180 on a straight run).
+double bead_angle(int i);
 
 // Crossings: the crossing-sequence code of polylines fed point by point.
 // The stand-in collects nothing and gives an empty code.
@@ -70,7 +135,3 @@ void tangle_holders_set_unused();
 
 // Windows: the bead being dragged with the mouse, -1 for none.
 extern int dragged_bead;
-
-// Geometry: the angle in degrees at bead i between the directions to its two
-// neighbours (180 on a straight run).
-double bead_angle(int i);

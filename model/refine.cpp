@@ -10,6 +10,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "construct/construct.h"
 #include "core/placeholders.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
