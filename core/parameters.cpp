@@ -14,6 +14,11 @@ Entry entries[] = {
     {"Debug", &params.Debug, nullptr},   {"verbose", &params.verbose, nullptr},
     {"silent", &params.silent, nullptr}, {"duc", &params.duc, nullptr},
     {"panic", &params.panic, nullptr},   {"par0", nullptr, &params.par0},
+    {"Drawing", &params.Drawing, nullptr}, {"dirty", &params.dirty, nullptr},
+    {"locdirty", &params.locdirty, nullptr}, {"scmode", &params.scmode, nullptr},
+    {"ccmode", &params.ccmode, nullptr}, {"fov", nullptr, &params.fov},
+    {"v-dist", nullptr, &params.v_dist}, {"trx", nullptr, &params.trx},
+    {"try", nullptr, &params.try_},     {"trz", nullptr, &params.trz},
 };
 Entry* find(const char* word) {
     for (auto& e : entries)

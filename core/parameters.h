@@ -23,6 +23,15 @@ struct ParameterBlock {
     int32_t noclobber = 0;
     int32_t nbeads = 0;
     int32_t ncomps = 0;
+    int32_t Drawing = 1;
+    int32_t dirty = 1;
+    int32_t locdirty = 1;
+    int32_t scmode = 2;
+    int32_t ccmode = 2;
+    uint32_t background = 0x444444;   // packed colour, red in the lowest byte
+    double trx = 0.0, try_ = 0.0, trz = 0.0;   // try_: `try` is a C++ keyword
+    double fov = 60.0;
+    double v_dist = 8.0;
 };
 extern ParameterBlock params;
 

@@ -5,11 +5,8 @@
 // feature: every stand-in does the least its callers need.
 #pragma once
 
+#include <cstdint>
 #include <string>
-
-// Named timers: the run time since the timer mark, as the `timer` command
-// writes it (used by the "\E" argument form).
-std::string timer_elapsed_text();
 
 // Registers the quiet no-op commands that start-up and reset compose before
 // their modules exist.
@@ -24,11 +21,59 @@ bool alias_hook(char (*words)[kWordSize], int* ivals, double* rvals, unsigned ch
 // Drawing: the dirt check, true when the scene changed and must be redrawn.
 bool check_for_dirt();
 
-// Windows: select the view window and post a redisplay.
-void post_view_redisplay();
-
 // Tangles: the name of the fraction-zoo knot for p/q, or "" when none.
 std::string fraction_zoo_name(int p, int q);
 
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
+
+// Utility commands: a number of seconds as "%f seconds" up to "%.4f years".
+std::string format_duration(double seconds);
+
+// Colours: the colour reader (numbers, hexadecimal, rgb:, rgba:, hsv:,
+// rgbi: and a few plain names until the colour database exists), HSV to
+// RGB, and the exchangeable hue function.
+int parse_colour(const char* spec, int* red, int* green, int* blue, int* alpha, double* red_real,
+                 double* green_real, double* blue_real, double* alpha_real, uint32_t* packed);
+uint32_t hsv_to_rgb(double* red, double* green, double* blue, double hue, double saturation,
+                    double value);
+using ColourFunction = uint32_t (*)(double*, double*, double*, double, double, double);
+extern ColourFunction colour_function;
+extern double saturation_factor;
+
+// Stereo views: anaglyph mode and its grey levels and saturation.
+extern int anaglyph_flag;
+extern double anaglyph_grey_left, anaglyph_grey_right, anaglyph_saturation;
+
+// Scene display: the view window's display callback, the OpenGL set-up after
+// the view window opened, the screen size, the projection, and the scene
+// slot (the knot drawing pass, not built yet: nothing is drawn in it).
+void display_scene();
+void init_graphics();
+extern void (*scene_slot)();
+int screen_width(int override_value);
+int screen_height(int override_value);
+void reset_projection();
+void set_tess_mode(int mode);
+double image_magnification();
+
+// Interaction modes: the current mode; mode 0 installs the view window's
+// keys (mouse navigation is not built yet).
+extern int interaction_mode;
+void set_interaction_mode(int mode);
+void view_keyboard(unsigned char key, int down, int x, int y);
+void rotate_view_named(const char* name);
+
+// Control panel: a window at the panel's place that draws nothing yet.
+void init_control_panel(int preferred_x);
+void refresh_sliders();
+void panel_relayout_buttons();
+extern bool panel_own_stroke_size;
+
+// Knot memory: the next knot-changing operation takes an undo checkpoint.
+extern int undo_dirty;
+
+// Core commands: F1 to F12, the preferences folder and the host name.
+void run_function_key(int shift, int control, int number);
+std::string preferences_folder();
+std::string host_name();
