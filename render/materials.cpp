@@ -463,8 +463,12 @@ void set_silhouette(int on) {
 
 void draw_silhouette() {
     if (!graphics_enabled()) return;
-    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_COLOR_BUFFER_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_ENABLE_BIT);
     glLineWidth(4.0f * image_magnification());
+    // Unlit, so that the outline comes out in the black it is drawn with and
+    // not in the dim lit colour of the back faces.
+    glDisable(GL_LIGHTING);
     glColor3f(0, 0, 0);
     glCullFace(GL_FRONT);
     glEnable(GL_CULL_FACE);
