@@ -20,4 +20,4 @@ extern Stopwatch run_clock;
 
 double elapsed_time();       // run-clock seconds
 void restart_run_clock();
-double now_seconds();        // wall-clock seconds with sub-second resolution
+double now_seconds();  // the run-clock time in seconds, as elapsed_time()

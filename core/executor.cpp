@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/aliases.h"
 #include "core/clock.h"
 #include "core/files.h"
 #include "core/interpreter.h"
@@ -19,7 +20,7 @@ ExecutorState executor;
 
 int run_command_words(const char*, char (*words)[kWordSize], int* ivals, double* rvals,
                       unsigned char* kinds, const short*, int nargs) {
-    if (alias_hook(words, ivals, rvals, kinds, nargs)) return 1;
+    if (alias_hook(1, words, nargs)) return 1;
 
     FILE* target = nullptr;
     if (nargs >= 2 && (strcmp(words[nargs - 1], ">") == 0 || strcmp(words[nargs - 1], ">>") == 0)) {

@@ -8,70 +8,50 @@
 #include <cstdlib>
 
 #include "core/clock.h"
-#include "core/home.h"
+#include "core/interpreter.h"
+#include "core/shutdown.h"
 #include "core/registry.h"
-#include "core/util/random.h"
-
-// The installation home: YARNWORK_HOME, else the source tree's home folder.
-const std::string& installation_home() {
-    static std::string home = [] {
-        const char* env = getenv("YARNWORK_HOME");
-        return std::string(env && env[0] ? env : YW_SOURCE_HOME);
-    }();
-    return home;
-}
-
-double now_seconds() {
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    return tv.tv_sec + tv.tv_usec * 1e-6;
-}
-
-// A minimal Park-Miller stream until the random module lands.
-static int32_t stand_in_state = 1;
-int32_t random_next_state() {
-    int32_t hi = stand_in_state / 127773, lo = stand_in_state % 127773;
-    int32_t t = 16807 * lo - 2836 * hi;
-    stand_in_state = t > 0 ? t : t + 2147483647;
-    return stand_in_state;
-}
-double random_uniform() { return random_next_state() / 2147483647.0; }
-double random_real(double lo, double hi) { return lo + (hi - lo) * random_uniform(); }
-int32_t random_int(int32_t lo, int32_t hi) {
-    return static_cast<int32_t>(lo + static_cast<double>(hi - lo) * random_uniform());
-}
-double random_normal() {
-    double u1 = random_uniform(), u2 = random_uniform();
-    return std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2);
-}
-double random_gaussian(double mean, double sigma) { return mean + sigma * random_normal(); }
-void sRand(int32_t seed) { stand_in_state = (seed < 0 ? -seed : seed) + 2; }
-void set_sRand(int32_t) { sRand(static_cast<int32_t>(getpid())); }
-void random_set_state(int32_t value) { stand_in_state = value; }
 
 
-bool alias_hook(char (*)[kWordSize], int*, double*, unsigned char*, int) { return false; }
 bool check_for_dirt() { return false; }
 std::string fraction_zoo_name(int, int) { return std::string(); }
 void assign_background_colour(const char*) {}
 
-#include <sys/stat.h>
-#include "core/files.h"
-#include "core/messages.h"
-#include "core/parameters.h"
 
-// Opens files relative to the working folder until the search paths exist.
-FILE* find_file_open(const char* name, const char* mode) {
-    if ((mode[0] == 'w' || mode[0] == 'a') && params.noclobber) {
-        struct stat st;
-        if (stat(name, &st) == 0) {
-            complainf("!file `%s' exists (noclobber is on)", name);
-            return nullptr;
-        }
+void init_menus() {}
+bool hardware_accumulation_buffer() { return false; }
+
+bool shm_start() { return false; }
+void set_notification_names(const char*, const char*) {}
+void shm_close() {}
+bool video_recording_active() { return false; }
+void music_close() {}
+void osc_stop() {}
+void close_exhibit_log() {}
+void save_panel_memo() {}
+
+bool is_safe_position() { return true; }
+
+int dna_draw_mode() { return 1; }
+std::string sorvane_preference_lines() { return std::string(); }
+void sorvane_apply_preference(const char*, int, int, double, double) {}
+
+std::string format_duration(double s) {
+    char text[64];
+    if (s < 0.3) {
+        snprintf(text, sizeof text, "%f seconds", s);
+    } else if (s < 60) {
+        snprintf(text, sizeof text, "%.2f seconds", s);
+    } else if (double m = s / 60; m < 60) {
+        snprintf(text, sizeof text, "%.2f minutes", m);
+    } else if (double h = m / 60; h < 24) {
+        snprintf(text, sizeof text, "%.2f hours", h);
+    } else if (double d = h / 24; d < 365.24) {
+        snprintf(text, sizeof text, "%.2f days", d);
+    } else {
+        snprintf(text, sizeof text, "%.4f years", d / 365.24);
     }
-    FILE* f = fopen(name, mode);
-    if (!f) complainf("!can't open file `%s'", name);
-    return f;
+    return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -89,26 +69,13 @@ FILE* find_file_open(const char* name, const char* mode) {
 #include "core/values.h"
 #include "render/lighting.h"
 #include "render/materials.h"
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "core/startup.h"
 #include "ui/console.h"
 #include "ui/windows.h"
 
-std::string format_duration(double s) {
-    char text[64];
-    if (s < 0.3) {
-        snprintf(text, sizeof text, "%f seconds", s);
-    } else if (s < 60) {
-        snprintf(text, sizeof text, "%.2f seconds", s);
-    } else if (s / 60 < 60) {
-        snprintf(text, sizeof text, "%.2f minutes", s / 60);
-    } else if (s / 3600 < 24) {
-        snprintf(text, sizeof text, "%.2f hours", s / 3600);
-    } else if (s / 86400 < 365.24) {
-        snprintf(text, sizeof text, "%.2f days", s / 86400);
-    } else {
-        snprintf(text, sizeof text, "%.4f years", s / 86400 / 365.24);
-    }
-    return text;
-}
+bool anaglyph_mode_on() { return anaglyph_flag != 0; }
 
 double saturation_factor = 1.0;
 int anaglyph_flag = 0;
@@ -356,7 +323,7 @@ void init_control_panel(int preferred_x) {
     reshape_panel_window(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     glutPostRedisplay();
     console.panel_present = true;
-    glutInitDisplayMode(windows.display_mode);
+    glutInitDisplayMode(startup.display_mode);
     make_view_current();
 }
 
@@ -364,17 +331,7 @@ void refresh_sliders() {}
 void panel_relayout_buttons() {}
 bool panel_own_stroke_size = false;
 
-int undo_dirty = 0;
-
 void run_function_key(int, int, int) {}
-std::string preferences_folder() { return std::string(); }
-std::string host_name() {
-    char name[64] = {};
-    gethostname(name, sizeof name - 1);
-    char* dot = strchr(name, '.');
-    if (dot) *dot = '\0';
-    return name;
-}
 
 // The display command's immediate form draws the view now, whatever `Drawing`.
 static void disp_command(COMMAND_ARGS) {
@@ -386,4 +343,10 @@ static void disp_command(COMMAND_ARGS) {
     params.Drawing = drawing;
 }
 
-void register_placeholder_commands() { register_command("disp,display", disp_command); }
+// Start-up composes "colour init" before the colour module exists.
+static void quiet_no_op_command(COMMAND_ARGS) {}
+
+void register_placeholder_commands() {
+    register_command("colour,color", quiet_no_op_command);
+    register_command("disp,display", disp_command);
+}

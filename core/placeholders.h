@@ -14,10 +14,6 @@ void register_placeholder_commands();
 
 #include "core/registry.h"
 
-// Aliases: offered every command first; true when an alias handled it.
-bool alias_hook(char (*words)[kWordSize], int* ivals, double* rvals, unsigned char* kinds,
-                int nargs);
-
 // Drawing: the dirt check, true when the scene changed and must be redrawn.
 bool check_for_dirt();
 
@@ -27,8 +23,39 @@ std::string fraction_zoo_name(int p, int q);
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
-// Utility commands: a number of seconds as "%f seconds" up to "%.4f years".
+// ---- Start-up and shutdown: menus and companion programs ----
+// Until their modules exist, every one of these is a quiet no-op (or
+// reports "nothing there").
+
+// Pop-up menus; the accumulation buffer and anaglyph views of the drawing.
+void init_menus();
+bool hardware_accumulation_buffer();
+bool anaglyph_mode_on();
+
+// Shared memory, video, music, the OSC helper, the exhibit log and the
+// control-panel memo, as the shutdown reaches them.
+bool shm_start();
+// Notifications: this program's own notification name and its peer's.
+void set_notification_names(const char* mine, const char* peer);
+void shm_close();
+bool video_recording_active();
+void music_close();
+void osc_stop();
+void close_exhibit_log();
+void save_panel_memo();
+
+// Relaxation: whether the knot is in a safe position (`require safe`).
+bool is_safe_position();
+
+// Interface preferences owned by the DNA model and the Sorvane tools.
+int dna_draw_mode();
+std::string sorvane_preference_lines();
+void sorvane_apply_preference(const char* word, int a, int b, double ra, double rb);
+
+// Durations: seconds as "%f seconds" up to "%.4f years".
 std::string format_duration(double seconds);
+
+// ---- Around the windows, materials and lights ----
 
 // Colours: the colour reader (numbers, hexadecimal, rgb:, rgba:, hsv:,
 // rgbi: and a few plain names until the colour database exists), HSV to
@@ -70,10 +97,5 @@ void refresh_sliders();
 void panel_relayout_buttons();
 extern bool panel_own_stroke_size;
 
-// Knot memory: the next knot-changing operation takes an undo checkpoint.
-extern int undo_dirty;
-
-// Core commands: F1 to F12, the preferences folder and the host name.
+// Core commands: F1 to F12.
 void run_function_key(int shift, int control, int number);
-std::string preferences_folder();
-std::string host_name();

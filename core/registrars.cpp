@@ -1,12 +1,22 @@
 // Builds the whole command registry at start-up. The registrars run in one
 // fixed order; that order only decides the registration counter `cdinfo`
-// reports, since no name is registered by two different registrars.
+// reports, since no name is registered by two different registrars. Each
+// line names its position in that order and the first names it registers;
+// positions without a call belong to modules not built yet, whose commands
+// stay unknown until they land.
+#include "core/aliases.h"
 #include "core/executor.h"
+#include "core/home.h"
+#include "core/internal_files.h"
+#include "core/parameters.h"
 #include "core/placeholders.h"
+#include "core/preferences.h"
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
+#include "core/util_commands.h"
 #include "core/timed_commands.h"
+#include "core/version.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "ui/console.h"
@@ -17,19 +27,126 @@
 void register_registry_commands();
 
 void init_commands() {
-    // Modules not yet built have no registrar here; their commands are
-    // unknown until they land.
-    register_misc_commands();        // 18: cheapo, luxo, zangle, YWpid, wand, joy
-    register_timed_commands();       // 30: tfunction, tmax, timer, minterrupt, fullscreen, bindkey
-    register_exhibit_commands();     // 31: abcd, exhibit
-    register_echo_command();         // core commands: echo
-    register_exit_commands();        // 47: exit,quit,stop, panic, triptych, gflush, pzoo
-    register_lighting_commands();    // 51: light, glop
-    register_material_commands();    // 92: cmode, lmcolour, alpha, blendfunction, ... zbuffer
-    register_template_command();     // 94: template
-    register_window_commands();      // 113: cursor, resize,
-    register_text_commands();        //      font,
-    register_console_commands();     //      wincom
-    register_placeholder_commands();
-    register_registry_commands();    // cdinfo, cdclear
+    //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
+    //   2: copy ijoin iquery
+    register_file_command();            //   3: file
+    //   4: news lsystem turtle
+    //   5: portal
+    //   6: accbuffer
+    register_misc_info_commands();      //   7: age www require guipref pid hostname
+    register_misc_info_commands();      //      (called twice in a row)
+    //   8: anaglyph
+    //   9: star (called twice in a row)
+    //  10: trough
+    //  11: construct whereis
+    //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
+    //  13: block
+    //  14: hausdorff
+    //  15: cat
+    //  16: celtic
+    //  17: lattice
+    register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
+    //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
+    //  20: while
+    //  21: data
+    //  22: dla
+    //  23: ldna
+    //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
+    //  25: edge
+    //  26: edit mouse
+    //  27: energy distance
+    //  28: entangling
+    //  29: eqclass
+    register_timed_commands();          //  30: (demo) tfunction tmax timer minterrupt fullscreen bindkey
+    register_exhibit_commands();        //  31: abcd exhibit
+    //  32: export slout
+    //  33: bssdl fog
+    //  34: field
+    //  35: anchor rocket selfavoid collision force velocity
+    //  36: frame
+    //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
+    //  38: orbit orb glsl
+    register_script_commands();         //  39: glmatrix reset record read chkmouse button path home func undo GLin...
+    register_path_commands();           //      (read and echo, then path and home, so far)
+    //  40: cgraph penta tree graph
+    //  41: group
+    //  42: help
+    //  43: history
+    //  44: centre about align translate fitto skew swirl stretch scale reflect...
+    //  45: id
+    //  46: imgout ascii imtile lximgout
+    register_exit_commands();           //  47: exit panic triptych gflush pzoo
+    //  48: save load nload oload osave coords name info ca
+    //  49: clk
+    //  50: leap
+    register_lighting_commands();       //  51: light glop
+    //  52: lua (called five times in a row)
+    //  53: map
+    //  54: menu
+    register_alias_meta_commands();     //  55: alias meta
+    //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
+    //  57: idle
+    //  58: anout movie
+    //  59: mrcout
+    //  60: delaunay
+    //  61: zoo
+    //  62: notify
+    //  63: pdxf povray kpath sdxf sdl dxf
+    //  64: oal
+    //  65: cable companion double
+    //  66: osc
+    //  67: alert panel ppp
+    register_param_commands();          //  68: param init
+    //  69: particles
+    //  70: say play
+    //  71: plot
+    //  72: plugin
+    //  73: psout pdfout psoption pspattern
+    //  74: PCmap PCcom
+    //  75: profile
+    //  76: python
+    //  77: qmap qmop
+    //  78: go ago rmsgo safe snaff bswap fmax rmass
+    //  79: rotor
+    //  80: scenery
+    //  81: select
+    //  82: sequence
+    //  83: showpnm
+    //  84: sketch qq
+    //  85: sound
+    //  86: clipplane drop sphere string special show shm nstring 3dop
+    //  87: spline
+    //  88: stats
+    //  89: aa
+    //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
+    //  91: twfix draw pfdxf pgdxf animate Fun
+    register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
+    //  93: knot alexander mf determinant
+    register_template_command();        //  94: template
+    //  95: conway tangle
+    //  96: test
+    //  97: teximage texture
+    //  98: tholder
+    //  99: tsolver
+    // 100: gentrace
+    // 101: trackmouse
+    // 102: rotate untran viewmatrix aug8
+    // 103: triv
+    // 104: txt (called four times in a row)
+    register_seed_command();            // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
+    register_version_commands();        // 106: prompt version arch
+    // 107: video
+    // 108: lookat perspective orthographic project blink fly eye view vpprojec...
+    // 109: vpshow
+    // 110: voxel ovoxel
+    // 111: warp
+    // 112: wavefront
+    register_window_commands();         // 113: cursor ... resize (so far)
+    register_text_commands();           //      font
+    register_console_commands();        //      wincom
+    // 114: dna worm
+    // 115: crossing lnknum dowker writhe homfly gauss clwrithe
+    // 116: xsection
+    register_placeholder_commands();    // quiet stand-ins composed by start-up and reset
+    register_registry_commands();       // cdinfo, cdclear
 }

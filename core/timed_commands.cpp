@@ -222,6 +222,15 @@ void tfunc_fire(int slot) {
     timed.tfunc_pending -= 1;
 }
 
+void queue_timed_command(double delay, const std::string& line) {
+    tfunc_add(" ", line.c_str(), 0, 0, "", 2, false, delay, 0, 0);
+}
+
+double timed_commands_pending_seconds() {
+    double horizon = 0;
+    return tfunc_horizon(&horizon) ? horizon : -1;
+}
+
 static void tfunction_command(COMMAND_ARGS) {
     double when = 0, min = 0, max = 0;
     if (!parse_time_spec(nargs >= 1 ? words[1] : "", &when)) return;

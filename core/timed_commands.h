@@ -53,5 +53,9 @@ void tfunc_cancel(int limit);
 void tfunc_ignore(const char* prefix);
 void tfunc_list(const char* prefix);
 bool tfunc_horizon(double* out);
+// Internal callers: LINE runs DELAY seconds from now (priority 51).
+void queue_timed_command(double delay, const std::string& line);
+// Seconds until the latest pending event, or -1 when none is pending.
+double timed_commands_pending_seconds();
 
 void register_timed_commands();  // tfunction, tmax, timer, minterrupt, fullscreen, bindkey

@@ -9,8 +9,10 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "core/startup.h"
 #include "core/registry.h"
 #include "core/shutdown.h"
+#include "model/knot_memory.h"
 #include "ui/windows.h"
 
 ConsoleState console;
@@ -181,7 +183,7 @@ static void leave_zoo_view() {
 static void execute_edit_line() {
     console.edit[console.length] = '\0';
     message_printf("%s%s\n", interp.prompt.c_str(), console.edit);
-    undo_dirty = 1;
+    knot_memory.undo_dirty = 1;
     // The interpreter writes into its line, and the line may run commands
     // that show a new edit line, so it runs from a copy.
     char line[kEditLineBytes];
@@ -290,14 +292,14 @@ void special_key(int key, int, int) {
                 show_command_line(console.edit, console.cursor);
                 break;
             case GLUT_KEY_PAGE_UP:
-                if (windows.side_stereo) {
+                if (startup.side_by_side_stereo) {
                     execute_line(std::string("txt subw toggle"));
                     execute_line(std::string("accbuff clear"));
                 }
                 break;
             case GLUT_KEY_PAGE_DOWN:
             case GLUT_KEY_INSERT:
-                if (windows.side_stereo) {
+                if (startup.side_by_side_stereo) {
                     execute_line(std::string("reset all"));
                     execute_line(std::string("txt subw on"));
                 }
@@ -466,5 +468,7 @@ static void wincom_command(COMMAND_ARGS) {
     }
     post_command_window_redisplay();
 }
+
+void prepare_command_line_editor() { command_window_key(1); }
 
 void register_console_commands() { register_command("wincom", wincom_command); }

@@ -73,5 +73,7 @@ void view_key_down(unsigned char key, int x, int y);
 void view_key_up(unsigned char key, int x, int y);
 void bindkey_core(const char* key_word, const char* command, int count);
 void toggle_fullscreen(const char* word);
+// Start-up: Control-A, which shows the prompt on the edit line.
+void prepare_command_line_editor();
 
 void register_console_commands();   // wincom

@@ -14,8 +14,10 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "core/preferences.h"
 #include "core/registry.h"
 #include "core/shutdown.h"
+#include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/util/strings.h"
 #include "core/values.h"
@@ -76,7 +78,7 @@ static void arm_glut_timer(unsigned milliseconds, int slot) {
     glutTimerFunc(milliseconds, tfunc_fire, slot);
 }
 
-void glut_start(int* argc, char** argv) {
+void glut_initialise(int* argc, char** argv) {
     glutInit(argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     // Registered after GLUT's own handlers, so it runs before them.
@@ -85,9 +87,9 @@ void glut_start(int* argc, char** argv) {
     timed.arm_timer = arm_glut_timer;
 }
 
-unsigned set_display_mode(unsigned mode) {
+int set_display_mode(int mode) {
     struct Optional {
-        unsigned bit;
+        int bit;
         const char* warning;
     };
     static const Optional optional[] = {
@@ -101,15 +103,15 @@ unsigned set_display_mode(unsigned mode) {
         if (!(mode & o.bit)) continue;
         mode &= ~o.bit;
         complain(o.warning);
-        if (o.bit == GLUT_STEREO) windows.quad_stereo = false;
+        if (o.bit == GLUT_STEREO) startup.quad_stereo = false;
         glutInitDisplayMode(mode);
     }
-    windows.display_mode = mode;
+    startup.display_mode = mode;
     return mode;
 }
 
-void enter_main_loop() {
-    windows.main_loop_entered = true;
+void glut_main_loop() {
+    startup.main_loop_entered = 1;
     glutMainLoop();
     exit_program();
 }
@@ -188,7 +190,7 @@ void reshape_view_window(int width, int height) {
     r.height = r.reshaped_height = height;
     r.x = glutGet(GLUT_WINDOW_X);
     r.y = glutGet(GLUT_WINDOW_Y);
-    if (windows.quad_stereo || anaglyph_flag) execute_line(std::string("anaglyph right"));
+    if (startup.quad_stereo || anaglyph_flag) execute_line(std::string("anaglyph right"));
     if (windows.resize_hook) windows.resize_hook(width, height);
 }
 
@@ -238,17 +240,17 @@ void open_view_window(int) {
     windows.preferred_panel_x = windows.standard_view_size + 108;
     windows.preferred_command_y = windows.standard_view_size + 175;
     std::string title = "Yarnwork Arena";
-    if (windows.shared_memory) title += " (shared memory)";
+    if (startup.shared_memory) title += " (shared memory)";
 
-    if (windows.root_mode) {
+    if (startup.root_window) {
         int x = 15, y = 15;
         int w = std::min(sw - 1, 1230) - 30, h = std::min(sh - 1, 1030) - 30;
-        if (windows.tiled && windows.tile_columns >= 1 && windows.tile_rows >= 1) {
-            int k = std::abs(windows.tile_index);
-            w = sw / windows.tile_columns;
-            h = sh / windows.tile_rows;
-            x = (k / windows.tile_columns) * w;
-            y = (k % windows.tile_columns) * h;
+        if (startup.tiling && startup.tile_columns >= 1 && startup.tile_rows >= 1) {
+            int k = std::abs(startup.tile_index);
+            w = sw / startup.tile_columns;
+            h = sh / startup.tile_rows;
+            x = (k / startup.tile_columns) * w;
+            y = (k % startup.tile_columns) * h;
         }
         glutInitWindowPosition(x, y);
         glutInitWindowSize(w, h);
@@ -268,7 +270,7 @@ void open_view_window(int) {
         windows.records[0].glut_id = glutCreateSubWindow(root.glut_id, 0, 0, s, s);
     } else {
         int side, x, y;
-        if (windows.exhibit_mode) {
+        if (startup.exhibit) {
             side = std::min(sw, sh) * 5 / 6;
             x = (sw - side) / 2;
             y = (sh - side) / 2;
@@ -313,7 +315,7 @@ void open_command_window() {
     console_clear();
     int sw = windows.screen_w, sh = windows.screen_h;
     WindowRecord& r = windows.records[2];
-    if (windows.root_mode && window_exists(3)) {
+    if (startup.root_window && window_exists(3)) {
         const WindowRecord& root = windows.records[3];
         int s = root_split(root.width);
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
@@ -335,7 +337,7 @@ void open_command_window() {
         glutInitWindowPosition(x, y);
         glutInitWindowSize(w, h);
         std::string title = "Yarnwork Command Window";
-        if (windows.shared_memory) title += " (shared memory)";
+        if (startup.shared_memory) title += " (shared memory)";
         r.glut_id = glutCreateWindow(title.c_str());
         glutCloseFunc(window_closed);
     }
@@ -351,14 +353,14 @@ void open_command_window() {
     set_record_name(r, "command");
     r.open = 1;
     console.window_open = true;
-    glutInitDisplayMode(windows.display_mode);
+    glutInitDisplayMode(startup.display_mode);
 }
 
 void open_other_windows() {
     if (!graphics_enabled()) return;
     if (params.Debug) trace("Opening other windows : ");
-    if (windows.open_panel) init_control_panel(windows.preferred_panel_x);
-    if (windows.open_command) open_command_window();
+    if (startup.panel_open) init_control_panel(windows.preferred_panel_x);
+    if (startup.monitor_open) open_command_window();
     make_view_current();
     char size_text[32];
     snprintf(size_text, sizeof size_text, "%dx%d", windows.screen_w, windows.screen_h);
@@ -370,8 +372,24 @@ void open_other_windows() {
     }
 }
 
+void view_window_size(int* width, int* height) {
+    *width = windows.records[0].width;
+    *height = windows.records[0].height;
+}
+
+void screen_size(int* width, int* height) {
+    *width = graphics_enabled() ? screen_width(0) : 0;
+    *height = graphics_enabled() ? screen_height(0) : 0;
+}
+
+void gl_finish_view() {
+    if (!graphics_enabled() || !window_exists(0)) return;
+    make_view_current();
+    glFinish();
+}
+
 void resize_window_record(int index, int width, int height, int x, int y, int count) {
-    if (windows.root_mode || !graphics_enabled()) return;
+    if (startup.root_window || !graphics_enabled()) return;
     if (index == kAllWindows) {
         for (int k = 0; k <= 2; k++) resize_window_record(k, width, height, x, y, count);
         return;
@@ -425,7 +443,7 @@ void set_cursor_mode(int mode, int given) {
         mode = windows.cursor_mode;
     else
         windows.cursor_mode = mode;
-    if (windows.vjmode) {
+    if (startup.vj_mode) {
         glutSetCursor(GLUT_CURSOR_NONE);
         return;
     }
@@ -441,7 +459,7 @@ void set_cursor_mode(int mode, int given) {
         case 2:
             glutSetCursor(GLUT_CURSOR_NONE);
             windows.drag_cursor = GLUT_CURSOR_NONE;
-            if (windows.shared_memory) {
+            if (startup.shared_memory) {
                 windows.idle_cursor = GLUT_CURSOR_TEXT;
                 for (int k = 1; k <= 2; k++) {
                     if (!window_exists(k)) continue;
@@ -458,14 +476,14 @@ void set_cursor_mode(int mode, int given) {
 void save_window_layout(int mode, const char* name, int) {
     std::string file;
     if (mode == 1) {
-        std::string folder = preferences_folder();
+        const std::string& folder = prefs.folder;
         if (folder.empty()) {
             complain("!Can't find preferences folder.");
             return;
         }
         char text[600];
         snprintf(text, sizeof text, "%s/%s_%s_%dx%d.yws", folder.c_str(), "winlayout",
-                 host_name().c_str(), windows.screen_w, windows.screen_h);
+                 startup.host_name.c_str(), windows.screen_w, windows.screen_h);
         file = text;
     } else {
         file = name && name[0] ? name : "YWwinfo";

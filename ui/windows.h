@@ -39,24 +39,11 @@ struct WindowState {
     int drag_cursor = 11;               // GLUT_CURSOR_LEFT_RIGHT
     void (*resize_hook)(int width, int height) = nullptr;
 
-    // Start-up choices.
-    bool root_mode = false;
-    bool tiled = false;
-    int tile_columns = 1, tile_rows = 1, tile_index = 0;
-    bool exhibit_mode = false;
-    bool shared_memory = false;
-    bool vjmode = false;
-    bool quad_stereo = false;           // -stereo, while the display gives it
-    bool side_stereo = false;           // -sstereo
-    bool open_panel = true;             // cleared by -nopanel
-    bool open_command = true;           // cleared by -nomonitor
-    unsigned display_mode = 18;         // RGB, double buffer, depth
-    std::string font_name, font_path;   // -font and -fpath
     double text_window_scale = 1.0;
-
     bool glut_ready = false;            // glutInit has run
-    bool main_loop_entered = false;
 };
+// The start-up options the windows follow (root window, tiles, exhibit,
+// stereo, -nopanel, -nomonitor, the display mode) live in `startup`.
 extern WindowState windows;
 
 // Start-up: the ten records and the name map, before any window opens.
@@ -67,16 +54,17 @@ bool graphics_enabled();
 // GLUT start: initialise GLUT, keep the process alive when a window is
 // closed (the close goes through exit_program instead), and let the timed
 // commands arm GLUT timers.
-void glut_start(int* argc, char** argv);
+void glut_initialise(int* argc, char** argv);
 // Sets the display mode, giving up quad-buffer stereo, the accumulation
 // buffer and the stencil buffer (in that order) when the display cannot
-// provide them. Returns the mode in use.
-unsigned set_display_mode(unsigned mode);
-[[noreturn]] void enter_main_loop();
+// provide them. Returns the mode in use, also kept as the start-up's.
+int set_display_mode(int mode);
+// The GLUT main loop; it does not return.
+[[noreturn]] void glut_main_loop();
 // The close callback of every top-level window: the orderly shutdown.
 void window_closed();
 
-void open_view_window(int flag);
+void open_view_window(int flag = 0);
 void open_other_windows();
 void open_command_window();
 void make_view_current();
@@ -94,5 +82,9 @@ void root_subwindow_rect(int which, int* x, int* y, int* w, int* h);
 void reshape_view_window(int width, int height);
 void reshape_root_window(int width, int height);
 void save_window_layout(int mode, const char* name, int count);
+void view_window_size(int* width, int* height);
+void screen_size(int* width, int* height);
+// Waits until the view window's drawing is done.
+void gl_finish_view();
 
 void register_window_commands();   // cursor, resize

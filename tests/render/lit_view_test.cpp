@@ -11,23 +11,27 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "core/startup.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "tests/ui/x_session.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#define YW_LSAN_DISABLE() __lsan_disable()
-#else
-#define YW_LSAN_DISABLE()
-#endif
-
 namespace {
 
 std::unique_ptr<xtest::XServer> server;
 bool ready = false;
+bool gl_started = false;
+
+}  // namespace
+
+// Mesa keeps allocations until exit and unloads its driver before the leak
+// check could name it, and the check's thread tracer does not survive the
+// renderer's threads: a test process that started OpenGL skips the check.
+extern "C" int __lsan_is_turned_off() { return gl_started ? 1 : 0; }
+
+namespace {
 
 struct Rgb {
     int r, g, b;
@@ -60,16 +64,15 @@ protected:
         server = std::make_unique<xtest::XServer>();
         if (!server->start()) return;
         setenv("DISPLAY", server->display().c_str(), 1);
-        // Mesa's allocations outlive the process and its driver is unloaded
-        // before the leak check can name it.
-        YW_LSAN_DISABLE();
+        gl_started = true;
         int argc = 1;
         char name[] = "yarnwork";
         char* argv[] = {name, nullptr};
         channels.graphics = 1;
+        param_set_defaults();
         init_window_records();
-        glut_start(&argc, argv);
-        set_display_mode(windows.display_mode);
+        glut_initialise(&argc, argv);
+        set_display_mode(startup.display_mode);
         open_view_window(0);
         init_graphics();
         // Let the window be mapped and exposed before pixels are read back.

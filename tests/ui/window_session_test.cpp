@@ -285,6 +285,7 @@ TEST_F(WindowSession, render_state_commands_report_with_a_window) {
     ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
     std::string out = yw.output();
     out = out.substr(0, out.find("Yarnwork> \n\nExiting"));
+    out = out.substr(std::min(out.find("Yarnwork> "), out.size()));   // past the banner
     // Compare line by line, so that a failure names the command.
     std::stringstream got(out), want(expected);
     std::string got_line, want_line;

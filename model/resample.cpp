@@ -1,0 +1,238 @@
+// Replacing the edges of a filament by new ones along the same curve.
+// New edges and vertices get new serials.
+#include <algorithm>
+#include <cmath>
+
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "core/util/vec3.h"
+#include "model/knot.h"
+
+namespace {
+
+// Unit direction of an edge; a zero-length edge gives the zero vector.
+void edge_direction(Vec3 out, const Edge& e) {
+    Vec3 along;
+    vec3_sub(along, e.second.position, e.first.position);
+    vec3_zero(out);
+    vec3_normalize2(out, along);
+}
+
+// Whether p0-p1 and q0-q1 cross in the xy plane; hit receives the crossing
+// point on p0-p1.
+bool segments_intersect_xy(const double* p0, const double* p1, const double* q0, const double* q1,
+                           double* hit) {
+    for (int k = 0; k < 2; ++k) {
+        if (std::min(q0[k], q1[k]) > std::max(p0[k], p1[k])) return false;
+        if (std::min(p0[k], p1[k]) > std::max(q0[k], q1[k])) return false;
+    }
+    double u[3], v[3], lp = 0, lq = 0;
+    for (int k = 0; k < 3; ++k) {
+        u[k] = p1[k] - p0[k];
+        v[k] = q1[k] - q0[k];
+        lp += u[k] * u[k];
+        lq += v[k] * v[k];
+    }
+    lp = std::sqrt(lp);
+    lq = std::sqrt(lq);
+    if (lp == 0 || lq == 0) return false;
+    for (int k = 0; k < 3; ++k) {
+        u[k] /= lp;
+        v[k] /= lq;
+    }
+    const double det = u[0] * v[1] - v[0] * u[1];
+    if (det == 0) return false;
+    const double tau = (u[0] * (p0[1] - q0[1]) - u[1] * (p0[0] - q0[0])) / det;
+    if (tau < 0 || tau > lq) return false;
+    const int k = u[0] == 0 ? 1 : 0;
+    const double sigma = (tau * v[k] + q0[k] - p0[k]) / u[k];
+    if (sigma < 0 || sigma > lp) return false;
+    for (int c = 0; c < 3; ++c) hit[c] = p0[c] + sigma * u[c];
+    return true;
+}
+
+}  // namespace
+
+void Filament::regularise(double target) {
+    if (!(target > 0)) return;
+    const double total = length();
+    const double estimate = total / target + 0.5;
+    const long long n = estimate < 2e9 ? static_cast<long long>(estimate) : 0;
+    if (n < 1) {
+        complain("!too few edges!");
+        return;
+    }
+    // Slightly short steps keep the walk from running past the last edge.
+    const double step = total / static_cast<double>(n) - 1e-5;
+    std::vector<Point3> points;
+    double s = 0;
+    size_t current = 0;
+    while (true) {
+        Point3 p;
+        vec3_move_towards(p.data(), edges[current].first.position, edges[current].second.position, s);
+        points.push_back(p);
+        if (static_cast<long long>(points.size()) == n + 1) break;
+        s += step;
+        while (current < edges.size() && s >= edges[current].length()) {
+            s -= edges[current].length();
+            ++current;
+        }
+        if (current == edges.size()) {
+            if (params.verbose >= 2) message_out("hit the end!\n");
+            break;
+        }
+    }
+    // The last point of a closed loop lies just short of the first one: the
+    // loop closes on the first vertex instead.
+    if (closed) {
+        if (points.size() > static_cast<size_t>(n)) points.resize(static_cast<size_t>(n));
+        if (points.size() < 2) return;
+        std::vector<Edge> fresh = edges_from_points(points);
+        fresh.push_back(Edge(fresh.back().second, fresh.front().first));
+        edges = std::move(fresh);
+    } else {
+        if (points.size() < 2) return;
+        edges = edges_from_points(points);
+    }
+    sanity_check();
+}
+
+std::vector<Edge> Filament::edges_from_points(const std::vector<Point3>& points) {
+    std::vector<Vertex> row;
+    row.reserve(points.size());
+    for (const Point3& p : points) row.emplace_back(p.data());
+    std::vector<Edge> result;
+    for (size_t i = 0; i + 1 < row.size(); ++i) result.push_back(Edge(row[i], row[i + 1]));
+    return result;
+}
+
+// Directions are compared with the first edge of a run, so a slow bend ends
+// the run once it has turned by more than the angle in all.
+bool Filament::merge_edges(double angle) {
+    message_printf_double("merging angle less than %f\n", angle);
+    std::vector<Edge> merged;
+    size_t start = 0;
+    while (start < edges.size()) {
+        double d0[3];
+        edge_direction(d0, edges[start]);
+        size_t end = start + 1;
+        while (end < edges.size()) {
+            double d[3];
+            edge_direction(d, edges[end]);
+            const double dot = std::clamp(d0[0] * d[0] + d0[1] * d[1] + d0[2] * d[2], -1.0, 1.0);
+            if (std::acos(dot) * 57.29577951308232 > angle) break;
+            ++end;
+        }
+        merged.push_back(Edge(edges[start].first, edges[end - 1].second));
+        start = end;
+    }
+    const size_t m = merged.size();
+    if ((m <= 2 && closed) || m < 2) {
+        complain("!too much merging went on!");
+        return false;
+    }
+    if (m < edges.size()) {
+        char text[120];
+        snprintf(text, sizeof text, "merged from %lu to %lu edges\n",
+                 static_cast<unsigned long>(edges.size()), static_cast<unsigned long>(m));
+        message_out(text);
+        edges = std::move(merged);
+        sanity_check();
+        return true;
+    }
+    message_out("nothing merged\n");
+    return false;
+}
+
+std::vector<Edge> Filament::split_edge(const Edge& e, int n) {
+    std::vector<Vertex> row;
+    row.push_back(e.first);
+    for (int i = 1; i < n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        Vec3 p;
+        vec3_lerp(p, e.first.position, e.second.position, t);
+        row.emplace_back(p);
+    }
+    row.push_back(e.second);
+    std::vector<Edge> result;
+    for (size_t i = 0; i + 1 < row.size(); ++i) result.push_back(Edge(row[i], row[i + 1]));
+    return result;
+}
+
+void Filament::split_edges_n(int n) {
+    if (n < 2) return;
+    std::vector<Edge> fresh;
+    fresh.reserve(edges.size() * static_cast<size_t>(n));
+    for (const Edge& e : edges) {
+        std::vector<Edge> parts = split_edge(e, n);
+        fresh.insert(fresh.end(), parts.begin(), parts.end());
+    }
+    edges = std::move(fresh);
+    sanity_check();
+}
+
+bool Filament::split_at_crossings() {
+    if (!closed) return false;
+    const bool loud = params.verbose >= 3;
+    if (loud) print_edge_serials("before");
+    std::vector<Edge> fresh;
+    bool split = false;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        const Edge p = edge_before(i);
+        const Edge q = edge_after(i);
+        double x[3];
+        if (segments_intersect_xy(q.first.position, q.second.position, p.first.position,
+                                  p.second.position, x)) {
+            const Vertex v(x);
+            fresh.push_back(Edge(e.first, v));
+            fresh.push_back(Edge(v, e.second));
+            split = true;
+            if (loud) {
+                char text[120];
+                snprintf(text, sizeof text, "Edge %d split into %d and %d\n",
+                         static_cast<int>(e.serial), static_cast<int>(fresh[fresh.size() - 2].serial),
+                         static_cast<int>(fresh.back().serial));
+                message_out(text);
+            }
+        } else {
+            fresh.push_back(e);
+            if (loud) message_printf_int("Edge %d not split\n", static_cast<int32_t>(e.serial));
+        }
+    }
+    if (split) edges = std::move(fresh);
+    if (loud) print_edge_serials("after");
+    return split;
+}
+
+double Filament::distance_to(const Filament& other) const {
+    if (vertices.size() != other.vertices.size()) return 0;
+    double sum = 0;
+    for (size_t i = 0; i < vertices.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            const double d = vertices[i].position[k] - other.vertices[i].position[k];
+            sum += d * d;
+        }
+    return std::sqrt(sum);
+}
+
+void Knot::refine(double target) {
+    for (Filament& f : filaments) f.regularise(target);
+    number_vertices();
+}
+
+bool Knot::merge_edges(double angle) {
+    bool any = false;
+    for (Filament& f : filaments) any = f.merge_edges(angle) || any;
+    return any;
+}
+
+void Knot::split_edges_n(int n) {
+    for (Filament& f : filaments) f.split_edges_n(n);
+}
+
+bool Knot::split_at_crossings() {
+    bool any = false;
+    for (Filament& f : filaments) any = f.split_at_crossings() || any;
+    return any;
+}

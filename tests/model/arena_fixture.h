@@ -1,0 +1,75 @@
+// Shared set-up for the model tests: a fresh arena of the start-up size and
+// knots written into it directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "model/arena.h"
+#include "model/knot_memory.h"
+#include "model/meta.h"
+
+struct TestComponent {
+    std::vector<Point3> points;
+    bool closed;
+};
+
+// Empties the arena at its start-up capacity and the knot memory.
+inline void fresh_arena() {
+    param_set_defaults();
+    if (arena.bead_capacity < kStartBeads) allocate_beads(kStartBeads, 1);
+    if (arena.component_capacity < kStartComponents + 2) allocate_components(kStartComponents, 1);
+    arena.bead_count = 0;
+    arena.component_count = 0;
+    arena.knot_name.reset();
+    arena.alloc_pending = false;
+    current_meta.clear();
+    memory_clear();
+}
+
+inline void set_arena(const std::vector<TestComponent>& components) {
+    arena.bead_count = 0;
+    arena.component_count = 0;
+    for (const TestComponent& tc : components) {
+        ComponentRecord& r = arena.components[arena.component_count];
+        r.first = arena.bead_count;
+        r.closed = tc.closed;
+        for (const Point3& p : tc.points) {
+            for (int k = 0; k < 3; ++k) arena.bead_pos[arena.bead_count][k] = p[k];
+            ++arena.bead_count;
+        }
+        r.last = arena.bead_count - 1;
+        ++arena.component_count;
+    }
+    relink_all_components();
+}
+
+// n points on a unit-spaced line along x, starting at x0.
+inline std::vector<Point3> line_points(int n, double x0 = 0, double y = 0) {
+    std::vector<Point3> points;
+    for (int i = 0; i < n; ++i) points.push_back({x0 + i, y, 0});
+    return points;
+}
+
+inline std::vector<Point3> square_points(double side = 1) {
+    return {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
+}
+
+// Runs f with the screen destination on standard output and returns what it printed.
+template <class F>
+std::string shown(F f) {
+    int saved = channels.graphics;
+    channels.graphics = 0;
+    memset(channels.repeat_prefix, 0, sizeof channels.repeat_prefix);
+    testing::internal::CaptureStdout();
+    f();
+    std::string out = testing::internal::GetCapturedStdout();
+    channels.graphics = saved;
+    return out;
+}
