@@ -260,13 +260,7 @@ static void light_command(COMMAND_ARGS) {
     light_option(words[1], words[2], ivals[1], ivals[2], nargs, rvals + 1);
 }
 
-static void glop_command(COMMAND_ARGS) {
-    if (nargs < 1) {
-        glop_option("", "", 0, 0);
-        return;
-    }
-    glop_option(words[1], words[2], ivals[1], nargs);
-}
+static void glop_command(COMMAND_ARGS) { glop_option(words[1], words[2], ivals[1], nargs); }
 
 void register_lighting_commands() {
     register_command("light", light_command);

@@ -513,7 +513,7 @@ static void smat_command(COMMAND_ARGS) { show_material(words[1], nargs); }
 
 static void alpha_command(COMMAND_ARGS) { set_alpha(words[1], rvals[1]); }
 
-static void cmode_cmd(COMMAND_ARGS) {
+static void cmode_command(COMMAND_ARGS) {
     cmode_command(kinds[0], ivals[0], nargs, rvals[1], rvals[2], rvals[3]);
 }
 
@@ -537,7 +537,7 @@ static void backface_command(COMMAND_ARGS) {
 
 void register_material_commands() {
     // `mode` belongs here as well; the display pass registers it.
-    register_command("cmode", cmode_cmd);
+    register_command("cmode", cmode_command);
     register_command("lmcolour,lmcolor", lmcolour_command);
     register_command("alpha", alpha_command);
     register_command("blendfunction,blend", blendfunction_command);

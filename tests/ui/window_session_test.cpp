@@ -85,9 +85,18 @@ TEST_F(WindowSession, windows_open_at_their_places_and_show_background_and_curso
     EXPECT_EQ(g.x, 30);
     EXPECT_EQ(g.y, 30);
 
-    key("Escape");   // exit force
+    // A bound key runs its command once, on release, in the view window;
+    // Escape there still ends the program.
+    type("bindkey q \"echo bound\"");
+    key("Return");
+    server.x("xdotool search --onlyvisible --name '^" + std::string(kView) + "$' windowfocus --sync");
+    key("q");
+    xtest::pause_ms(300);
+    key("Escape");
     EXPECT_EQ(yw.wait_exit(), 0);
-    EXPECT_NE(yw.log().find("Exiting Yarnwork"), std::string::npos);
+    std::string log = yw.log();
+    EXPECT_EQ(count_of(log, "bound\n"), 1) << log;
+    EXPECT_NE(log.find("Exiting Yarnwork"), std::string::npos);
 }
 
 TEST_F(WindowSession, typed_lines_run_with_echo_and_history_and_timed_commands_fire) {
