@@ -9,8 +9,12 @@
 
 #include "core/clock.h"
 #include "core/interpreter.h"
-#include "core/shutdown.h"
+#include "core/parameters.h"
 #include "core/registry.h"
+#include "core/shutdown.h"
+#include "core/values.h"
+#include "model/arena.h"
+#include "model/knot_memory.h"
 
 
 bool check_for_dirt() { return false; }
@@ -53,6 +57,42 @@ std::string format_duration(double s) {
     }
     return text;
 }
+
+void delete_components(int, const char* word, int argument_count) {
+    if (argument_count < 1 || !abbrev_match(word ? word : "", "all")) return;
+    undo_checkpoint();
+    for (int c = 0; c < arena.component_count; ++c) {
+        arena.components[c].flags = 0;
+        arena.components[c].name[0] = '\0';
+    }
+    arena.bead_count = 0;
+    arena.component_count = 0;
+    arena.cluster_count = 0;
+    knot_changed();
+}
+
+void rotate_knot_xyz(int component, int axis, double degrees) {
+    if (component < 0 || component >= arena.component_count || axis < 0 || axis > 2) return;
+    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;   // the plane turned
+    const ComponentRecord& r = arena.components[component];
+    for (int b = r.first; b <= r.last; ++b)
+        for (double* v : {arena.bead_pos[b], arena.bead_vel[b]}) {
+            const double x = v[i], y = v[j];
+            v[i] = c * x - s * y;
+            v[j] = s * x + c * y;
+        }
+    params.dirty = 1;
+    params.locdirty = 1;
+}
+
+void spread_component_hues() {
+    if (arena.component_count <= 0) return;
+    params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
+    params.dirty = 1;
+}
+
+UtilitySphere utility_sphere;
 
 // ---------------------------------------------------------------------------
 // Stand-ins around the windows, materials and lights.
