@@ -81,7 +81,7 @@ static void arm_glut_timer(unsigned milliseconds, int slot) {
 void glut_initialise(int* argc, char** argv) {
     glutInit(argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
-    // Registered after GLUT's own handlers, so it runs before them.
+    // Registered after GLUT was loaded, so it runs before GLUT's clean-up at exit.
     atexit([] { process_exiting = true; });
     windows.glut_ready = true;
     timed.arm_timer = arm_glut_timer;
