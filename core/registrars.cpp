@@ -15,9 +15,11 @@
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
-#include "core/util_commands.h"
 #include "core/timed_commands.h"
+#include "core/util_commands.h"
 #include "core/version.h"
+#include "model/components.h"
+#include "model/knot_workbench.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "ui/console.h"
@@ -29,7 +31,7 @@ void register_registry_commands();
 
 void init_commands() {
     //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
-    //   2: copy ijoin iquery
+    register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
     //   5: portal
@@ -40,7 +42,7 @@ void init_commands() {
     //   9: star (called twice in a row)
     //  10: trough
     //  11: construct whereis
-    //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
+    register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
     //  14: hausdorff
     //  15: cat
