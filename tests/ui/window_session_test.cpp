@@ -166,6 +166,22 @@ TEST_F(WindowSession, a_visual_the_display_lacks_falls_back_with_a_warning) {
     EXPECT_NE(yw.output().find("alive\n"), std::string::npos);
 }
 
+TEST_F(WindowSession, without_the_main_loop_disp_draws_the_view) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    xtest::pause_ms(300);
+    std::string before = yw.folder() + "/before.png", after = yw.folder() + "/after.png";
+    server.screenshot(before);
+    EXPECT_NE(XServer::pixel(before, 400, 300), "#444444");   // nothing has drawn it yet
+    yw.send("disp\n");
+    xtest::pause_ms(500);
+    server.screenshot(after);
+    EXPECT_EQ(XServer::pixel(after, 400, 300), "#444444");
+    yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
 // Commands whose reports need an OpenGL context: one program with a view
 // window and standard input, each line followed by what it prints.
 TEST_F(WindowSession, render_state_commands_report_with_a_window) {
