@@ -20,6 +20,7 @@
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
+#include "core/timed_commands.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
@@ -27,6 +28,8 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
+#include "ui/console.h"
+#include "ui/windows.h"
 
 StartupState startup;
 
