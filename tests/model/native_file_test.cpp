@@ -281,6 +281,8 @@ TEST_F(NativeFileTest, embedded_command_runs_after_the_load_and_may_not_touch_fi
         {"save " + target, " *** `save' is not allowed in a knot file's command line\n"},
         {"echo x > " + target, " *** output redirection is not allowed in a knot file's command line\n"},
         {"alias ls load", " *** `alias' is not allowed in a knot file's command line\n"},
+        {"tfunc 1 echo x", " *** `tfunc' is not allowed in a knot file's command line\n"},
+        {"path /tmp w", " *** `path' is not allowed in a knot file's command line\n"},
     };
     for (const Case& c : cases) {
         fresh_arena();
