@@ -116,7 +116,9 @@ TEST_F(NativeFileTest, unknown_sections_are_skipped_by_the_case_of_their_tag) {
         int result = -1;
         EXPECT_EQ(load(c.bytes, &result), c.message) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
-        if (c.result == 1 && c.bytes.size() > 30) EXPECT_EQ(arena.bead_count, 3) << c.name;
+        if (c.result == 1 && c.bytes.size() > 30) {
+            EXPECT_EQ(arena.bead_count, 3) << c.name;
+        }
     }
 }
 
