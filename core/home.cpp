@@ -234,7 +234,7 @@ void init_search_paths() {
     }
 }
 
-static void path_command(COMMAND_ARGS) {
+void path_command(COMMAND_ARGS) {
     if (nargs == 2 && abbrev_match(words[1], "-temp")) {
         files.temp_location = words[2];
         if (params.verbose) message_printf("adding location `%s' temporarily\n", words[2]);
@@ -292,9 +292,4 @@ static void path_command(COMMAND_ARGS) {
     add_search_path(folder, mode);
 }
 
-static void home_command(COMMAND_ARGS) { message_out_string(home_state.home_folder + "\n"); }
-
-void register_path_commands() {
-    register_command("path", path_command, kEffectChangesFolders);
-    register_command("home", home_command);
-}
+void home_command(COMMAND_ARGS) { message_out_string(home_state.home_folder + "\n"); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
+
 struct HomeState {
     std::string home_folder;       // set once, when a home is accepted
     std::string resource_folder;   // home_folder + "/resource"
@@ -32,4 +34,6 @@ void init_search_paths();
 void add_search_path(const std::string& spec, char mode);
 std::vector<std::string>* search_path_for_mode(char mode);
 
-void register_path_commands();
+// Registered by register_core_commands.
+void path_command(COMMAND_ARGS);
+void home_command(COMMAND_ARGS);

@@ -87,7 +87,6 @@ void reflect_knot_z() {
     for (int i = 0; i < arena.bead_count; ++i) arena.bead_pos[i][2] = -arena.bead_pos[i][2];
     params.dirty = params.locdirty = 1;
 }
-bool hardware_accumulation_buffer() { return false; }
 
 bool shm_start() { return false; }
 void set_notification_names(const char*, const char*) {}
@@ -95,7 +94,6 @@ void shm_close() {}
 bool video_recording_active() { return false; }
 void music_close() {}
 void osc_stop() {}
-void close_exhibit_log() {}
 void save_panel_memo() {}
 
 bool is_safe_position() { return true; }
@@ -485,8 +483,6 @@ void init_control_panel(int preferred_x) {
 void refresh_sliders() {}
 void panel_relayout_buttons() {}
 bool panel_own_stroke_size = false;
-
-void run_function_key(int, int, int) {}
 
 // The display command's immediate form draws the view now, whatever `Drawing`.
 static void disp_command(COMMAND_ARGS) {

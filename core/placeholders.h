@@ -61,13 +61,11 @@ extern UtilitySphere utility_sphere;
 // Until their modules exist, every one of these is a quiet no-op (or
 // reports "nothing there").
 
-// Pop-up menus; the accumulation buffer and anaglyph views of the drawing.
+// Pop-up menus; the anaglyph views of the drawing.
 void init_menus();
-bool hardware_accumulation_buffer();
 bool anaglyph_mode_on();
 
-// Shared memory, video, music, the OSC helper, the exhibit log and the
-// control-panel memo, as the shutdown reaches them.
+// Shared memory, video, music, the OSC helper and the control-panel memo, as the shutdown reaches them.
 bool shm_start();
 // Notifications: this program's own notification name and its peer's.
 void set_notification_names(const char* mine, const char* peer);
@@ -75,7 +73,6 @@ void shm_close();
 bool video_recording_active();
 void music_close();
 void osc_stop();
-void close_exhibit_log();
 void save_panel_memo();
 
 // Relaxation: whether the knot is in a safe position (`require safe`).
@@ -168,5 +165,3 @@ void refresh_sliders();
 void panel_relayout_buttons();
 extern bool panel_own_stroke_size;
 
-// Core commands: F1 to F12.
-void run_function_key(int shift, int control, int number);

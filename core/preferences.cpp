@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "render/gl_info.h"
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"

@@ -6,6 +6,7 @@
 // stay unknown until they land.
 #include "construct/construct.h"
 #include "core/aliases.h"
+#include "core/core_commands.h"
 #include "core/executor.h"
 #include "core/home.h"
 #include "core/internal_files.h"
@@ -61,7 +62,7 @@ void init_commands() {
     //  27: energy distance
     //  28: entangling
     //  29: eqclass
-    register_timed_commands();          //  30: (demo) tfunction tmax timer minterrupt fullscreen bindkey
+    register_timed_commands();          //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
     register_exhibit_commands();        //  31: abcd exhibit
     //  32: export slout
     //  33: bssdl fog
@@ -70,8 +71,7 @@ void init_commands() {
     //  36: frame
     //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
-    register_script_commands();         //  39: glmatrix reset record read chkmouse button path home func undo GLin...
-    register_path_commands();           //      (read and echo, then path and home, so far)
+    register_core_commands();           //  39: glmatrix reset record read chkmouse (button) path home func undo GLin...
     //  40: cgraph penta tree graph
     //  41: group
     //  42: help

@@ -195,7 +195,7 @@ void read_with_arguments(const std::vector<std::string>& words) {
     }
 }
 
-static void read_command(COMMAND_ARGS) {
+void read_command(COMMAND_ARGS) {
     if (nargs < 1) return;
     // The script's lines overwrite the word slots: copy them first.
     std::vector<std::string> arguments;
@@ -206,7 +206,7 @@ static void read_command(COMMAND_ARGS) {
         read_with_arguments(arguments);
 }
 
-static void echo_command(COMMAND_ARGS) {
+void echo_command(COMMAND_ARGS) {
     if (nargs == 1 && strcmp(words[1], "-f") == 0) {
         message_out("\t");
         return;
@@ -228,9 +228,4 @@ static void echo_command(COMMAND_ARGS) {
     }
     if (newline) text += '\n';
     message_out(text);
-}
-
-void register_script_commands() {
-    register_command("read", read_command);
-    register_command("echo", echo_command);
 }

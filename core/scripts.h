@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
+
 struct ScriptState {
     std::string current_script_name;   // the name last passed to the reader
     int depth = 0;                     // scripts being read right now
@@ -24,4 +26,6 @@ void read_rc_files();
 // read NAME ARG1 ...: WORDS[0] is NAME, the rest the arguments.
 void read_with_arguments(const std::vector<std::string>& words);
 
-void register_script_commands();
+// Registered by register_core_commands.
+void read_command(COMMAND_ARGS);
+void echo_command(COMMAND_ARGS);

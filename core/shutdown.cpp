@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/demo.h"
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/messages.h"

@@ -163,6 +163,7 @@ void read_options(int argc, char** argv) {
             startup.panel_open = 0;
             startup.monitor_open = 0;
             startup.exhibit = 1;
+            channels.exhibit = 1;
             startup.keep_folder = true;
         }
         if (abbrev_match(word, "-shm")) startup.shared_memory = 1;

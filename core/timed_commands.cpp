@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/clock.h"
+#include "core/demo.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -249,7 +250,7 @@ static void fullscreen_command(COMMAND_ARGS) { toggle_fullscreen(words[1]); }
 static void bindkey_command(COMMAND_ARGS) { bindkey_core(words[1], words[2], nargs); }
 
 void register_timed_commands() {
-    // The demo mode's `demo` comes first in this registrar once it exists.
+    register_command("demo", demo_command, kEffectDefinesBindings);   // queues demo scripts
     register_command("tfunction,tfunc,tfun", tfunction_command, kEffectDefinesBindings);
     register_command("tmax", tmax_command);
     register_timer_commands();

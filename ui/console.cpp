@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "core/function_keys.h"
 #include "core/startup.h"
 #include "core/registry.h"
 #include "core/shutdown.h"

@@ -1,25 +1,51 @@
 #include "ui/exhibit.h"
 
+#include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <cstdio>
+
+#include "core/clock.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/values.h"
+#include "ui/windows.h"
 
 ExhibitState exhibit;
 
-void exhibit_interrupt_action(const char* action, int words_after) {
-    exhibit.interrupt_action = action;
-    exhibit.interrupt_words = words_after;
+void exhibit_interrupt_motion(int, int) {
+    if (elapsed_time() < 2.0 || !exhibit.interrupt_armed) return;
+    exhibit.interrupt_armed = 0;
+    if (exhibit.interrupt_command.empty()) return;
+    printf("exhibit interrupted, executing `%s'.\n", exhibit.interrupt_command.c_str());
+    fflush(stdout);
+    execute_line(exhibit.interrupt_command);   // the status is ignored
 }
 
-void exhibit_restart_action(const char* action, int words_after, double a, double delay) {
-    exhibit.restart_action = action;
-    exhibit.restart_words = words_after;
-    exhibit.restart_a = a;
-    exhibit.restart_delay = delay;
+void exhibit_interrupt_action(const char* command, int count) {
+    if (count != 1) {
+        if (graphics_enabled()) glutPassiveMotionFunc(nullptr);
+        return;
+    }
+    exhibit.interrupt_command = command;
+    if (graphics_enabled()) {
+        make_view_current();
+        glutPassiveMotionFunc(exhibit_interrupt_motion);
+    }
+    printf("Exhibit interrupt action set to `%s'.\n", command);
+    fflush(stdout);
+}
+
+void exhibit_restart_action(const char* command, int count, double first, double delay) {
+    if (count < 1) return;
+    if (count >= 2) exhibit.restart_first = first;
+    if (count >= 3) exhibit.restart_delay = delay;
+    exhibit.restart_command = command;
+    printf("Exhibit restart action set to `%s', after a delay of %.1f seconds.\n", command,
+           exhibit.restart_delay);
+    fflush(stdout);
 }
 
 int user_interrupt_requested() { return 0; }

@@ -6,17 +6,22 @@
 
 struct ExhibitState {
     bool fullscreen_blocked = false;   // `exhibit fullscreen 0` blocks "go"
-    std::string interrupt_action;      // command run when a visitor interrupts
-    int interrupt_words = 0;
-    std::string restart_action;        // command run when the exhibit restarts
-    int restart_words = 0;
-    double restart_a = 0, restart_delay = 0;
+    std::string interrupt_command;     // run when a visitor moves the mouse; empty: none
+    std::string restart_command;       // command run when the exhibit restarts
+    double restart_first = 45.0;
+    double restart_delay = 5.0;
     int interrupt_armed = 0;           // set by every fired timed command
 };
 extern ExhibitState exhibit;
 
-void exhibit_interrupt_action(const char* action, int words_after);
-void exhibit_restart_action(const char* action, int words_after, double a, double delay);
+// With COUNT 1, stores COMMAND and lets a mouse movement over the view
+// window run it; with any other count, the current window stops watching
+// the mouse.
+void exhibit_interrupt_action(const char* command, int count);
+// The view window's passive-motion callback: runs the interrupt command
+// once after each timer firing, but not in the first two seconds.
+void exhibit_interrupt_motion(int x, int y);
+void exhibit_restart_action(const char* command, int count, double first, double delay);
 
 // Long operations poll this; nothing can request an interrupt in this build.
 int user_interrupt_requested();

@@ -1,0 +1,33 @@
+// The core registrar: the small commands of the interpreter's own modules,
+// registered together in their fixed order. Their handlers live with the
+// modules that own them.
+#include "core/core_commands.h"
+
+#include "core/function_keys.h"
+#include "core/home.h"
+#include "core/record.h"
+#include "core/registry.h"
+#include "core/reset.h"
+#include "core/scripts.h"
+#include "model/knot_memory.h"
+#include "render/gl_info.h"
+
+// Mouse checks are answered by the view window's own callbacks.
+static void chkmouse_command(COMMAND_ARGS) {}
+
+static void undo_front_command(COMMAND_ARGS) { undo_command(words[1], ivals[0], nargs); }
+
+void register_core_commands() {
+    register_command("glmatrix", glmatrix_command);
+    register_command("reset", reset_command);
+    register_command("record", record_command, kEffectWritesFiles);
+    register_command("read", read_command);
+    register_command("chkmouse", chkmouse_command);
+    register_command("path", path_command, kEffectChangesFolders);
+    register_command("home", home_command);
+    register_command("func,function", func_command, kEffectDefinesBindings);
+    register_command("undo", undo_front_command);
+    register_command("GLinfo", glinfo_command);
+    register_command("echo", echo_command);
+    register_command("NONPROP", nonprop_command);
+}

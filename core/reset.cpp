@@ -1,0 +1,145 @@
+#include "core/reset.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <string>
+
+#include "construct/construct.h"
+#include "core/aliases.h"
+#include "core/files.h"
+#include "core/interpreter.h"
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "core/placeholders.h"
+#include "core/startup.h"
+#include "core/timed_commands.h"
+#include "core/timers.h"
+#include "core/values.h"
+#include "core/function_keys.h"
+#include "model/arena.h"
+#include "model/components.h"
+#include "model/knot_memory.h"
+#include "model/load.h"
+#include "model/reset_hooks.h"
+#include "render/lighting.h"
+#include "render/materials.h"
+#include "ui/console.h"
+#include "ui/windows.h"
+
+ResetState reset_state;
+
+static void set_clear_colour(uint32_t c) {
+    glClearColor((c & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, ((c >> 16) & 255) / 255.0f,
+                 ((c >> 24) & 255) / 255.0f);
+}
+
+// The drawing state of the view window, as it is after start-up.
+static void reset_view_window_drawing() {
+    tfunc_cancel(100);
+    make_view_current();
+    // Without a passive-motion callback no exhibit interrupt is pending.
+    glutPassiveMotionFunc(nullptr);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_SCISSOR_TEST);
+    if (!reset_state.keep_view) {
+        int width = 0, height = 0;
+        view_window_size(&width, &height);
+        glViewport(0, 0, width, height);
+    }
+    blend_function("off", "", 1);
+    cull_backface(0);
+    depth_test(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawBuffer(GL_BACK);
+    materials_reset();
+    set_cursor_mode(0, 1);
+}
+
+// Back to the start-up state of every module that is built; the user's
+// ".user-reset" alias runs last, with output silenced.
+static void full_reset(bool delete_all, bool clean) {
+    const bool graphics = graphics_enabled();
+    construct_reset_defaults();
+    alias_reset();
+    function_keys.silent = false;
+    glop_option("reset", "", 0, 1);
+    if (delete_all) {
+        delete_components(0, "all", 1);
+        files.temp_location.clear();
+    }
+    arena.knot_name.reset();
+    params.silent = 1;
+
+    rotate_view_named("identity");
+    cmode_command(kKindInteger, 0, 1, 0, 0, 0);
+    arena.per_component_radius = false;
+    arena.per_component_resolution = false;
+    arena.fraction_numerator = 0;
+    arena.fraction_denominator = 0;
+
+    if (graphics) reset_view_window_drawing();
+
+    execute_line(std::string("colour init"));
+    shade_model("smooth", 1);
+
+    // The parameters go back to their defaults, except the two that say
+    // whether an error has happened and whether errors are fatal.
+    const int32_t duc = params.duc, panic = params.panic;
+    param_set_defaults();
+    params.duc = duc;
+    params.panic = panic;
+    if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
+
+    if (graphics) {
+        set_clear_colour(params.background);
+        if (!reset_state.keep_view) reset_projection();
+        spread_component_hues();
+        lights_reset();
+        glEnable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_FOG);
+    }
+    if (clean) {
+        check_for_dirt();
+        params.dirty = 0;
+    }
+    refresh_sliders();
+
+    params.silent = 1;
+    execute_line(std::string(".user-reset"));
+    params.silent = 0;
+}
+
+void reset_program(const char* word) {
+    if (abbrev_match(word, "keepview")) {
+        reset_state.keep_view = true;
+        puts("not allowing change of view parameters in reset");
+        fflush(stdout);
+        return;
+    }
+    run_reset_hooks();
+    timers_clear();
+    memory_clear();
+    interp.bad_lines = 0;
+    console.user_activity = 0;
+    if (abbrev_match(word, "sliders")) {
+        refresh_sliders();
+        if (graphics_enabled()) post_window_redisplay(1);
+        return;
+    }
+    const bool all = abbrev_match(word, "all"), dclean = abbrev_match(word, "dclean");
+    full_reset(all || dclean, dclean || abbrev_match(word, "clean"));
+}
+
+void reset_command(COMMAND_ARGS) { reset_program(nargs >= 1 ? words[1] : ""); }
+
+void nonprop_command(COMMAND_ARGS) {
+    if (nargs != 3) {
+        message_out("usage: NONPROP x y z\n");
+        return;
+    }
+    for (int k = 0; k < 3; k++) reset_state.nonprop_permanent[k] = rvals[k];
+    message_printf("PERMANENT non-proportional scaling set to %f, %f, %f\n", rvals[0], rvals[1],
+                   rvals[2]);
+}
