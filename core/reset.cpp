@@ -89,6 +89,9 @@ static void full_reset(bool delete_all, bool clean) {
     param_set_defaults();
     params.duc = duc;
     params.panic = panic;
+    // The counts describe the knot, which a plain reset keeps.
+    params.nbeads = arena.bead_count;
+    params.ncomps = arena.component_count;
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 
     if (graphics) {
