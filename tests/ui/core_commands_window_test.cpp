@@ -1,0 +1,147 @@
+// Function keys, the OpenGL reports, reset and demo mode with real windows.
+#include <gtest/gtest.h>
+
+#include "tests/ui/x_session.h"
+
+namespace {
+
+using xtest::Program;
+using xtest::XServer;
+
+const char kView[] = "Yarnwork Arena";
+const char kPanel[] = "Yarnwork Control Panel";
+const char kCommand[] = "Yarnwork Command Window";
+
+class CoreCommandWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!xtest::tool_exists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server.start());
+    }
+    bool window_shown(const char* name) const {
+        return !server.x("xdotool search --onlyvisible --name '^" + std::string(name) + "$'")
+                    .empty();
+    }
+    XServer server;
+};
+
+bool holds(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+}
+
+TEST_F(CoreCommandWindows, function_keys_store_list_freeze_and_run) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    yw.send("func 3 echo {hi there}:echo done\n"
+            "func c 12 echo control twelve\n"
+            "func 3 _freeze\n"
+            "func 3 echo replaced\n"
+            "func init\n"
+            "func\n"
+            "func c\n"
+            "func 13 x\n"
+            "func exec 3\n"
+            "func exec c 12\n"
+            "func exec x 1\n"
+            "func sil\n"
+            "func exec 3\n"
+            "echo end\n");
+    yw.close_input();
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    const std::string out = yw.output();
+    const char* expected[] = {
+        "can't do that! function key is frozen.\n",
+        // func init cleared F12 of the control group but kept the frozen F3
+        "Function key F3: echo \"hi there\":echo done (frozen)\nYarnwork> Yarnwork> ",
+        " *** Abominable value 13 is outside valid range from 1 to 12\n",
+        "\necho \"hi there\";echo done\nhi there\ndone\nYarnwork> ",
+        " *** Unexpectedness.\n",
+        "Yarnwork> hi there\ndone\nYarnwork> end\n",
+    };
+    size_t at = 0;
+    for (const char* e : expected) {
+        size_t found = out.find(e, at);
+        ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
+        at = found;
+    }
+    EXPECT_FALSE(holds(out, "control twelve")) << out;
+}
+
+TEST_F(CoreCommandWindows, opengl_reports_and_reset_with_a_view_window) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    yw.send("GLinfo\nGLinfo more\nglmatrix\nunknot\nreset keepview\nreset\nparam ncomps\n"
+            "reset dclean\nparam ncomps\necho end\n");
+    yw.close_input();
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    const std::string out = yw.output();
+    for (const char* e : {"OpenGL version: ", "Vendor: ", "Renderer: ", "Point sizes from ",
+                          "(bits in red, green, blue, alpha channels)\n",
+                          "use the command `GLinfo ext' to see supported extensions\n",
+                          "Projection matrix:\n", "Viewing matrix:\n",
+                          "Rotation matrix:\n1.0000 0.0000 0.0000 0.0000 \n",
+                          "ncomps = 1\n", "ncomps = 0\n", "end\n"})
+        EXPECT_TRUE(holds(out, e)) << e << "\n---\n" << out;
+}
+
+// In the main loop: a demo script queued by `demo K`, the exhibit log in the
+// working folder, F3 pressed over the view, the interrupt run by a mouse
+// movement after a timer fired, and the tool windows closed without ending
+// the program.
+TEST_F(CoreCommandWindows, demo_mode_in_the_main_loop) {
+    Program yw(server);
+    yw.write_file("demo1.yws", "echo demo one ran\n");
+    yw.write_file("start.yws",
+                  "func 3 echo pressed\n"
+                  "demo Ndemos 2\n"
+                  "demo prob 1 1 one\n"
+                  "demo prob 0 0\n"
+                  "demo\n"
+                  "exhibit interrupt \"echo interrupted\"\n"
+                  "tfunc 2.5 \"echo armed\"\n");
+    ASSERT_TRUE(yw.start({"-log", "-start", "<start.yws"}));
+    ASSERT_TRUE(server.wait_for_window(kCommand));
+    ASSERT_TRUE(server.wait_for_window(kPanel));
+    xtest::pause_ms(3200);
+    server.x("xdotool search --onlyvisible --name '^" + std::string(kView) +
+             "$' windowfocus --sync");
+    server.x("xdotool mousemove 300 300 sleep 0.2 mousemove 320 320 sleep 0.2 mousemove 340 340");
+    server.x("xdotool key F3");
+    xtest::pause_ms(500);
+    const std::string out = yw.output();
+    EXPECT_TRUE(holds(out, "Exhibit interrupt action set to `echo interrupted'.\n")) << out;
+    // one firing arms one interrupt, however often the mouse moves
+    size_t first = out.find("exhibit interrupted, executing `echo interrupted'.\n");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("exhibit interrupted", first + 1), std::string::npos) << out;
+    EXPECT_TRUE(holds(xtest::read_file(yw.folder() + "/YWexhibit.log"),
+                      "Yarnwork exhibit started at "));
+
+    server.x("xdotool search --onlyvisible --name '^" + std::string(kCommand) +
+             "$' windowfocus --sync");
+    server.x("xdotool type --delay 20 'demo closewin'");
+    server.x("xdotool key Return");
+    xtest::pause_ms(800);
+    EXPECT_FALSE(window_shown(kCommand));
+    EXPECT_FALSE(window_shown(kPanel));
+    EXPECT_TRUE(window_shown(kView));
+    EXPECT_EQ(yw.wait_exit(300), -1) << "closing the tool windows ended the program";
+
+    // The way out through the view window writes the closing record.
+    server.x("xdotool search --onlyvisible --name '^" + std::string(kView) +
+             "$' windowfocus --sync");
+    server.x("xdotool key Escape");
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    // The log file is flushed only at the end.
+    const std::string log = yw.log();
+    EXPECT_TRUE(holds(log, "demo one ran\n")) << log;
+    EXPECT_TRUE(holds(log, "armed\n")) << log;
+    EXPECT_TRUE(holds(log, "\necho pressed\npressed\n")) << log;
+    const std::string record = xtest::read_file(yw.folder() + "/YWexhibit.log");
+    EXPECT_TRUE(holds(record, "Yarnwork exhibit exited at  ")) << record;
+    EXPECT_TRUE(holds(record, "1 demo sequences called.\n")) << record;
+}
+
+}  // namespace
