@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/interpreter.h"
+#include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/shutdown.h"
@@ -182,3 +183,12 @@ void tangle_holders_after_bead_removal(int) {}
 void tangle_holders_set_unused() {}
 
 int dragged_bead = -1;
+
+void display_scene() {}
+void compute_tube_twists(int, double) {}
+void auto_colour_components(bool) {}
+
+int load_knot_file(const char* first, const char*, int) {
+    complainf("!can't load `%s': knot files cannot be read yet", first);
+    return 0;
+}

@@ -135,3 +135,19 @@ void tangle_holders_set_unused();
 
 // Windows: the bead being dragged with the mouse, -1 for none.
 extern int dragged_bead;
+
+// Drawing: draws the whole scene at once (each frame of a morph). Nothing
+// to draw on until the display pass exists.
+void display_scene();
+// Drawing: accumulates the tube frame twist of every closed component into
+// `twist` (start value `start` when set is non-zero, else the present one).
+// The stand-in leaves `twist` as it is.
+void compute_tube_twists(int set, double start);
+// Colours: recolours the components from the hue spread; without force only
+// when the colour modes ask for it. The stand-in recolours nothing.
+void auto_colour_components(bool force);
+
+// Knot files: the body of `load` (file word, option word, argument count);
+// 1 on success. Until knot files can be read, nothing is loaded and the
+// stand-in reports that.
+int load_knot_file(const char* first, const char* second, int count);
