@@ -352,7 +352,7 @@ void register_construct_commands() {
     register_command("shift", shift_command);
     register_command("reap", reap_command);
     register_command("revbeads,revb", revbeads_command);
-    register_command("pot", pot_command);
+    register_command("pot", pot_command, kEffectWritesFiles);   // the armed dump
     add_reset_hook(construct_reset_defaults);
     add_reset_hook(reset_torus_profile);
 }

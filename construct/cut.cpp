@@ -7,10 +7,10 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
+#include "model/load.h"
 #include "model/reset_hooks.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/values.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
+#include "model/load.h"
 
 DeformState deform_state;
 
@@ -22,12 +23,32 @@ void store_shape() {
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < 3; ++k) deform_state.stored[static_cast<size_t>(i) * 3 + k] = arena.bead_pos[i][k];
     deform_state.stored_count = n;
+    deform_state.stored_components = arena.component_count;
     arena.bead_count = 0;
     arena.component_count = 0;
     params.nbeads = 0;
     params.ncomps = 0;
     params.dirty = 1;
     params.locdirty = 1;
+}
+
+// Loads the knot to morph with. When the file cannot be loaded, the knot
+// that was just stored goes back into the arena (its records were never
+// touched), rather than leaving the arena empty.
+bool load_target(const char* name) {
+    if (load_knot_file(name, "", 1)) return true;
+    if (arena.bead_count == 0 && arena.component_count == 0 &&
+        deform_state.stored_count <= arena.bead_capacity) {
+        const int n = deform_state.stored_count;
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] = deform_state.stored[static_cast<size_t>(i) * 3 + k];
+        arena.bead_count = n;
+        arena.component_count = deform_state.stored_components;
+        relink_all_components();
+        params.nbeads = arena.bead_count;
+        params.ncomps = arena.component_count;
+    }
+    return false;
 }
 
 void report_twist(double p) {
@@ -60,13 +81,13 @@ void deform_knot(const char* w1, const char* w2, int s, int t, int count, double
     if (abbrev_match(w1, "to")) {
         undo_checkpoint();
         store_shape();
-        if (!load_knot_file(w2, "", 1)) return;
+        if (!load_target(w2)) return;
         deform_knot("rgo", "", t, 0, count - 1, r);
         return;
     }
     if (abbrev_match(w1, "by")) {
         store_shape();
-        if (!load_knot_file(w2, "", 1)) return;
+        if (!load_target(w2)) return;
         deform_knot("interp", "", t, 0, count - 1, r);
         return;
     }

@@ -10,6 +10,7 @@ struct DeformState {
     // growth between `deform store` and `deform go` cannot touch it.
     std::vector<double> stored;
     int stored_count = 0;   // beads in the stored shape
+    int stored_components = 0;   // components the arena had when it was stored
     int twist_fixing = 0;   // report the tube twist of every frame
 };
 extern DeformState deform_state;

@@ -17,6 +17,7 @@
 #include "dynamics/bead_deletion.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
+#include "model/load.h"
 #include "model/refine.h"
 
 namespace {

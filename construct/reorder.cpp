@@ -4,11 +4,11 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/util/random.h"
 #include "model/arena.h"
 #include "model/knot.h"
 #include "model/knot_memory.h"
+#include "model/load.h"
 
 namespace {
 

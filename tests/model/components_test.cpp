@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "arena_check.h"
 #include "arena_fixture.h"
@@ -270,4 +271,25 @@ TEST_F(ComponentsTest, selected_components_are_deleted_or_kept) {
         ASSERT_EQ(arena.component_count, keep ? 2 : 1);
         EXPECT_EQ(beads_of(0), keep ? 3 : 4);
     }
+}
+
+// Every edit, in any order, leaves the arena consistent.
+TEST_F(ComponentsTest, random_edit_sequences_keep_the_arena_consistent) {
+    const char* const lines[] = {
+        "unknot 12", "torus 2 5", "new=0", "new=1", "refine", "refine 3", "refine nbeads x7",
+        "refine equilateral 0.5", "refine merge 5", "split", "split cyl 3 2", "split 0.3", "split redux 2",
+        "split maxaccel 3", "delete 0", "delete last", "delete bead 3", "delete us-bead 5", "delete downto 20",
+        "delete rrobin", "delete collapse 170", "delete random", "delete open", "delete minaccel",
+        "keep longest", "keep shortest", "keep last", "duplicate all", "dup last", "close 0 to 3",
+        "open toggle", "glue auto 2", "glue 3 17", "glue F0 L1", "glue fixclusters", "copy f",
+        "copy t", "copy +", "copy T", "copy v", "copy o", "line", "helix", "delete all"};
+    std::mt19937 pick(2026);
+    int most_components = 0;
+    for (int step = 0; step < 400; ++step) {
+        const char* line = lines[pick() % (sizeof lines / sizeof *lines)];
+        run_line(line);
+        ASSERT_TRUE(arena_consistent(false)) << "after " << line << " at step " << step;
+        most_components = std::max(most_components, arena.component_count);
+    }
+    EXPECT_GE(most_components, 3);
 }

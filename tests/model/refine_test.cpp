@@ -22,10 +22,6 @@ std::vector<Point3> polygon(int n, double radius) {
     return points;
 }
 
-void use_clusters() {
-    if (!arena.cluster_of) arena.cluster_of = static_cast<signed char*>(calloc(arena.bead_capacity + 1, 1));
-}
-
 }  // namespace
 
 class RefineTest : public ::testing::Test {
