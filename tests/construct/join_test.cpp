@@ -1,6 +1,7 @@
 #include "construct/join.h"
 
 #include "construct/reorder.h"
+#include "core/util/random.h"
 #include "edit_fixture.h"
 
 namespace {
@@ -152,6 +153,32 @@ TEST_F(JoinTest, splitting_an_open_component_reaps_a_one_bead_tail) {
     EXPECT_EQ(shown([] { cut_component_at(1, 0); }), " *** needs an argument (cut)\n");
     EXPECT_EQ(shown([] { cut_component_at(8, 1); }), " *** bad bead number (8)\n");
     EXPECT_EQ(layout(), "2o:2o:4c");
+}
+
+}  // namespace
+
+namespace {
+
+// Random sequences of edits on a torus link: after every one the arena
+// must still hold contiguous components with cyclic links and matching
+// counts.
+TEST_F(JoinTest, random_edit_sequences_keep_the_arena_consistent) {
+    const char* const edits[] = {
+        "cut %d", "cut pieces %d", "cut span sphere %d", "cut zone %d 2", "join all", "join first closest",
+        "join last %d", "swap", "swap up %d", "swap size", "shift %d", "shift 0.3", "revbeads %d",
+        "revbeads random", "reap %d", "reap open", "duplicate last", "tsp", "shift random",
+    };
+    sRand(7);
+    for (int round = 0; round < 20; ++round) {
+        run("torus 3 6 60");
+        for (int step = 0; step < 25; ++step) {
+            const char* edit = edits[random_int(0, sizeof edits / sizeof *edits)];
+            char line[64];
+            snprintf(line, sizeof line, edit, random_int(0, std::max(1, arena.bead_count)) % 7 + 1);
+            shown([&] { execute_line(std::string(line)); });
+            ASSERT_TRUE(arena_consistent()) << "round " << round << ", after " << line;
+        }
+    }
 }
 
 }  // namespace
