@@ -32,13 +32,27 @@ void store_shape() {
     params.locdirty = 1;
 }
 
+// Whether the first count records still describe n contiguous beads.
+bool records_cover(int n, int count) {
+    if (count > arena.component_capacity) return false;
+    int next = 0;
+    for (int c = 0; c < count; ++c) {
+        const ComponentRecord& r = arena.components[c];
+        if (r.first != next || r.last < r.first) return false;
+        next = r.last + 1;
+    }
+    return next == n;
+}
+
 // Loads the knot to morph with. When the file cannot be loaded, the knot
-// that was just stored goes back into the arena (its records were never
-// touched), rather than leaving the arena empty.
+// that was just stored goes back into the arena (its records are still in
+// place unless the failed load replaced them), rather than leaving the
+// arena empty.
 bool load_target(const char* name) {
     if (load_knot_file(name, "", 1)) return true;
     if (arena.bead_count == 0 && arena.component_count == 0 &&
-        deform_state.stored_count <= arena.bead_capacity) {
+        deform_state.stored_count <= arena.bead_capacity &&
+        records_cover(deform_state.stored_count, deform_state.stored_components)) {
         const int n = deform_state.stored_count;
         for (int i = 0; i < n; ++i)
             for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] = deform_state.stored[static_cast<size_t>(i) * 3 + k];
