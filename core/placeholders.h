@@ -29,6 +29,24 @@ std::string fraction_zoo_name(int p, int q);
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
+// Transforms: turns the beads and velocities of component c about the
+// coordinate axis 0 (x), 1 (y) or 2 (z) through the origin, counterclockwise
+// by the given degrees seen from the positive axis; sets `dirty` and
+// `locdirty`.
+void rotate_knot_xyz(int component, int axis, double degrees);
+
+// Colours: gives the components evenly spaced hues. Until the colour module
+// exists only the hue step `hincr` is respaced (360 / component count, 180
+// for one) and `dirty` is set; the records' colours are left alone.
+void spread_component_hues();
+
+// Scene objects: the utility sphere that `arc` puts its ends on.
+struct UtilitySphere {
+    double centre[3] = {0, 0, 0};
+    double radius = 6.0;
+};
+extern UtilitySphere utility_sphere;
+
 // ---- Start-up and shutdown: graphics, windows and companion programs ----
 // Until windows exist, every one of these is a quiet no-op (or reports
 // "nothing there"), so the graphics branch of the start-up runs through.
@@ -126,3 +144,40 @@ int current_page_number();
 void select_subpanel(int panel, int page);
 void set_interaction_mode(int mode);
 void set_history_buttons(bool back_enabled, bool forward_enabled);
+
+#include <cstdint>
+
+// Relaxation: the safe-move test of a proposed position p of bead b against
+// its neighbour nb in component c (1 safe). The stand-in finds every move safe.
+int move_is_safe(const double* p, int b, int nb, int c);
+// Relaxation: moves refused by the safe-move test in the last step.
+int32_t refused_move_count();
+
+// Segment geometry: closest distance of the segments a0-a1 and b0-b1; pa
+// and pb receive the closest points.
+double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
+                        double* pa, double* pb);
+
+// Geometry: the angle in degrees at bead i between the directions to its two
+// neighbours (180 on a straight run).
+double bead_angle(int i);
+
+// Crossings: the crossing-sequence code of polylines fed point by point.
+// The stand-in collects nothing and gives an empty code.
+void gauss_code_clear();
+void gauss_code_add_point(double x, double y, double z);
+void gauss_code_end_component();
+std::string gauss_code_compute();
+
+// Drawing: the largest curve subdivision and tube segment counts allowed.
+int max_curve_count();
+int max_segment_count();
+
+// Tangles: whether a tangle holder in use names the bead; renumbering after
+// a bead was removed; marking every holder unused. No holders exist yet.
+bool tangle_holder_uses_bead(int bead);
+void tangle_holders_after_bead_removal(int bead);
+void tangle_holders_set_unused();
+
+// Windows: the bead being dragged with the mouse, -1 for none.
+extern int dragged_bead;

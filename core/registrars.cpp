@@ -4,6 +4,7 @@
 // line names its position in that order and the first names it registers;
 // positions without a call belong to modules not built yet, whose commands
 // stay unknown until they land.
+#include "construct/construct.h"
 #include "core/aliases.h"
 #include "core/executor.h"
 #include "core/frames.h"
@@ -18,12 +19,14 @@
 #include "core/shutdown.h"
 #include "core/util_commands.h"
 #include "core/version.h"
+#include "model/components.h"
+#include "model/knot_workbench.h"
 
 void register_registry_commands();
 
 void init_commands() {
     //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
-    //   2: copy ijoin iquery
+    register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
     //   5: portal
@@ -34,14 +37,14 @@ void init_commands() {
     //   9: star (called twice in a row)
     //  10: trough
     //  11: construct whereis
-    //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
+    register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
     //  14: hausdorff
     //  15: cat
     //  16: celtic
     //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
-    //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
+    register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     //  20: while
     //  21: data
     //  22: dla
