@@ -75,8 +75,10 @@ void sorvane_apply_preference(const char*, int, int, double, double) {}
 void knot_bounding_box(double max[3], double min[3]) {
     for (int k = 0; k < 3; k++) max[k] = min[k] = 0.0;
 }
+// An unknown box: its corners compare unequal with everything, so no two
+// components are taken to share one.
 void component_bounding_box(double max[3], double min[3], int) {
-    for (int k = 0; k < 3; k++) max[k] = min[k] = 0.0;
+    for (int k = 0; k < 3; k++) max[k] = min[k] = std::nan("");
 }
 double knot_diameter() { return 0.0; }
 double max_bead_distance_from_origin() { return 0.0; }
