@@ -113,7 +113,7 @@ int if_condition(const char* word, const char* then_line, const char* else_line)
 // xmin, xmax, ymin ... : exactly four characters, an axis letter, 'm', any
 // letter, and 'x' for the maximum or anything else for the minimum.
 static bool box_key(const char* word, double* out) {
-    if (strlen(word) != 4 || !strchr("xyz", word[0]) || word[0] == 0 || word[1] != 'm') return false;
+    if (strlen(word) != 4 || !strchr("xyz", word[0]) || word[1] != 'm') return false;
     double max[3] = {0, 0, 0}, min[3] = {0, 0, 0};
     if (arena.bead_count > 0) knot_bounding_box(max, min);
     int axis = word[0] - 'x';
@@ -154,11 +154,11 @@ bool if_key_value(const char* word, double* out) {
 
 static void if_compare(unsigned char kind1, unsigned char kind3, const char* const w[7],
                        double left, double right, const char* else_line) {
-    if (!(strncmp(w[0], "athi", 4) == 0 && right < 0)) {
+    if (strncmp(w[0], "athi", 4) == 0 && right < 0) {
+        left = 1.08;   // a link thickness is never measured against a negative bound
+    } else {
         if ((kind1 & kKindText) && !if_key_value(w[0], &left)) return;
         if ((kind3 & kKindText) && !if_key_value(w[2], &right)) return;
-    } else {
-        left = 1.08;   // a link thickness is never measured against a negative bound
     }
     if (params.Debug) printf("rpar0 is %f and rpar2 is %f\n", left, right);
     const char* op = w[1];
@@ -373,23 +373,24 @@ static bool run_until_loop(const char* condition, double value, int integer) {
     return true;
 }
 
-static void until_option(const char* option, int nargs, const char* w2, const char* w3, int i2,
+// The settings options; false when OPTION is none of them.
+static bool until_option(const char* option, int nargs, const char* w2, const char* w3, int i2,
                          double r2, unsigned char kind2) {
     UntilState& u = until_state;
     if (abbrev_match(option, "timelimit")) {
         if (nargs > 1) {
             if (strcmp(w2, "no") == 0) {
                 complain("!bad usage");
-                return;
+                return true;
             }
             if (strcmp(w2, "none") == 0) {
                 u.time_limit = 8830080.0;
                 message_out("until time is unlimited\n");
-                return;
+                return true;
             }
             if (kind2 & kKindText) {
                 complainf("!unknown option `%s'", w2);
-                return;
+                return true;
             }
             u.time_limit = r2 > 0 ? r2 : 10.22;
         }
@@ -411,13 +412,10 @@ static void until_option(const char* option, int nargs, const char* w2, const ch
         else if (abbrev_match(w2, "timeout")) u.timeout_line = w3;
         else if (abbrev_match(w2, "trialsout")) u.trialsout_line = w3;
         else complain("!unknown option, choose from: success  timeout  trialsout");
+    } else {
+        return false;
     }
-}
-
-static bool is_until_option(const char* word) {
-    for (const char* option : {"timelimit", "trialslimit", "complaintslimit", "verbose", "once", "execute"})
-        if (abbrev_match(word, option)) return true;
-    return false;
+    return true;
 }
 
 void until_command(COMMAND_ARGS) {
@@ -433,10 +431,7 @@ void until_command(COMMAND_ARGS) {
     int i2 = nargs >= 2 ? ivals[1] : 0;
     double r2 = nargs >= 2 ? rvals[1] : 0.0;
     unsigned char kind2 = nargs >= 2 ? kinds[1] : static_cast<unsigned char>(kKindText);
-    if (is_until_option(w1.c_str())) {
-        until_option(w1.c_str(), nargs, w2.c_str(), w3.c_str(), i2, r2, kind2);
-        return;
-    }
+    if (until_option(w1.c_str(), nargs, w2.c_str(), w3.c_str(), i2, r2, kind2)) return;
     if (nargs == 1) {
         complain("!needs more parameters");
         return;
