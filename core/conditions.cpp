@@ -10,6 +10,8 @@
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/startup.h"
+#include "core/timed_commands.h"
+#include "core/timers.h"
 #include "core/values.h"
 #include "core/version.h"
 #include "core/util/vec3.h"
@@ -125,9 +127,9 @@ bool if_key_value(const char* word, double* out) {
     if (abbrev_match(word, "YWbuild")) {
         *out = kBuildNumber;
     } else if (strcmp(word, "T") == 0) {
-        *out = elapsed_time() - timer_mark_time();
+        *out = elapsed_time() - timers.timer_mark;
     } else if (strcmp(word, "Tmax") == 0) {
-        *out = tmax_deadline_time();
+        *out = timed.tmax_deadline;
     } else if (abbrev_match_min(word, "thickness", 4)) {
         *out = knot_thickness();
     } else if (abbrev_match_min(word, "mindist", 4)) {
