@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/interpreter.h"
+#include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/shutdown.h"
@@ -23,6 +24,69 @@ void assign_background_colour(const char*) {}
 
 
 void init_menus() {}
+double* knot_rotation_matrix() {
+    static double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return matrix;
+}
+
+void project_to_window(const double*, double* window) {
+    window[0] = window[1] = window[2] = 0.0;
+}
+
+int& drawing_mode_flags() {
+    static int flags = 0;
+    return flags;
+}
+
+#include "core/util/numeric.h"
+#include "model/arena.h"
+
+void translate_to_lattice() {
+    if (arena.bead_count == 0) return;
+    double d[3];
+    for (int k = 0; k < 3; ++k) d[k] = nint(arena.bead_pos[0][k]) - arena.bead_pos[0][k];
+    if (d[0] == 0 && d[1] == 0 && d[2] == 0) return;
+    for (int i = 0; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] += d[k];
+    params.dirty = params.locdirty = 1;
+}
+
+void centre_knot_default() {
+    if (arena.bead_count == 0) return;
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = arena.bead_pos[0][k];
+    for (int i = 1; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmin(lo[k], arena.bead_pos[i][k]);
+            hi[k] = std::fmax(hi[k], arena.bead_pos[i][k]);
+        }
+    for (int i = 0; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] -= 0.5 * (lo[k] + hi[k]);
+    params.dirty = params.locdirty = 1;
+}
+
+void fit_to_default(int given, double size) {
+    if (arena.component_count == 0) return;
+    if (!given) size = 1.5;
+    if (size == 0) {
+        complain("value should be non-zero");
+        return;
+    }
+    centre_knot_default();
+    double h = 0;
+    for (int i = 0; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) h = std::fmax(h, arena.bead_pos[i][k]);
+    if (h <= 0) return;
+    const double f = size / h;
+    for (int i = 0; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] *= f;
+    params.dirty = params.locdirty = 1;
+}
+
+void reflect_knot_z() {
+    for (int i = 0; i < arena.bead_count; ++i) arena.bead_pos[i][2] = -arena.bead_pos[i][2];
+    params.dirty = params.locdirty = 1;
+}
 bool hardware_accumulation_buffer() { return false; }
 
 bool shm_start() { return false; }
@@ -85,12 +149,6 @@ void rotate_knot_xyz(int component, int axis, double degrees) {
         }
     params.dirty = 1;
     params.locdirty = 1;
-}
-
-void spread_component_hues() {
-    if (arena.component_count <= 0) return;
-    params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
-    params.dirty = 1;
 }
 
 UtilitySphere utility_sphere;

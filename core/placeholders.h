@@ -23,16 +23,32 @@ std::string fraction_zoo_name(int p, int q);
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
+// View: the knot rotation matrix of the view state, 16 doubles in OpenGL's
+// column order; the identity until the view exists.
+double* knot_rotation_matrix();
+
+// View: window coordinates of a model point; the stand-in gives zeros.
+void project_to_window(const double* point, double* window);
+
+// Drawing: the drawing-mode flags of the display pass.
+int& drawing_mode_flags();
+
+// Whole-knot transforms: the moves that loading and saving apply, here
+// until the transform module exists. Each sets the dirty flags.
+// Moves the knot so that bead 0 sits on the nearest integer lattice point.
+void translate_to_lattice();
+// Moves the knot so that its bounding box is centred on the origin.
+void centre_knot_default();
+// Box-centres the knot and scales it so that its largest half-width is
+// size (1.5 when given is 0).
+void fit_to_default(int given, double size);
+// Reflects the knot in the z direction.
+void reflect_knot_z();
 // Transforms: turns the beads and velocities of component c about the
 // coordinate axis 0 (x), 1 (y) or 2 (z) through the origin, counterclockwise
 // by the given degrees seen from the positive axis; sets `dirty` and
 // `locdirty`.
 void rotate_knot_xyz(int component, int axis, double degrees);
-
-// Colours: gives the components evenly spaced hues. Until the colour module
-// exists only the hue step `hincr` is respaced (360 / component count, 180
-// for one) and `dirty` is set; the records' colours are left alone.
-void spread_component_hues();
 
 // Scene objects: the utility sphere that `arc` puts its ends on.
 struct UtilitySphere {
