@@ -20,6 +20,7 @@
 #include "core/util/strings.h"
 #include "core/values.h"
 #include "model/arena_queries.h"
+#include "model/load.h"
 
 UtilState util;
 
@@ -57,8 +58,12 @@ static void util_command(COMMAND_ARGS) {
     } else if (strcmp(option, "ftime") == 0) {
         message_out(format_duration(nargs >= 2 ? rvals[1] : 0.0) + "\n");
     } else if (strcmp(option, "last") == 0) {
-        if (util.last_loaded_file) message_out_string(*util.last_loaded_file + "\n");
-        else message_out("no last file loaded\n");
+        if (!load_state.last_loaded_name.empty())
+            message_out_string(load_state.last_loaded_name + "\n");
+        else if (util.last_loaded_file)
+            message_out_string(*util.last_loaded_file + "\n");
+        else
+            message_out("no last file loaded\n");
     } else {
         message_printf("unknown option `%s'\nchoose from: UTC sbd ftime last\n", option);
     }

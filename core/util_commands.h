@@ -12,7 +12,8 @@ using TextSlot = std::optional<std::string>;
 struct UtilState {
     int32_t saved_random_state = 0;  // one slot, written by `seed push`
     bool random_state_saved = false; // `seed pop` before any push keeps the stream
-    TextSlot last_loaded_file = std::string("/dev/null");   // loading updates it
+    // What `util last` shows while the loader remembers no file name.
+    TextSlot last_loaded_file = std::string("/dev/null");
 };
 extern UtilState util;
 
