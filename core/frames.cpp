@@ -1,5 +1,6 @@
 #include "core/frames.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,24 @@ static void show_settings(const FrameSettings& s) {
     show_text("end", s.end_command);
 }
 
+// The width or precision of the conversion at START, whichever is larger:
+// a conversion asking for more than the line holds is refused before
+// anything is formatted.
+static long conversion_size(const std::string& text, size_t start) {
+    size_t j = start + 1;
+    while (j < text.size() && strchr("-+ #0", text[j])) j++;
+    long largest = 0;
+    for (int part = 0; part < 2; part++) {
+        long n = 0;
+        while (j < text.size() && isdigit(static_cast<unsigned char>(text[j])) && n <= kFrameLineSize)
+            n = n * 10 + (text[j++] - '0');
+        if (n > largest) largest = n;
+        if (part == 0 && (j >= text.size() || text[j] != '.')) break;
+        j++;
+    }
+    return largest;
+}
+
 // Fills the frame number into every conversion of COMMAND. The text comes
 // from the user, so it goes through the shared safe formatter, one
 // conversion at a time: each piece holds the text up to the next
@@ -66,6 +85,12 @@ static bool expand_frame_command(const std::string& command, int number, std::st
             continue;
         }
         starts.push_back(i);
+    }
+    for (size_t start : starts) {
+        if (conversion_size(command, start) >= kFrameLineSize) {
+            complainf_int("!frame command longer than %d characters after expansion", kFrameLineSize - 1);
+            return false;
+        }
     }
     line->clear();
     if (starts.empty()) starts.push_back(0);   // only "%%": one piece, no conversion
