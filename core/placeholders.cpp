@@ -51,3 +51,35 @@ FILE* find_file_open(const char* name, const char* mode) {
     if (!f) complainf("!can't open file `%s'", name);
     return f;
 }
+
+// ---- Relaxation step services (quiet until their modules exist).
+void set_interaction_mode(int) {}
+void post_window_redisplay(int) {}
+void draw_control_panel_if_idle_drawing() {}
+void make_view_window_current() {}
+void set_manipulate_mode(int) {}
+bool camera_flying() { return false; }
+void fly_step() {}
+void run_step_constraint_hook() {}
+void update_drag_target_window_position() {}
+void call_display_function() {}
+void display_scene() {}
+void run_lua_relax_hook(int) {}
+void plugin_update_tick() {}
+void openal_frame_update() {}
+void scenery_forces() {}
+void scenery_bounce() {}
+void gravity_direction(double out[3]) {
+    out[0] = 0;
+    out[1] = -1;
+    out[2] = 0;
+}
+void utility_sphere(double centre[3], double* radius) {
+    centre[0] = centre[1] = centre[2] = 0;
+    *radius = 6.0;
+}
+void map_compute_if_on() {}
+void graph_relax_step() {}
+void rotors_tick_all() {}
+void split_cylinders_stuck() {}
+void centre_knot_by_mass() {}

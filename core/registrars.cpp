@@ -12,6 +12,8 @@
 #include "core/scripts.h"
 #include "core/shutdown.h"
 #include "core/util_commands.h"
+#include "dynamics/forces.h"
+#include "dynamics/relax.h"
 
 void register_registry_commands();
 
@@ -50,7 +52,7 @@ void init_commands() {
     //  32: export slout
     //  33: bssdl fog
     //  34: field
-    //  35: anchor rocket selfavoid collision force velocity
+    register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     //  36: frame
     //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
@@ -93,7 +95,7 @@ void init_commands() {
     //  75: profile
     //  76: python
     //  77: qmap qmop
-    //  78: go ago rmsgo safe snaff bswap fmax rmass
+    register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     //  79: rotor
     //  80: scenery
     //  81: select
