@@ -245,7 +245,7 @@ static void copy_anchors(int first, int end, int step) {
 }
 
 void init_anchors() {
-    if (arena.bead_count <= forces.anchor_capacity && forces.anchors) return;
+    if (arena.bead_count <= forces.anchor_capacity) return;
     if (params.verbose) message_out("initializing anchors...\n");
     if (forces.anchors_own_storage) delete[] forces.anchors;
     forces.anchors = new (std::nothrow) double[std::max(arena.bead_count, 1)][3]();
