@@ -1,6 +1,9 @@
 #include "dynamics/forces.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -276,10 +279,13 @@ void anchor_force() {
 
 // ---- Repulsions
 //
-// The all-pairs repulsion is the cost of a step. Each bead's sum over all
-// other beads is computed on its own row, in a fixed order of lanes, so the
-// rows can be shared among threads and the result does not depend on how
-// many there are. The power of the floored squared distance is written as
+// The all-pairs repulsion is the cost of a step. The beads are cut into
+// tiles of a fixed size; each pair of tiles is one unit of work that visits
+// its pairs i < j once and keeps, apart, the sums it adds to its row beads
+// and to its column beads. Each bead's force is then the sum of its tile's
+// entries in every unit, in a fixed order of units. Neither the tiling nor
+// the summation order depends on the number of threads, so neither does the
+// result. The power of the floored squared distance is written as
 // multiplications when the exponent is a small whole number.
 
 namespace {
@@ -288,8 +294,8 @@ namespace {
 // vector ABI warning about passing them between functions does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double v8d __attribute__((vector_size(64)));
-typedef int64_t v8l __attribute__((vector_size(64)));
 constexpr int kLanes = 8;
+constexpr int kTile = 1024;   // beads per tile; a multiple of kLanes
 
 struct RepulsionRows {
     const double* x;
@@ -297,13 +303,16 @@ struct RepulsionRows {
     const double* z;
     const int32_t* prev;
     const int32_t* next;
-    int n;          // beads
-    int padded;     // n rounded up to whole lane blocks
+    int n;           // beads
+    int padded;      // n rounded up to whole lane blocks
+    int tiles;       // tiles of kTile beads
     double k_charge;
     double exponent;
     double cutoff2;  // pairs farther apart than this (squared) are skipped
-    double (*out)[3];
+    double* sums;    // per unit: row sums x, y, z, then column sums x, y, z (kTile each)
 };
+
+int unit_index(int tiles, int a, int b) { return a * tiles - a * (a - 1) / 2 + (b - a); }
 
 template <int N>
 [[gnu::always_inline]] inline v8d inverse_power(v8d inv, double exponent) {
@@ -318,69 +327,148 @@ template <int N>
     }
 }
 
+template <class V>
+[[gnu::always_inline]] inline V load(const double* p) {
+    V v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void store(double* p, V v) {
+    memcpy(p, &v, sizeof v);
+}
+
+// The pairs (i, j), i in tile a, j in tile b, i < j, not neighbours.
 template <int N>
-[[gnu::always_inline]] inline void repulsion_row(const RepulsionRows& t, int i) {
-    const double xi = t.x[i], yi = t.y[i], zi = t.z[i];
-    const int64_t pi = t.prev[i], ni = t.next[i], n = t.n;
-    v8d ax = {}, ay = {}, az = {};
-    v8l jv;
-    for (int l = 0; l < kLanes; ++l) jv[l] = l;
+[[gnu::always_inline]] inline void repulsion_unit_n(const RepulsionRows& t, int a, int b) {
+    double* out = t.sums + size_t(unit_index(t.tiles, a, b)) * 6 * kTile;
+    double *rx = out, *ry = out + kTile, *rz = out + 2 * kTile;
+    double *cx = out + 3 * kTile, *cy = out + 4 * kTile, *cz = out + 5 * kTile;
+    memset(out, 0, sizeof(double) * 6 * kTile);
+    const int i0 = a * kTile, i1 = std::min(t.n, i0 + kTile);
+    const int j0 = b * kTile, j1 = std::min(t.padded, j0 + kTile);
+    const int n = t.n, tail = (n - 1) / kLanes * kLanes;
     const v8d zero = {};
-    for (int j = 0; j < t.padded; j += kLanes, jv += kLanes) {
-        v8d xj, yj, zj;
-        memcpy(&xj, t.x + j, sizeof xj);
-        memcpy(&yj, t.y + j, sizeof yj);
-        memcpy(&zj, t.z + j, sizeof zj);
-        const v8d dx = xi - xj, dy = yi - yj, dz = zi - zj;
-        const v8d r2 = dx * dx + dy * dy + dz * dz;
-        const v8d r2m = r2 < kRepulsionFloor ? kRepulsionFloor + zero : r2;
-        const v8d inv = 1.0 / r2m;
-        v8d c = t.k_charge * inverse_power<N>(inv, t.exponent);
-        // Neighbours, the padding and (for the short-range term) far pairs
-        // contribute nothing; the bead itself has d = 0.
-        const v8l skip = (jv == pi) | (jv == ni) | (jv >= n) | (r2 > t.cutoff2);
-        c = skip ? zero : c;
-        ax += dx * c;
-        ay += dy * c;
-        az += dz * c;
+    // Columns are taken in sub-blocks small enough that their positions and
+    // sums stay in the first-level cache while every row passes over them.
+    constexpr int kSub = 256;
+    for (int s0 = j0; s0 < j1; s0 += kSub) {
+        const int s1 = std::min(j1, s0 + kSub);
+        for (int i = i0; i < i1; ++i) {
+            const double xi = t.x[i], yi = t.y[i], zi = t.z[i];
+            const int p = t.prev[i], q = t.next[i];
+            const int bp = p / kLanes * kLanes, bq = q / kLanes * kLanes;
+            // Within one tile only j > i counts; start at i's own block.
+            const int own = i / kLanes * kLanes;
+            const int first = a == b ? std::max(s0, own) : s0;
+            if (first >= s1) continue;
+            v8d ax = zero, ay = zero, az = zero;
+            for (int j = first; j < s1; j += kLanes) {
+                const v8d dx = xi - load<v8d>(t.x + j), dy = yi - load<v8d>(t.y + j),
+                          dz = zi - load<v8d>(t.z + j);
+                const v8d r2 = dx * dx + dy * dy + dz * dz;
+                const v8d r2m = r2 < kRepulsionFloor ? kRepulsionFloor + zero : r2;
+                v8d c = t.k_charge * inverse_power<N>(1.0 / r2m, t.exponent);
+                c = r2 > t.cutoff2 ? zero : c;   // far pairs of the short-range term
+                // Blocks that hold a neighbour, the padding or beads up to i
+                // have lanes that must not count.
+                if (__builtin_expect(j == bp || j == bq || j == tail || j == own, 0)) {
+                    for (int l = 0; l < kLanes; ++l) {
+                        const int k = j + l;
+                        if (k == p || k == q || k >= n || k <= i) c[l] = 0;
+                    }
+                }
+                const v8d fx = dx * c, fy = dy * c, fz = dz * c;
+                ax += fx;
+                ay += fy;
+                az += fz;
+                const int col = j - j0;
+                store(cx + col, load<v8d>(cx + col) - fx);
+                store(cy + col, load<v8d>(cy + col) - fy);
+                store(cz + col, load<v8d>(cz + col) - fz);
+            }
+            double sum[3] = {0, 0, 0};
+            for (int l = 0; l < kLanes; ++l) {
+                sum[0] += ax[l];
+                sum[1] += ay[l];
+                sum[2] += az[l];
+            }
+            rx[i - i0] += sum[0];
+            ry[i - i0] += sum[1];
+            rz[i - i0] += sum[2];
+        }
     }
-    double s[3] = {0, 0, 0};
-    for (int l = 0; l < kLanes; ++l) {
-        s[0] += ax[l];
-        s[1] += ay[l];
-        s[2] += az[l];
-    }
-    t.out[i][0] += s[0];
-    t.out[i][1] += s[1];
-    t.out[i][2] += s[2];
 }
 
-template <int N>
-[[gnu::always_inline]] inline void repulsion_rows_n(const RepulsionRows& t, int lo, int hi) {
-    for (int i = lo; i < hi; ++i) repulsion_row<N>(t, i);
-}
-
-__attribute__((target_clones("avx512f", "avx2", "default"))) void repulsion_rows(
-    const RepulsionRows& t, int lo, int hi) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void repulsion_unit(
+    const RepulsionRows& t, int a, int b) {
     const double e = t.exponent;
     const int whole = e == std::floor(e) && e >= 1 && e <= 8 ? int(e) : 0;
     switch (whole) {
-        case 1: repulsion_rows_n<1>(t, lo, hi); break;
-        case 2: repulsion_rows_n<2>(t, lo, hi); break;
-        case 3: repulsion_rows_n<3>(t, lo, hi); break;
-        case 4: repulsion_rows_n<4>(t, lo, hi); break;
-        case 5: repulsion_rows_n<5>(t, lo, hi); break;
-        case 6: repulsion_rows_n<6>(t, lo, hi); break;
-        case 7: repulsion_rows_n<7>(t, lo, hi); break;
-        case 8: repulsion_rows_n<8>(t, lo, hi); break;
-        default: repulsion_rows_n<0>(t, lo, hi); break;
+        case 1: repulsion_unit_n<1>(t, a, b); break;
+        case 2: repulsion_unit_n<2>(t, a, b); break;
+        case 3: repulsion_unit_n<3>(t, a, b); break;
+        case 4: repulsion_unit_n<4>(t, a, b); break;
+        case 5: repulsion_unit_n<5>(t, a, b); break;
+        case 6: repulsion_unit_n<6>(t, a, b); break;
+        case 7: repulsion_unit_n<7>(t, a, b); break;
+        case 8: repulsion_unit_n<8>(t, a, b); break;
+        default: repulsion_unit_n<0>(t, a, b); break;
+    }
+}
+
+// Adds to each bead of tile a its entries of every unit, units in order.
+void gather_tile(const RepulsionRows& t, int a, double (*force)[3]) {
+    const int i0 = a * kTile, i1 = std::min(t.n, i0 + kTile);
+    for (int i = i0; i < i1; ++i) {
+        const int r = i - i0;
+        double s[3] = {0, 0, 0};
+        for (int b = 0; b < t.tiles; ++b) {
+            const double* u = t.sums;
+            if (b < a) {
+                u += size_t(unit_index(t.tiles, b, a)) * 6 * kTile + 3 * kTile;   // as a column
+            } else {
+                u += size_t(unit_index(t.tiles, a, b)) * 6 * kTile;               // as a row
+            }
+            for (int k = 0; k < 3; ++k) s[k] += u[k * kTile + r];
+            if (b == a)
+                for (int k = 0; k < 3; ++k) s[k] += u[(3 + k) * kTile + r];
+        }
+        for (int k = 0; k < 3; ++k) force[i][k] += s[k];
     }
 }
 
 struct RepulsionScratch {
-    std::vector<double> x, y, z;
+    std::vector<double> x, y, z, sums;
 };
 RepulsionScratch repulsion_scratch;
+
+// The processors this process may run on (a restricted affinity counts).
+int usable_cpus() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Runs job(k) for k = 0 ... count - 1 on up to `threads` threads, handing
+// the jobs out as threads ask for them.
+template <class F>
+void run_jobs(int count, int threads, F job) {
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1)) job(k);
+    };
+    if (threads <= 1) {
+        worker();
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (int k = 1; k < threads; ++k) pool.emplace_back(worker);
+    worker();
+    for (std::thread& th : pool) th.join();
+}
 
 }  // namespace
 
@@ -388,35 +476,28 @@ static void all_pairs_repulsion(double cutoff2) {
     const int n = arena.bead_count;
     if (n < 2) return;
     const int padded = (n + kLanes - 1) / kLanes * kLanes;
+    const int tiles = (n + kTile - 1) / kTile;
+    const int units = tiles * (tiles + 1) / 2;
     RepulsionScratch& s = repulsion_scratch;
     s.x.assign(padded, 0.0);
     s.y.assign(padded, 0.0);
     s.z.assign(padded, 0.0);
+    s.sums.resize(size_t(units) * 6 * kTile);
     for (int b = 0; b < n; ++b) {
         s.x[b] = arena.bead_pos[b][0];
         s.y[b] = arena.bead_pos[b][1];
         s.z[b] = arena.bead_pos[b][2];
     }
     const RepulsionRows rows{s.x.data(), s.y.data(), s.z.data(), arena.bead_prev, arena.bead_next,
-                             n, padded, forces.k_charge, forces.charge_exponent, cutoff2,
-                             arena.bead_force};
-    // Threads pay off only when a share of rows is large; every row is the
-    // same work.
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int threads = int(std::min<long>(hardware, std::max<long>(1, long(n) * n / 2000000)));
-    if (threads <= 1) {
-        repulsion_rows(rows, 0, n);
-        return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    const int share = (n + threads - 1) / threads;
-    for (int k = 1; k < threads; ++k) {
-        const int lo = std::min(n, k * share), hi = std::min(n, lo + share);
-        pool.emplace_back([&rows, lo, hi] { repulsion_rows(rows, lo, hi); });
-    }
-    repulsion_rows(rows, 0, std::min(n, share));
-    for (std::thread& t : pool) t.join();
+                             n, padded, tiles, forces.k_charge, forces.charge_exponent, cutoff2,
+                             s.sums.data()};
+    std::vector<std::pair<int, int>> unit_tiles;
+    for (int a = 0; a < tiles; ++a)
+        for (int b = a; b < tiles; ++b) unit_tiles.push_back({a, b});
+    const int hardware = usable_cpus();
+    const int threads = std::min(hardware, units);
+    run_jobs(units, threads, [&](int k) { repulsion_unit(rows, unit_tiles[k].first, unit_tiles[k].second); });
+    run_jobs(tiles, std::min(hardware, tiles), [&](int a) { gather_tile(rows, a, arena.bead_force); });
 }
 
 void elec_force() { all_pairs_repulsion(INFINITY); }

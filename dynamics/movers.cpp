@@ -12,6 +12,7 @@
 #include "core/values.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "core/util/vec3.h"
 #include "model/arena.h"
 
 MoverSettings mover_settings;
@@ -167,6 +168,14 @@ int move_is_safe(const double P[3], int b, int nb, int c) {
 }
 
 // ---- The grid
+//
+// Short segments are filed under the one cell of their midpoint, so a query
+// widens its box by close plus half the longest short segment; segments
+// longer than that are filed under every cell of their bounding box, and
+// huge or non-finite ones are checked by every query. Moves keep the filing
+// valid by adding entries (old entries only cost a wasted check, since every
+// candidate is measured at its current position). The first filing is a
+// compact table; later additions hang off each bucket as a linked list.
 
 namespace {
 
@@ -176,92 +185,113 @@ struct CellBox {
 
 constexpr int64_t kCellLimit = int64_t(1) << 40;   // cell coordinates stay far from overflow
 constexpr int64_t kMaxSegmentCells = 64;           // larger segments are checked by every query
-constexpr int64_t kMaxQueryCells = 512;            // larger queries walk every segment
+constexpr int64_t kMaxQueryCells = 4096;           // larger queries walk every segment
+
+enum : unsigned char { kNoSegment, kShort, kLong, kHuge };
 
 }  // namespace
 
 struct SegmentGrid::Impl {
     double inv_h = 1;
+    double short_limit = 0;        // longest segment filed by its midpoint
     uint64_t mask = 0;
-    std::vector<std::vector<int32_t>> buckets;
-    std::vector<CellBox> box;            // per segment start bead: the cells it is filed under
-    std::vector<int32_t> component_of;   // per bead
-    std::vector<unsigned char> is_segment, oversized;
-    std::vector<int32_t> oversized_list;
+    std::vector<int32_t> start;    // per bucket: first entry of the compact table
+    std::vector<int32_t> entries;  // segment start beads, bucket by bucket
+    std::vector<int32_t> extra_head;                 // per bucket: -1 or an extra node
+    std::vector<std::pair<int32_t, int32_t>> extra;  // (segment, next node)
+    std::vector<unsigned char> kind;                 // per bead, for the segment it starts
+    std::vector<CellBox> box;                        // kShort: lo is its cell; kLong: its cells
+    std::vector<int32_t> component_of;
+    std::vector<int32_t> huge;
+    std::vector<int32_t> fill;                       // scratch of the build
     std::vector<uint32_t> stamp;
     uint32_t current = 0;
     int bead_count = 0;
 
     uint64_t bucket_of(int64_t x, int64_t y, int64_t z) const {
-        const uint64_t h = uint64_t(x) * 73856093u ^ uint64_t(y) * 19349663u ^ uint64_t(z) * 83492791u;
-        return (h ^ (h >> 29)) & mask;
+        const uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^
+                           uint64_t(z) * 0x165667B19E3779F9ull;
+        return (h ^ (h >> 31)) & mask;
+    }
+
+    bool cell_of(double v, int64_t& out) const {
+        const double a = std::floor(v * inv_h);
+        if (!(a >= -double(kCellLimit) && a <= double(kCellLimit))) return false;
+        out = int64_t(a);
+        return true;
     }
 
     // False when a bound is not finite or the box has too many cells.
     bool cells_of(const double lo[3], const double hi[3], CellBox& out, int64_t max_cells) const {
         int64_t count = 1;
         for (int k = 0; k < 3; ++k) {
-            const double a = std::floor(lo[k] * inv_h), b = std::floor(hi[k] * inv_h);
-            if (!(a >= -double(kCellLimit) && b <= double(kCellLimit))) return false;
-            out.lo[k] = int64_t(a);
-            out.hi[k] = int64_t(b);
+            if (!cell_of(lo[k], out.lo[k]) || !cell_of(hi[k], out.hi[k])) return false;
             count *= out.hi[k] - out.lo[k] + 1;
             if (count > max_cells) return false;
         }
         return true;
     }
 
-    bool segment_cells(int k, CellBox& out) const {
+    // How segment k is to be filed, and where.
+    unsigned char classify(int k, CellBox& cb) const {
         const double* p = arena.bead_pos[k];
         const double* q = arena.bead_pos[arena.bead_next[k]];
+        double len2 = 0;
+        for (int a = 0; a < 3; ++a) len2 += (p[a] - q[a]) * (p[a] - q[a]);
+        if (len2 <= short_limit * short_limit) {
+            bool ok = true;
+            for (int a = 0; a < 3 && ok; ++a) {
+                ok = cell_of(0.5 * (p[a] + q[a]), cb.lo[a]);
+                cb.hi[a] = cb.lo[a];
+            }
+            if (ok) return kShort;
+        }
         double lo[3], hi[3];
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(p[a], q[a]);
             hi[a] = std::max(p[a], q[a]);
         }
-        return cells_of(lo, hi, out, kMaxSegmentCells);
+        return cells_of(lo, hi, cb, kMaxSegmentCells) ? kLong : kHuge;
     }
 
-    void file_segment(int k, const CellBox& cb) {
+    template <class F>
+    static void for_cells(const CellBox& cb, F f) {
         for (int64_t x = cb.lo[0]; x <= cb.hi[0]; ++x)
             for (int64_t y = cb.lo[1]; y <= cb.hi[1]; ++y)
-                for (int64_t z = cb.lo[2]; z <= cb.hi[2]; ++z) buckets[bucket_of(x, y, z)].push_back(k);
+                for (int64_t z = cb.lo[2]; z <= cb.hi[2]; ++z) f(x, y, z);
     }
 
-    void place(int k) {
-        CellBox cb;
-        if (!segment_cells(k, cb)) {
-            if (!oversized[k]) {
-                oversized[k] = 1;
-                oversized_list.push_back(k);
-            }
-            return;
-        }
-        box[k] = cb;
-        file_segment(k, cb);
+    void add_extra(int k, const CellBox& cb) {
+        for_cells(cb, [&](int64_t x, int64_t y, int64_t z) {
+            const uint64_t bucket = bucket_of(x, y, z);
+            extra.push_back({k, extra_head[bucket]});
+            extra_head[bucket] = int32_t(extra.size() - 1);
+        });
     }
 
     void update(int k) {
-        if (k < 0 || k >= bead_count || !is_segment[k] || oversized[k]) return;
+        if (k < 0 || k >= bead_count || kind[k] == kNoSegment || kind[k] == kHuge) return;
         CellBox cb;
-        if (!segment_cells(k, cb)) {
-            oversized[k] = 1;
-            oversized_list.push_back(k);
+        const unsigned char now = classify(k, cb);
+        if (now == kHuge) {
+            kind[k] = kHuge;
+            huge.push_back(k);
             return;
         }
         const CellBox& old = box[k];
-        bool inside = true;
-        for (int a = 0; a < 3; ++a)
-            if (cb.lo[a] < old.lo[a] || cb.hi[a] > old.hi[a]) inside = false;
-        if (inside) return;
-        // Entries left in the old cells are harmless: every candidate is
-        // measured at its current position.
+        if (now == kind[k]) {
+            bool inside = true;
+            for (int a = 0; a < 3; ++a)
+                if (cb.lo[a] < old.lo[a] || cb.hi[a] > old.hi[a]) inside = false;
+            if (inside) return;
+        }
+        kind[k] = now;
         box[k] = cb;
-        file_segment(k, cb);
+        add_extra(k, cb);
     }
 
-    // 0 when segment k is closer than `close` to S = [P, Q] and counts for
-    // the move of b (towards nb) in component c.
+    // True when segment k is closer than `close` to S = [P, Q] and counts
+    // for the move of b (towards nb) in component c.
     bool unsafe_against(int k, const double P[3], const double Q[3], int b, int nb, int c) const {
         const int m = arena.bead_next[k];
         if (component_of[k] == c) {
@@ -287,16 +317,14 @@ void SegmentGrid::build() {
     Impl& g = *impl_;
     const int n = arena.bead_count;
     g.bead_count = n;
+    g.kind.assign(n, kNoSegment);
     g.box.resize(n);
     g.component_of.assign(n, -1);
-    g.is_segment.assign(n, 0);
-    g.oversized.assign(n, 0);
-    g.oversized_list.clear();
+    g.huge.clear();
+    g.extra.clear();
     g.stamp.assign(n, 0);
     g.current = 0;
 
-    // The cell edge follows the mean segment length, so that a segment and
-    // a query touch a handful of cells, and never drops below 2 close.
     double total = 0;
     int finite = 0, segments = 0;
     for (int c = 0; c < arena.component_count; ++c) {
@@ -304,36 +332,49 @@ void SegmentGrid::build() {
         const int end = segment_range_end(r);
         for (int k = r.first; k <= r.last; ++k) g.component_of[k] = c;
         for (int k = r.first; k <= end; ++k) {
-            g.is_segment[k] = 1;
+            g.kind[k] = kShort;   // provisional: a segment
             ++segments;
-            const double len = std::sqrt(
-                [&] {
-                    const double* p = arena.bead_pos[k];
-                    const double* q = arena.bead_pos[arena.bead_next[k]];
-                    double s = 0;
-                    for (int a = 0; a < 3; ++a) s += (p[a] - q[a]) * (p[a] - q[a]);
-                    return s;
-                }());
+            const double len = vec3_distance(arena.bead_pos[k], arena.bead_pos[arena.bead_next[k]]);
             if (std::isfinite(len)) {
                 total += len;
                 ++finite;
             }
         }
     }
-    double h = finite ? total / finite : 1.0;
-    h = std::max(h, 2 * params.close);
+    // Cells of three mean segment lengths (at least 4 close) let a query
+    // touch a few cells; segments up to half a cell count as short.
+    const double mean = finite ? total / finite : 1.0;
+    double h = std::max(3 * mean, 4 * params.close);
     if (!(h > 1e-9) || !std::isfinite(h)) h = 1.0;
     g.inv_h = 1.0 / h;
+    g.short_limit = 0.5 * h;
 
     uint64_t size = 1024;
-    while (size < uint64_t(segments) * 4) size <<= 1;
+    while (size < uint64_t(segments) * 2) size <<= 1;
     g.mask = size - 1;
-    if (g.buckets.size() != size) g.buckets.assign(size, {});
-    else
-        for (auto& bucket : g.buckets) bucket.clear();
+    g.start.assign(size + 1, 0);
+    g.extra_head.assign(size, -1);
 
-    for (int k = 0; k < n; ++k)
-        if (g.is_segment[k]) g.place(k);
+    // Count, place by prefix sums, then fill.
+    for (int k = 0; k < n; ++k) {
+        if (g.kind[k] == kNoSegment) continue;
+        g.kind[k] = g.classify(k, g.box[k]);
+        if (g.kind[k] == kHuge) {
+            g.huge.push_back(k);
+            continue;
+        }
+        Impl::for_cells(g.box[k], [&](int64_t x, int64_t y, int64_t z) { ++g.start[g.bucket_of(x, y, z) + 1]; });
+    }
+    for (uint64_t i = 0; i < size; ++i) g.start[i + 1] += g.start[i];
+    g.entries.resize(g.start[size]);
+    std::vector<int32_t>& fill = g.fill;
+    fill.assign(g.start.begin(), g.start.end() - 1);
+    for (int k = 0; k < n; ++k) {
+        if (g.kind[k] != kShort && g.kind[k] != kLong) continue;
+        Impl::for_cells(g.box[k], [&](int64_t x, int64_t y, int64_t z) {
+            g.entries[fill[g.bucket_of(x, y, z)]++] = k;
+        });
+    }
 }
 
 void SegmentGrid::bead_moved(int b) {
@@ -348,32 +389,37 @@ int SegmentGrid::move_is_safe(const double P[3], int b, int nb, int c) {
     const double close = params.close;
     if (!(close > 0)) return 1;   // no distance is below a bound of 0 or less
     const double* Q = arena.bead_pos[nb];
-    const double widen = close * (1 + 1e-9) + 1e-12;
+    // A short segment within close of S has its midpoint within close plus
+    // half its length of S; the slack covers rounding of the bounds.
+    const double widen = (close + 0.5 * g.short_limit) * (1 + 1e-9) + 1e-12;
     double lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
         lo[a] = std::min(P[a], Q[a]) - widen;
         hi[a] = std::max(P[a], Q[a]) + widen;
     }
     const uint32_t s = g.next_stamp();
+    auto check = [&](int32_t k) {
+        if (g.stamp[k] == s) return false;
+        g.stamp[k] = s;
+        return g.unsafe_against(k, P, Q, b, nb, c);
+    };
     CellBox cb;
     if (!g.cells_of(lo, hi, cb, kMaxQueryCells)) {
         for (int k = 0; k < g.bead_count; ++k)
-            if (g.is_segment[k] && g.unsafe_against(k, P, Q, b, nb, c)) return 0;
+            if (g.kind[k] != kNoSegment && g.unsafe_against(k, P, Q, b, nb, c)) return 0;
         return 1;
     }
     for (int64_t x = cb.lo[0]; x <= cb.hi[0]; ++x)
         for (int64_t y = cb.lo[1]; y <= cb.hi[1]; ++y)
-            for (int64_t z = cb.lo[2]; z <= cb.hi[2]; ++z)
-                for (int32_t k : g.buckets[g.bucket_of(x, y, z)]) {
-                    if (g.stamp[k] == s) continue;
-                    g.stamp[k] = s;
-                    if (g.unsafe_against(k, P, Q, b, nb, c)) return 0;
-                }
-    for (int32_t k : g.oversized_list) {
-        if (g.stamp[k] == s) continue;
-        g.stamp[k] = s;
-        if (g.unsafe_against(k, P, Q, b, nb, c)) return 0;
-    }
+            for (int64_t z = cb.lo[2]; z <= cb.hi[2]; ++z) {
+                const uint64_t bucket = g.bucket_of(x, y, z);
+                for (int32_t e = g.start[bucket], end = g.start[bucket + 1]; e < end; ++e)
+                    if (check(g.entries[e])) return 0;
+                for (int32_t node = g.extra_head[bucket]; node >= 0; node = g.extra[node].second)
+                    if (check(g.extra[node].first)) return 0;
+            }
+    for (int32_t k : g.huge)
+        if (check(k)) return 0;
     return 1;
 }
 
