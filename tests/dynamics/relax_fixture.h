@@ -180,3 +180,74 @@ inline double spring_repulsion_energy() {
         }
     return e;
 }
+
+// The number of Fox 3-colourings of a one-component knot, from its
+// projection on the xy plane: 3 for the unknot, 9 for the trefoil. Arcs run
+// from one undercrossing to the next; at every crossing twice the colour of
+// the over-arc equals the sum of the two under-arcs' colours, mod 3.
+inline int three_colourings(int c) {
+    const ComponentRecord& r = arena.components[c];
+    const int n = r.last - r.first + 1;
+    struct Crossing {
+        int over;       // segment index along the knot
+        double under_at;  // position along the knot of the undercrossing
+    };
+    std::vector<Crossing> crossings;
+    auto P = [&](int k) { return arena.bead_pos[r.first + (k % n)]; };
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 2; b < n; ++b) {
+            if (a == 0 && b == n - 1) continue;
+            const double *p0 = P(a), *p1 = P(a + 1), *q0 = P(b), *q1 = P(b + 1);
+            const double dx = p1[0] - p0[0], dy = p1[1] - p0[1];
+            const double ex = q1[0] - q0[0], ey = q1[1] - q0[1];
+            const double den = dx * ey - dy * ex;
+            if (den == 0) continue;
+            const double s = ((q0[0] - p0[0]) * ey - (q0[1] - p0[1]) * ex) / den;
+            const double t = ((q0[0] - p0[0]) * dy - (q0[1] - p0[1]) * dx) / den;
+            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+            const double za = p0[2] + s * (p1[2] - p0[2]), zb = q0[2] + t * (q1[2] - q0[2]);
+            if (za > zb) crossings.push_back({a, b + t});
+            else crossings.push_back({b, a + s});
+        }
+    const int m = int(crossings.size());
+    if (m == 0) return 3;
+    // Arc j starts after the j-th undercrossing along the knot.
+    std::vector<double> unders;
+    for (const Crossing& x : crossings) unders.push_back(x.under_at);
+    std::sort(unders.begin(), unders.end());
+    auto arc_at = [&](double pos) {   // the arc that holds this position
+        const int k = int(std::upper_bound(unders.begin(), unders.end(), pos) - unders.begin());
+        return (k + m - 1) % m;
+    };
+    std::vector<std::vector<int>> rows;
+    for (const Crossing& x : crossings) {
+        std::vector<int> row(m, 0);
+        const int k = int(std::lower_bound(unders.begin(), unders.end(), x.under_at) - unders.begin());
+        const int before = (k + m - 1) % m, after = k;
+        const int over = arc_at(x.over + 0.5);
+        row[over] = (row[over] + 2) % 3;
+        row[before] = (row[before] + 2) % 3;
+        row[after] = (row[after] + 2) % 3;
+        rows.push_back(row);
+    }
+    // Rank over the integers mod 3.
+    int rank = 0;
+    for (int col = 0; col < m && rank < m; ++col) {
+        int pivot = -1;
+        for (int i = rank; i < m; ++i)
+            if (rows[i][col]) pivot = i;
+        if (pivot < 0) continue;
+        std::swap(rows[rank], rows[pivot]);
+        const int inv = rows[rank][col];   // 1 and 2 are their own inverses mod 3
+        for (int& v : rows[rank]) v = v * inv % 3;
+        for (int i = 0; i < m; ++i)
+            if (i != rank && rows[i][col]) {
+                const int f = rows[i][col];
+                for (int j = 0; j < m; ++j) rows[i][j] = ((rows[i][j] - f * rows[rank][j]) % 3 + 3) % 3;
+            }
+        ++rank;
+    }
+    int count = 1;
+    for (int i = 0; i < m - rank; ++i) count *= 3;
+    return count;
+}

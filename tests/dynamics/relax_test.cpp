@@ -44,6 +44,7 @@ TEST_F(Relaxation, springs_and_repulsion_spread_a_polygon_to_equal_edges) {
 // step must keep every pair of non-adjacent segments at least `close` apart.
 TEST_F(Relaxation, safe_moves_keep_a_tightening_trefoil_apart) {
     set_knot({{trefoil_points(40, 2.0, 0.9), true}});
+    ASSERT_EQ(three_colourings(0), 9);
     params.elecforce = 0;
     params.hooke = 200;
     const double start = min_nonadjacent_distance();
@@ -55,10 +56,26 @@ TEST_F(Relaxation, safe_moves_keep_a_tightening_trefoil_apart) {
         refused += relax.stuck_count;
         least = std::min(least, min_nonadjacent_distance());
         ASSERT_GE(least, params.close) << "step " << step;
+        ASSERT_EQ(three_colourings(0), 9) << "step " << step;   // still a trefoil
     }
     // The knot did pull tight: strands were held back by the test.
     EXPECT_LT(least, 0.13);
     EXPECT_GT(refused, 0);
+}
+
+// With collisions allowed the same pull lets strands cross, and the trefoil
+// stops being one; the colouring count above is therefore a real check.
+TEST_F(Relaxation, allowed_collisions_let_the_trefoil_untie) {
+    set_knot({{trefoil_points(40, 2.0, 0.9), true}});
+    params.elecforce = 0;
+    params.hooke = 200;
+    mover_settings.CollisionMode = kCollisionAllow;
+    int steps = 0;
+    for (; steps < 400 && three_colourings(0) == 9; steps += 20) run_steps(20);
+    EXPECT_NE(three_colourings(0), 9);
+    // An unknot for comparison.
+    set_knot({{ring_points(30, 3, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}), true}});
+    EXPECT_EQ(three_colourings(0), 3);
 }
 
 // Two rings of a Hopf link shrink under their springs. With safe moves they
