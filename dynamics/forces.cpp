@@ -605,8 +605,8 @@ void drag_force() {
 // ---- Constraints after the moves
 
 void box_bounce(int mode) {
-    double C[3], R;
-    utility_sphere(C, &R);
+    const double* C = utility_sphere.centre;
+    const double R = utility_sphere.radius;
     for (int b = 0; b < arena.bead_count; ++b) {
         double* p = arena.bead_pos[b];
         double D[3];
