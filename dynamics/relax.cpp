@@ -14,6 +14,7 @@
 #include "dynamics/forces.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
+#include "model/reset_hooks.h"
 
 RelaxState relax;
 
@@ -388,9 +389,12 @@ static void safe_command(COMMAND_ARGS) {
 
 static void forget_refused_moves() { relax.stuck_count = 0; }
 
+static void stop_relaxing() { relax.relaxing = 0; }
+
 void register_relax_commands() {
     register_command("go", go_command);
     register_command("ago", ago_command);
     register_command("safe", safe_command);
     arena.change_hooks.clear_refused_moves = forget_refused_moves;
+    add_reset_hook(stop_relaxing, "relaxation");
 }
