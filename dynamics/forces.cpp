@@ -295,7 +295,8 @@ namespace {
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double v8d __attribute__((vector_size(64)));
 constexpr int kLanes = 8;
-constexpr int kTile = 1024;   // beads per tile; a multiple of kLanes
+constexpr int kMinTile = 1024;   // beads per tile at least; tiles are whole lane blocks
+constexpr int kMaxTiles = 16;    // bounds the memory of the unit sums to 24 kMaxTiles n doubles
 
 struct RepulsionRows {
     const double* x;
@@ -305,11 +306,12 @@ struct RepulsionRows {
     const int32_t* next;
     int n;           // beads
     int padded;      // n rounded up to whole lane blocks
-    int tiles;       // tiles of kTile beads
+    int tile;        // beads per tile
+    int tiles;
     double k_charge;
     double exponent;
     double cutoff2;  // pairs farther apart than this (squared) are skipped
-    double* sums;    // per unit: row sums x, y, z, then column sums x, y, z (kTile each)
+    double* sums;    // per unit: row sums x, y, z, then column sums x, y, z (tile each)
 };
 
 int unit_index(int tiles, int a, int b) { return a * tiles - a * (a - 1) / 2 + (b - a); }
@@ -342,12 +344,13 @@ template <class V>
 // The pairs (i, j), i in tile a, j in tile b, i < j, not neighbours.
 template <int N>
 [[gnu::always_inline]] inline void repulsion_unit_n(const RepulsionRows& t, int a, int b) {
-    double* out = t.sums + size_t(unit_index(t.tiles, a, b)) * 6 * kTile;
-    double *rx = out, *ry = out + kTile, *rz = out + 2 * kTile;
-    double *cx = out + 3 * kTile, *cy = out + 4 * kTile, *cz = out + 5 * kTile;
-    memset(out, 0, sizeof(double) * 6 * kTile);
-    const int i0 = a * kTile, i1 = std::min(t.n, i0 + kTile);
-    const int j0 = b * kTile, j1 = std::min(t.padded, j0 + kTile);
+    const int T = t.tile;
+    double* out = t.sums + size_t(unit_index(t.tiles, a, b)) * 6 * T;
+    double *rx = out, *ry = out + T, *rz = out + 2 * T;
+    double *cx = out + 3 * T, *cy = out + 4 * T, *cz = out + 5 * T;
+    memset(out, 0, sizeof(double) * 6 * T);
+    const int i0 = a * T, i1 = std::min(t.n, i0 + T);
+    const int j0 = b * T, j1 = std::min(t.padded, j0 + T);
     const int n = t.n, tail = (n - 1) / kLanes * kLanes;
     const v8d zero = {};
     // Columns are taken in sub-blocks small enough that their positions and
@@ -420,20 +423,21 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void repulsion_unit
 
 // Adds to each bead of tile a its entries of every unit, units in order.
 void gather_tile(const RepulsionRows& t, int a, double (*force)[3]) {
-    const int i0 = a * kTile, i1 = std::min(t.n, i0 + kTile);
+    const int T = t.tile;
+    const int i0 = a * T, i1 = std::min(t.n, i0 + T);
     for (int i = i0; i < i1; ++i) {
         const int r = i - i0;
         double s[3] = {0, 0, 0};
         for (int b = 0; b < t.tiles; ++b) {
             const double* u = t.sums;
             if (b < a) {
-                u += size_t(unit_index(t.tiles, b, a)) * 6 * kTile + 3 * kTile;   // as a column
+                u += size_t(unit_index(t.tiles, b, a)) * 6 * T + 3 * T;   // as a column
             } else {
-                u += size_t(unit_index(t.tiles, a, b)) * 6 * kTile;               // as a row
+                u += size_t(unit_index(t.tiles, a, b)) * 6 * T;               // as a row
             }
-            for (int k = 0; k < 3; ++k) s[k] += u[k * kTile + r];
+            for (int k = 0; k < 3; ++k) s[k] += u[k * T + r];
             if (b == a)
-                for (int k = 0; k < 3; ++k) s[k] += u[(3 + k) * kTile + r];
+                for (int k = 0; k < 3; ++k) s[k] += u[(3 + k) * T + r];
         }
         for (int k = 0; k < 3; ++k) force[i][k] += s[k];
     }
@@ -472,24 +476,44 @@ void run_jobs(int count, int threads, F job) {
 
 }  // namespace
 
+// The pairs one by one, when there is no memory for the tiles.
+static void plain_repulsion(double cutoff2) {
+    for (int i = 0; i < arena.bead_count; ++i)
+        for (int j = i + 1; j < arena.bead_count; ++j) {
+            if (arena.bead_next[j] == i || arena.bead_prev[j] == i) continue;
+            if (vec3_distance2(arena.bead_pos[i], arena.bead_pos[j]) > cutoff2) continue;
+            double f[3];
+            pair_power_repulsion(i, j, f);
+            add3(arena.bead_force[i], f);
+            sub3(arena.bead_force[j], f);
+        }
+}
+
 static void all_pairs_repulsion(double cutoff2) {
     const int n = arena.bead_count;
     if (n < 2) return;
     const int padded = (n + kLanes - 1) / kLanes * kLanes;
-    const int tiles = (n + kTile - 1) / kTile;
+    const int per_tile = (n + kMaxTiles - 1) / kMaxTiles;
+    const int tile = std::max(kMinTile, (per_tile + kLanes - 1) / kLanes * kLanes);
+    const int tiles = (n + tile - 1) / tile;
     const int units = tiles * (tiles + 1) / 2;
     RepulsionScratch& s = repulsion_scratch;
-    s.x.assign(padded, 0.0);
-    s.y.assign(padded, 0.0);
-    s.z.assign(padded, 0.0);
-    s.sums.resize(size_t(units) * 6 * kTile);
+    try {
+        s.x.assign(padded, 0.0);
+        s.y.assign(padded, 0.0);
+        s.z.assign(padded, 0.0);
+        s.sums.resize(size_t(units) * 6 * tile);
+    } catch (const std::bad_alloc&) {
+        plain_repulsion(cutoff2);   // slow, but needs no memory
+        return;
+    }
     for (int b = 0; b < n; ++b) {
         s.x[b] = arena.bead_pos[b][0];
         s.y[b] = arena.bead_pos[b][1];
         s.z[b] = arena.bead_pos[b][2];
     }
     const RepulsionRows rows{s.x.data(), s.y.data(), s.z.data(), arena.bead_prev, arena.bead_next,
-                             n, padded, tiles, forces.k_charge, forces.charge_exponent, cutoff2,
+                             n, padded, tile, tiles, forces.k_charge, forces.charge_exponent, cutoff2,
                              s.sums.data()};
     std::vector<std::pair<int, int>> unit_tiles;
     for (int a = 0; a < tiles; ++a)
