@@ -1,5 +1,6 @@
 // Force kernels, force terms and the constraints after the moves.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "relax_fixture.h"
 
@@ -72,6 +73,33 @@ TEST_F(Forces, all_pairs_repulsion_matches_the_pairwise_loop) {
             EXPECT_LT(worst, 1e-11) << power << " " << short_range;
         }
     }
+}
+
+// The repulsion is shared among as many threads as there are processors to
+// run on; the forces must come out bit for bit the same on one.
+TEST_F(Forces, repulsion_does_not_depend_on_the_number_of_threads) {
+    set_knot({{trefoil_points(5000, 60, 25), true}});
+    auto forces_now = [] {
+        zero_velocities_and_forces();
+        elec_force();
+        std::vector<double> out;
+        for (int b = 0; b < arena.bead_count; ++b)
+            for (int k = 0; k < 3; ++k) out.push_back(arena.bead_force[b][k]);
+        return out;
+    };
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const auto many = forces_now();
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const auto single = forces_now();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(many, single);
 }
 
 // Springs: a spring shorter than 0.1 exerts nothing; a closed two-bead
