@@ -386,28 +386,37 @@ void SegmentGrid::bead_moved(int b) {
 }
 
 int SegmentGrid::move_is_safe(const double P[3], int b, int nb, int c) {
+    return move_is_safe_both(P, b, nb, -1, c);
+}
+
+int SegmentGrid::move_is_safe_both(const double P[3], int b, int n1, int n2, int c) {
     Impl& g = *impl_;
     const double close = params.close;
     if (!(close > 0)) return 1;   // no distance is below a bound of 0 or less
-    const double* Q = arena.bead_pos[nb];
-    // A short segment within close of S has its midpoint within close plus
-    // half its length of S; the slack covers rounding of the bounds.
+    const double* Q1 = arena.bead_pos[n1];
+    const double* Q2 = n2 >= 0 ? arena.bead_pos[n2] : Q1;
+    // A short segment within close of a tested segment has its midpoint
+    // within close plus half its length of it; the slack covers rounding.
     const double widen = (close + 0.5 * g.short_limit) * (1 + 1e-9) + 1e-12;
     double lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
-        lo[a] = std::min(P[a], Q[a]) - widen;
-        hi[a] = std::max(P[a], Q[a]) + widen;
+        lo[a] = std::min({P[a], Q1[a], Q2[a]}) - widen;
+        hi[a] = std::max({P[a], Q1[a], Q2[a]}) + widen;
     }
+    auto unsafe = [&](int32_t k) {
+        return g.unsafe_against(k, P, Q1, b, n1, c) ||
+               (n2 >= 0 && g.unsafe_against(k, P, Q2, b, n2, c));
+    };
     const uint32_t s = g.next_stamp();
     auto check = [&](int32_t k) {
         if (g.stamp[k] == s) return false;
         g.stamp[k] = s;
-        return g.unsafe_against(k, P, Q, b, nb, c);
+        return unsafe(k);
     };
     CellBox cb;
     if (!g.cells_of(lo, hi, cb, kMaxQueryCells)) {
         for (int k = 0; k < g.bead_count; ++k)
-            if (g.kind[k] != kNoSegment && g.unsafe_against(k, P, Q, b, nb, c)) return 0;
+            if (g.kind[k] != kNoSegment && unsafe(k)) return 0;
         return 1;
     }
     for (int64_t x = cb.lo[0]; x <= cb.hi[0]; ++x)

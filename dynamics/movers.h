@@ -53,6 +53,9 @@ public:
     void build();
     void bead_moved(int b);
     int move_is_safe(const double P[3], int b, int nb, int c);
+    // Both segments from P to n1 and to n2 at once: the answer of
+    // move_is_safe for n1 and then for n2.
+    int move_is_safe_both(const double P[3], int b, int n1, int n2, int c);
 
 private:
     struct Impl;

@@ -88,9 +88,11 @@ static void choose_mover() {
 static void tested_move(SegmentGrid& grid, int b, int c, bool test_next, bool test_prev) {
     double P[3];
     relax.mover(b, P);
-    bool safe = true;
-    if (test_next) safe = grid.move_is_safe(P, b, arena.bead_next[b], c);
-    if (safe && test_prev) safe = grid.move_is_safe(P, b, arena.bead_prev[b], c);
+    // The two tests have no effects of their own, so asking both at once
+    // gives the answer of the first test followed by the second.
+    int safe;
+    if (test_next && test_prev) safe = grid.move_is_safe_both(P, b, arena.bead_next[b], arena.bead_prev[b], c);
+    else safe = grid.move_is_safe(P, b, test_next ? arena.bead_next[b] : arena.bead_prev[b], c);
     if (!safe) {
         ++relax.stuck_count;
         return;

@@ -46,6 +46,10 @@ TEST_F(Movers, grid_test_agrees_with_the_plain_walk) {
             for (int k = 0; k < 3; ++k) P[k] = arena.bead_pos[b][k] + random_real(-reach, reach);
             const int plain = move_is_safe(P, b, nb, c);
             ASSERT_EQ(grid.move_is_safe(P, b, nb, c), plain) << trial << " " << q;
+            const int n1 = arena.bead_next[b], n2 = arena.bead_prev[b];
+            ASSERT_EQ(grid.move_is_safe_both(P, b, n1, n2, c),
+                      move_is_safe(P, b, n1, c) && move_is_safe(P, b, n2, c))
+                << trial << " " << q;
             ++queries;
             refusals += !plain;
             // Move the bead now and then, as the step does.
