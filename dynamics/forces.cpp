@@ -342,7 +342,7 @@ template <class V>
 }
 
 // The pairs (i, j), i in tile a, j in tile b, i < j, not neighbours.
-template <int N>
+template <int N, bool kCutoff>
 [[gnu::always_inline]] inline void repulsion_unit_n(const RepulsionRows& t, int a, int b) {
     const int T = t.tile;
     double* out = t.sums + size_t(unit_index(t.tiles, a, b)) * 6 * T;
@@ -372,8 +372,9 @@ template <int N>
                           dz = zi - load<v8d>(t.z + j);
                 const v8d r2 = dx * dx + dy * dy + dz * dz;
                 const v8d r2m = r2 < kRepulsionFloor ? kRepulsionFloor + zero : r2;
-                v8d c = t.k_charge * inverse_power<N>(1.0 / r2m, t.exponent);
-                c = r2 > t.cutoff2 ? zero : c;   // far pairs of the short-range term
+                // k_charge is applied once to the sums, when they are gathered.
+                v8d c = inverse_power<N>(1.0 / r2m, t.exponent);
+                if constexpr (kCutoff) c = r2 > t.cutoff2 ? zero : c;   // far pairs of the short-range term
                 // Blocks that hold a neighbour, the padding or beads up to i
                 // have lanes that must not count.
                 if (__builtin_expect(j == bp || j == bq || j == tail || j == own, 0)) {
@@ -408,17 +409,24 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void repulsion_unit
     const RepulsionRows& t, int a, int b) {
     const double e = t.exponent;
     const int whole = e == std::floor(e) && e >= 1 && e <= 8 ? int(e) : 0;
+    const bool cut = t.cutoff2 < INFINITY;
+#define YW_REPULSION_CASE(k)                                  \
+    case k:                                                   \
+        if (cut) repulsion_unit_n<k, true>(t, a, b);          \
+        else repulsion_unit_n<k, false>(t, a, b);             \
+        break;
     switch (whole) {
-        case 1: repulsion_unit_n<1>(t, a, b); break;
-        case 2: repulsion_unit_n<2>(t, a, b); break;
-        case 3: repulsion_unit_n<3>(t, a, b); break;
-        case 4: repulsion_unit_n<4>(t, a, b); break;
-        case 5: repulsion_unit_n<5>(t, a, b); break;
-        case 6: repulsion_unit_n<6>(t, a, b); break;
-        case 7: repulsion_unit_n<7>(t, a, b); break;
-        case 8: repulsion_unit_n<8>(t, a, b); break;
-        default: repulsion_unit_n<0>(t, a, b); break;
+        YW_REPULSION_CASE(1)
+        YW_REPULSION_CASE(2)
+        YW_REPULSION_CASE(3)
+        YW_REPULSION_CASE(4)
+        YW_REPULSION_CASE(5)
+        YW_REPULSION_CASE(6)
+        YW_REPULSION_CASE(7)
+        YW_REPULSION_CASE(8)
+        YW_REPULSION_CASE(0)
     }
+#undef YW_REPULSION_CASE
 }
 
 // Adds to each bead of tile a its entries of every unit, units in order.
@@ -439,7 +447,7 @@ void gather_tile(const RepulsionRows& t, int a, double (*force)[3]) {
             if (b == a)
                 for (int k = 0; k < 3; ++k) s[k] += u[(3 + k) * T + r];
         }
-        for (int k = 0; k < 3; ++k) force[i][k] += s[k];
+        for (int k = 0; k < 3; ++k) force[i][k] += t.k_charge * s[k];
     }
 }
 
