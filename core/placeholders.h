@@ -5,11 +5,8 @@
 // feature: every stand-in does the least its callers need.
 #pragma once
 
+#include <cstdint>
 #include <string>
-
-// Named timers: the run time since the timer mark, as the `timer` command
-// writes it (used by the "\E" argument form).
-std::string timer_elapsed_text();
 
 // Registers the quiet no-op commands that start-up and reset compose before
 // their modules exist.
@@ -20,38 +17,168 @@ void register_placeholder_commands();
 // Drawing: the dirt check, true when the scene changed and must be redrawn.
 bool check_for_dirt();
 
-// Windows: select the view window and post a redisplay.
-void post_view_redisplay();
-
 // Tangles: the name of the fraction-zoo knot for p/q, or "" when none.
 std::string fraction_zoo_name(int p, int q);
 
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
+// View: the knot rotation matrix of the view state, 16 doubles in OpenGL's
+// column order; the identity until the view exists.
+double* knot_rotation_matrix();
+
+// View: window coordinates of a model point; the stand-in gives zeros.
+void project_to_window(const double* point, double* window);
+
+// Drawing: the drawing-mode flags of the display pass.
+int& drawing_mode_flags();
+
+// Whole-knot transforms: the moves that loading and saving apply, here
+// until the transform module exists. Each sets the dirty flags.
+// Moves the knot so that bead 0 sits on the nearest integer lattice point.
+void translate_to_lattice();
+// Moves the knot so that its bounding box is centred on the origin.
+void centre_knot_default();
+// Box-centres the knot and scales it so that its largest half-width is
+// size (1.5 when given is 0).
+void fit_to_default(int given, double size);
+// Reflects the knot in the z direction.
+void reflect_knot_z();
+// Transforms: turns the beads and velocities of component c about the
+// coordinate axis 0 (x), 1 (y) or 2 (z) through the origin, counterclockwise
+// by the given degrees seen from the positive axis; sets `dirty` and
+// `locdirty`.
+void rotate_knot_xyz(int component, int axis, double degrees);
+
+// Scene objects: the utility sphere that `arc` puts its ends on.
+struct UtilitySphere {
+    double centre[3] = {0, 0, 0};
+    double radius = 6.0;
+};
+extern UtilitySphere utility_sphere;
+
+// ---- Start-up and shutdown: menus and companion programs ----
+// Until their modules exist, every one of these is a quiet no-op (or
+// reports "nothing there").
+
+// Pop-up menus; the accumulation buffer and anaglyph views of the drawing.
+void init_menus();
+bool hardware_accumulation_buffer();
+bool anaglyph_mode_on();
+
+// Shared memory, video, music, the OSC helper, the exhibit log and the
+// control-panel memo, as the shutdown reaches them.
+bool shm_start();
+// Notifications: this program's own notification name and its peer's.
+void set_notification_names(const char* mine, const char* peer);
+void shm_close();
+bool video_recording_active();
+void music_close();
+void osc_stop();
+void close_exhibit_log();
+void save_panel_memo();
+
+
+// Interface preferences owned by the DNA model and the Sorvane tools.
+int dna_draw_mode();
+std::string sorvane_preference_lines();
+void sorvane_apply_preference(const char* word, int a, int b, double ra, double rb);
+
+// Durations: seconds as "%f seconds" up to "%.4f years".
+std::string format_duration(double seconds);
+
+#include <cstdint>
+
+
+// Segment geometry: closest distance of the segments a0-a1 and b0-b1; pa
+// and pb receive the closest points.
+double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
+                        double* pa, double* pb);
+
+// Geometry: the angle in degrees at bead i between the directions to its two
+// neighbours (180 on a straight run).
+double bead_angle(int i);
+
+// Crossings: the crossing-sequence code of polylines fed point by point.
+// The stand-in collects nothing and gives an empty code.
+void gauss_code_clear();
+void gauss_code_add_point(double x, double y, double z);
+void gauss_code_end_component();
+std::string gauss_code_compute();
+
+// Drawing: the largest curve subdivision and tube segment counts allowed.
+int max_curve_count();
+int max_segment_count();
+
+// Tangles: whether a tangle holder in use names the bead; renumbering after
+// a bead was removed; marking every holder unused. No holders exist yet.
+bool tangle_holder_uses_bead(int bead);
+void tangle_holders_after_bead_removal(int bead);
+void tangle_holders_set_unused();
+
+// Windows: the bead being dragged with the mouse, -1 for none.
+extern int dragged_bead;
+
+// ---- Around the windows, materials and lights ----
+
+// Colours: the colour reader (numbers, hexadecimal, rgb:, rgba:, hsv:,
+// rgbi: and a few plain names until the colour database exists), HSV to
+// RGB, and the exchangeable hue function.
+int parse_colour(const char* spec, int* red, int* green, int* blue, int* alpha, double* red_real,
+                 double* green_real, double* blue_real, double* alpha_real, uint32_t* packed);
+uint32_t hsv_to_rgb(double* red, double* green, double* blue, double hue, double saturation,
+                    double value);
+using ColourFunction = uint32_t (*)(double*, double*, double*, double, double, double);
+extern ColourFunction colour_function;
+extern double saturation_factor;
+
+// Stereo views: anaglyph mode and its grey levels and saturation.
+extern int anaglyph_flag;
+extern double anaglyph_grey_left, anaglyph_grey_right, anaglyph_saturation;
+
+// Scene display: the view window's display callback, the OpenGL set-up after
+// the view window opened, the screen size, the projection, and the scene
+// slot (the knot drawing pass, not built yet: nothing is drawn in it).
+void display_scene();
+void init_graphics();
+extern void (*scene_slot)();
+int screen_width(int override_value);
+int screen_height(int override_value);
+void reset_projection();
+void set_tess_mode(int mode);
+double image_magnification();
+
+// Interaction modes: the current mode; mode 0 installs the view window's
+// keys (mouse navigation is not built yet).
+extern int interaction_mode;
+void set_interaction_mode(int mode);
+void view_keyboard(unsigned char key, int down, int x, int y);
+void rotate_view_named(const char* name);
+
+// Control panel: a window at the panel's place that draws nothing yet.
+void init_control_panel(int preferred_x);
+void refresh_sliders();
+void panel_relayout_buttons();
+extern bool panel_own_stroke_size;
+
+// Core commands: F1 to F12.
+void run_function_key(int shift, int control, int number);
+
 // ---- Services the relaxation step calls, each quiet until its module exists.
 
-// Windows: store the view window's interaction mode and install its idle
-// callback (mode 1 and 13 drive relaxation); post a redisplay of window
-// record i; draw the control panel now when it is enabled and its idle
-// drawing is on; make the view window current; enter or leave mouse editing.
-void set_interaction_mode(int mode);
-void post_window_redisplay(int window);
+// Windows: draw the control panel now when it is enabled and its idle
+// drawing is on; enter or leave mouse editing; camera flying along the knot
+// (fly_step runs one step of it); the per-step constraint hook of the
+// constrained layouts; the window position of the mouse-drag target.
 void draw_control_panel_if_idle_drawing();
-void make_view_window_current();
 void set_manipulate_mode(int on);
-// Windows: camera flying along the knot; fly_step runs one step of it.
 bool camera_flying();
 void fly_step();
-// Windows: the per-step constraint hook of the constrained layouts.
 void run_step_constraint_hook();
-// Windows: the window position of the mouse-drag target follows the target.
 void update_drag_target_window_position();
-
-// Drawing: the current display function (`dfunc`), and the scene pass.
+// Drawing: the current display function (`dfunc`; the scene display by
+// default).
 void call_display_function();
-void display_scene();
-
 // Lua: the relax hook set by `lua relax NAME`, called with phase 0 and 1.
 void run_lua_relax_hook(int phase);
 // Plug-ins: the update tick of the plug-in forces.
@@ -70,79 +197,5 @@ void map_compute_if_on();
 void graph_relax_step();
 // Rotors: ticks every rotor (nothing while none exists).
 void rotors_tick_all();
-// Knot model: the stuck split ("split stuck") and centring by mass.
-void split_cylinders_stuck();
+// Transforms: centring the knot by mass.
 void centre_knot_by_mass();
-
-// Knot model: `delete_components` with the word "all" takes the undo
-// checkpoint, clears the flags and names of the used records, empties the
-// arena and announces the change. The other forms (one component by index
-// or "last") come with the component editing commands and do nothing here.
-void delete_components(int index, const char* word, int argument_count);
-
-// Transforms: turns the beads and velocities of component c about the
-// coordinate axis 0 (x), 1 (y) or 2 (z) through the origin, counterclockwise
-// by the given degrees seen from the positive axis; sets `dirty` and
-// `locdirty`.
-void rotate_knot_xyz(int component, int axis, double degrees);
-
-// Colours: gives the components evenly spaced hues. Until the colour module
-// exists only the hue step `hincr` is respaced (360 / component count, 180
-// for one) and `dirty` is set; the records' colours are left alone.
-void spread_component_hues();
-
-// Scene objects: the utility sphere that `arc` puts its ends on.
-struct UtilitySphere {
-    double centre[3] = {0, 0, 0};
-    double radius = 6.0;
-};
-extern UtilitySphere utility_sphere;
-
-// ---- Start-up and shutdown: graphics, windows and companion programs ----
-// Until windows exist, every one of these is a quiet no-op (or reports
-// "nothing there"), so the graphics branch of the start-up runs through.
-
-// Windows: the ten window records, the GLUT set-up, the view window, the
-// control panel and command window, the pop-up menus and the main loop.
-void init_window_records();
-void glut_initialise(int* argc, char** argv);
-void set_display_mode(int mode);
-void open_view_window();
-void init_graphics();
-void open_other_windows();
-void init_menus();
-void prepare_command_line_editor();
-// The GLUT main loop; without windows it reads standard input instead and
-// then shuts down. Never returns.
-[[noreturn]] void glut_main_loop();
-void view_window_size(int* width, int* height);
-void screen_size(int* width, int* height);
-void gl_finish_view();
-bool hardware_accumulation_buffer();
-bool anaglyph_mode_on();
-
-// Timed commands: runs LINE through the interpreter DELAY seconds from now,
-// inside the main loop. Until they exist, queued lines are dropped.
-void queue_timed_command(double delay, const std::string& line);
-// Seconds until the latest pending timed command, or -1 when none is pending.
-double timed_commands_pending_seconds();
-
-// Shared memory, video, music, the OSC helper, the exhibit log and the
-// control-panel memo, as the shutdown reaches them.
-bool shm_start();
-// Notifications: this program's own notification name and its peer's.
-void set_notification_names(const char* mine, const char* peer);
-void shm_close();
-bool video_recording_active();
-void music_close();
-void osc_stop();
-void close_exhibit_log();
-void save_panel_memo();
-
-// Interface preferences owned by the DNA model and the Sorvane tools.
-int dna_draw_mode();
-std::string sorvane_preference_lines();
-void sorvane_apply_preference(const char* word, int a, int b, double ra, double rb);
-
-// Durations: seconds as "%f seconds" up to "%.4f years".
-std::string format_duration(double seconds);

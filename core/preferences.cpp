@@ -17,9 +17,11 @@
 #include "core/scripts.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
+#include "core/timed_commands.h"
 #include "core/values.h"
 #include "core/version.h"
 #include "dynamics/movers.h"
+#include "ui/windows.h"
 
 PreferencesState prefs;
 
@@ -289,7 +291,7 @@ static void hostname_command(COMMAND_ARGS) {
 
 void register_misc_info_commands() {
     register_command("age", age_command);
-    register_command("www", www_command);
+    register_command("www", www_command, kEffectRunsPrograms);
     register_command("require", require_command);
     register_command("guipref", guipref_command);
     register_command("pid", pid_command);

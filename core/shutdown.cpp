@@ -19,6 +19,7 @@
 #include "core/registry.h"
 #include "core/values.h"
 #include "core/version.h"
+#include "ui/windows.h"
 
 ShutdownState shutdown_state;
 
@@ -142,7 +143,7 @@ static void pzoo_command(COMMAND_ARGS) {}
 
 void register_exit_commands() {
     register_command("exit,quit,stop", exit_command);
-    register_command("panic,panick", panic_command);
+    register_command("panic,panick", panic_command, kEffectWritesFiles);   // the panic file
     register_command("triptych", triptych_command);
     register_command("gflush", gflush_command);
     register_command("pzoo", pzoo_command);

@@ -20,12 +20,17 @@
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
+#include "core/timed_commands.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
 #include "dynamics/forces.h"
 #include "core/version.h"
 #include "model/arena.h"
+#include "model/knot_memory.h"
+#include "model/load.h"
+#include "ui/console.h"
+#include "ui/windows.h"
 
 StartupState startup;
 
@@ -288,6 +293,7 @@ int yarnwork_main(int argc, char** argv) {
     set_build_suffix();
     allocate_beads(kStartBeads, 1);
     allocate_components(kStartComponents, 1);
+    knot_memory.spread_hues = spread_component_hues;
     // A line the start-up composes is not the user's: -echo does not show it.
     int echo = interp.echo;
     interp.echo = 0;

@@ -620,7 +620,7 @@ void drag_force() {
     const double now = elapsed_time();
     forces.last_drag_time = now;
     set_manipulate_mode(1);
-    const int b = forces.drag_bead;
+    const int b = dragged_bead;
     if (b < 0 || b >= arena.bead_count) return;
     double* target = arena.bead_pos[arena.bead_capacity];
     if (forces.drag_target_moving) {

@@ -28,9 +28,9 @@ struct ForceState {
     double rocket_orientation[3] = {1, 0, 0};
     double rocket_centre[3] = {0, 0, 0};
 
-    // The dragged bead; its target sits in the position slot at the bead
-    // capacity and may move with a velocity and a speed factor.
-    int drag_bead = -1;
+    // The drag target of the dragged bead (kept by mouse editing) sits in
+    // the position slot at the bead capacity and may move with a velocity
+    // and a speed factor.
     bool drag_target_moving = false;
     double drag_target_velocity[3] = {0, 0, 0};
     double drag_speed = 1.0;

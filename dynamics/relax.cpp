@@ -12,8 +12,10 @@
 #include "core/registry.h"
 #include "core/values.h"
 #include "dynamics/forces.h"
+#include "ui/windows.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
+#include "model/refine.h"
 #include "model/reset_hooks.h"
 
 RelaxState relax;
@@ -126,9 +128,11 @@ static void move_beads() {
 
 // ---- The step
 
+int refused_move_count() { return relax.stuck_count; }
+
 static void redraw_after_step() {
     if (!channels.graphics) return;
-    make_view_window_current();
+    make_view_current();
     const bool due = params.dstep < 1 || params.iteration % params.dstep == 0;
     if (!due) return;
     if (params.fredisplay) display_scene();
@@ -181,7 +185,7 @@ void relax_step() {
     if (params.wall) wall_bounce();
     scenery_bounce();
     run_lua_relax_hook(1);
-    if (params.stusplit > 0 && params.iteration % params.stusplit == 0) split_cylinders_stuck();
+    if (params.stusplit > 0 && params.iteration % params.stusplit == 0) split_cylinders("stuck", 0, 0, 1, 0.0);
     if (params.fixcofm) centre_knot_by_mass();
     redraw_after_step();
 

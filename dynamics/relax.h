@@ -20,6 +20,8 @@ struct RelaxState {
 extern RelaxState relax;
 
 void relax_step();
+// Moves refused by the safe-move test in the last step.
+int refused_move_count();
 void relax_idle_func();   // idle callback of interaction mode 1
 void relax_idle_step();   // idle callback of interaction mode 13
 void relax_start_steps(int n);
