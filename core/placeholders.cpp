@@ -98,7 +98,6 @@ void osc_stop() {}
 void close_exhibit_log() {}
 void save_panel_memo() {}
 
-bool is_safe_position() { return true; }
 
 int dna_draw_mode() { return 1; }
 std::string sorvane_preference_lines() { return std::string(); }
@@ -157,8 +156,6 @@ UtilitySphere utility_sphere;
 
 #include "core/util/vec3.h"
 
-int move_is_safe(const double*, int, int, int) { return 1; }
-int32_t refused_move_count() { return 0; }
 
 // Closest points of two segments by clamping the line-line parameters.
 double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
@@ -227,6 +224,8 @@ int dragged_bead = -1;
 // Stand-ins around the windows, materials and lights.
 
 #include <GL/freeglut.h>
+
+#include "dynamics/relax.h"
 #include <GL/glu.h>
 
 #include <strings.h>
@@ -428,6 +427,8 @@ void set_interaction_mode(int mode) {
     make_view_current();
     glutKeyboardFunc([](unsigned char key, int x, int y) { view_key_down(key, x, y); });
     glutKeyboardUpFunc([](unsigned char key, int x, int y) { view_key_up(key, x, y); });
+    // Relaxation runs one step per idle call in modes 1 and 13.
+    glutIdleFunc(mode == 1 ? relax_idle_func : mode == 13 ? relax_idle_step : nullptr);
 }
 
 void view_keyboard(unsigned char, int, int, int) {}
@@ -519,3 +520,26 @@ void register_placeholder_commands() {
     register_command("colour,color", quiet_no_op_command);
     register_command("disp,display", disp_command);
 }
+
+// ---- Relaxation step services (quiet until their modules exist).
+void draw_control_panel_if_idle_drawing() {}
+void set_manipulate_mode(int) {}
+bool camera_flying() { return false; }
+void fly_step() {}
+void run_step_constraint_hook() {}
+void update_drag_target_window_position() {}
+void call_display_function() { display_scene(); }
+void run_lua_relax_hook(int) {}
+void plugin_update_tick() {}
+void openal_frame_update() {}
+void scenery_forces() {}
+void scenery_bounce() {}
+void gravity_direction(double out[3]) {
+    out[0] = 0;
+    out[1] = -1;
+    out[2] = 0;
+}
+void map_compute_if_on() {}
+void graph_relax_step() {}
+void rotors_tick_all() {}
+void centre_knot_by_mass() {}
