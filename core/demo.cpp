@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/conditions.h"
 #include "core/messages.h"
 #include "core/placeholders.h"
 #include "core/startup.h"

@@ -7,7 +7,10 @@
 
 #include "construct/construct.h"
 #include "core/aliases.h"
+#include "core/conditions.h"
 #include "core/files.h"
+#include "core/frames.h"
+#include "core/function_keys.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -16,7 +19,8 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/values.h"
-#include "core/function_keys.h"
+#include "dynamics/forces.h"
+#include "dynamics/relax.h"
 #include "model/arena.h"
 #include "model/components.h"
 #include "model/knot_memory.h"
@@ -73,6 +77,7 @@ static void full_reset(bool delete_all, bool clean) {
 
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
+    until_reset();
     arena.per_component_radius = false;
     arena.per_component_resolution = false;
     arena.fraction_numerator = 0;
@@ -80,6 +85,8 @@ static void full_reset(bool delete_all, bool clean) {
 
     if (graphics) reset_view_window_drawing();
 
+    reset_force_defaults();
+    frame_reset();
     execute_line(std::string("colour init"));
     shade_model("smooth", 1);
 
@@ -107,10 +114,13 @@ static void full_reset(bool delete_all, bool clean) {
         check_for_dirt();
         params.dirty = 0;
     }
+    relax.relaxing = 0;
     refresh_sliders();
 
+    // Without the alias the line would be an unknown command: an error
+    // that sets `panic`, and with `duc` ends the program.
     params.silent = 1;
-    execute_line(std::string(".user-reset"));
+    if (alias_table_contains(".user-reset")) execute_line(std::string(".user-reset"));
     params.silent = 0;
 }
 
