@@ -12,7 +12,7 @@
 #include "model/knot_memory.h"
 #include "render/gl_info.h"
 
-// Mouse checks are answered by the view window's own callbacks.
+// Does nothing; scripts written for older builds still call it.
 static void chkmouse_command(COMMAND_ARGS) {}
 
 static void undo_front_command(COMMAND_ARGS) { undo_command(words[1], ivals[0], nargs); }

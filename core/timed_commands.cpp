@@ -250,7 +250,8 @@ static void fullscreen_command(COMMAND_ARGS) { toggle_fullscreen(words[1]); }
 static void bindkey_command(COMMAND_ARGS) { bindkey_core(words[1], words[2], nargs); }
 
 void register_timed_commands() {
-    register_command("demo", demo_command, kEffectDefinesBindings);   // queues demo scripts
+    // queues demo scripts and writes the exhibit log
+    register_command("demo", demo_command, kEffectDefinesBindings | kEffectWritesFiles);
     register_command("tfunction,tfunc,tfun", tfunction_command, kEffectDefinesBindings);
     register_command("tmax", tmax_command);
     register_timer_commands();
