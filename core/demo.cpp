@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/conditions.h"
@@ -155,11 +157,18 @@ static void set_demo_count(int n, bool lag_given, int lag) {
         complain("!Bad value for Ndemos.");
         return;
     }
+    std::vector<DemoRecord> table;
+    try {
+        table.assign(static_cast<size_t>(n) + 1, DemoRecord());
+    } catch (const std::bad_alloc&) {
+        complainf_int("!not enough memory for %d demos", n);
+        return;
+    }
+    table[n].weight = 0;
     demos.demo_count = n;
     demos.demo_lag = !lag_given ? n / 2 : (n - 1 < lag ? n - 1 : lag);
     message_printf("Ndemos set to %d, demo lag set to %d.\n", demos.demo_count, demos.demo_lag);
-    demos.table.assign(static_cast<size_t>(n) + 1, DemoRecord());
-    demos.table[n].weight = 0;
+    demos.table = std::move(table);
     demos.demo_calls = 0;
     channels.exhibit = 1;
     exhibit_log(true);
