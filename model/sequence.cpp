@@ -195,6 +195,16 @@ bool unreadable_zelk_knot() {
     return false;
 }
 
+// After a refused knot the stream is inside it; the rest of it up to its
+// end mark is passed over, so the next read starts at the next knot
+// instead of taking the leftover codes for a start point.
+bool refuse_zelk_knot() {
+    int32_t code;
+    while (read_integer(seq.read_stream, code) == 1 && code != -111) {
+    }
+    return false;
+}
+
 bool read_seq_zelk() {
     FILE* f = seq.read_stream;
     if (!f) {
@@ -223,11 +233,11 @@ bool read_seq_zelk() {
         if (code <= 0) continue;
         if (code >= 7) {
             complainf_int("!absurd value of %d found for increment", code);
-            return false;
+            return refuse_zelk_knot();
         }
         if (k + 1 >= arena.bead_capacity) {
             complain("!too many vertices");
-            return false;
+            return refuse_zelk_knot();
         }
         for (int a = 0; a < 3; ++a) arena.bead_pos[k + 1][a] = arena.bead_pos[k][a] + kStep[code][a];
         ++k;
@@ -276,7 +286,7 @@ bool read_seq_short_path() {
         return true;
     };
     auto too_long = [] {
-        complainf_int("!more than %d vertices on a short path line", kShortPathBeads);
+        complain("!too many vertices on a short path line");
         seq.end_flag = 1;
         return false;
     };
@@ -312,6 +322,15 @@ bool read_seq_short_path() {
     return true;
 }
 
+// The rest of a refused line is passed over, so that the next read starts
+// at the next line.
+bool refuse_lattice_line(FILE* f) {
+    int c;
+    while ((c = fgetc(f)) != EOF && c != '\n') {
+    }
+    return false;
+}
+
 bool read_seq_text_lattice() {
     FILE* f = seq.read_stream;
     if (!f) {
@@ -342,7 +361,7 @@ bool read_seq_text_lattice() {
                 if (digits) {
                     if (count >= seq.value_limit) {
                         complain("!Too many vertices on input line!");
-                        return false;
+                        return refuse_lattice_line(f);
                     }
                     v[count++] = static_cast<int32_t>(
                         std::clamp<int64_t>(negative ? -number : number, INT32_MIN, INT32_MAX));
@@ -352,7 +371,7 @@ bool read_seq_text_lattice() {
                 line_done = c == '\n';
             } else {
                 complain("!bad input seen!");
-                return false;
+                return refuse_lattice_line(f);
             }
         }
         if (count == 0) continue;
