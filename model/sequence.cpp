@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "construct/construct.h"
+#include "construct/renumber.h"
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
@@ -260,12 +260,6 @@ bool short_path_step(unsigned char letter, double* at) {
     }
 }
 
-void reverse_bead_order(int c) {
-    const ComponentRecord& r = arena.components[c];
-    for (int i = r.first, j = r.last; i < j; ++i, --j)
-        std::swap_ranges(arena.bead_pos[i], arena.bead_pos[i] + 3, arena.bead_pos[j]);
-}
-
 // Four ':'-separated parts of direction letters: parts 1 and 2 leave
 // (0, 0, 0), parts 3 and 4 leave (1, 0, 0); each pair becomes one open arc,
 // the first part walked backwards into the start point, then the second.
@@ -315,9 +309,9 @@ bool read_seq_short_path() {
         r.last = bead - 1;
         r.closed = 0;
         relink_component(c);
-        if (part % 2 == 0) reverse_bead_order(c);
         arena.bead_count = bead;
         arena.component_count = c + 1;
+        if (part % 2 == 0) reverse_component("", c, 1);
     }
     return true;
 }
