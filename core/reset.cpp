@@ -26,6 +26,7 @@
 #include "model/knot_memory.h"
 #include "model/load.h"
 #include "model/reset_hooks.h"
+#include "model/zoo.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "ui/console.h"
@@ -40,6 +41,7 @@ static void set_clear_colour(uint32_t c) {
 
 // The drawing state of the view window, as it is after start-up.
 static void reset_view_window_drawing() {
+    zoo_clear_all();
     tfunc_cancel(100);
     make_view_current();
     // Without a passive-motion callback no exhibit interrupt is pending.

@@ -56,7 +56,9 @@ TEST_F(CutTest, selectors_cut_the_edges_they_name) {
         cut_reap.cut_mode = kCutInside;
         run(c.line);
         EXPECT_EQ(layout(), c.layout) << c.line;
-        if (arena.bead_count > 0) EXPECT_NEAR(bead_x(0), c.first_x, 1e-9) << c.line;
+        if (arena.bead_count > 0) {
+            EXPECT_NEAR(bead_x(0), c.first_x, 1e-9) << c.line;
+        }
         EXPECT_TRUE(arena_consistent()) << c.line;
     }
 }
