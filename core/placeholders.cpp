@@ -85,3 +85,33 @@ std::string format_duration(double s) {
     }
     return text;
 }
+
+#include "core/util/segments.h"
+#include "model/arena.h"
+
+bool data_recorder_on() { return false; }
+void data_set_double(char, double) {}
+
+double min_cylinder_distance() {
+    double best = -1;
+    const int32_t* next = arena.bead_next;
+    for (int c = 0; c < arena.component_count; ++c) {
+        const int end = last_cylinder_bead(c);
+        for (int i = arena.components[c].first; i <= end; ++i)
+            for (int c2 = c; c2 < arena.component_count; ++c2) {
+                const int end2 = last_cylinder_bead(c2);
+                for (int j = c2 == c ? i + 1 : arena.components[c2].first; j <= end2; ++j) {
+                    if (j == next[i] || i == next[j]) continue;
+                    Vec3 pa, pb;
+                    const double d = segment_distance(arena.bead_pos[i], arena.bead_pos[next[i]],
+                                                      arena.bead_pos[j], arena.bead_pos[next[j]],
+                                                      pa, pb);
+                    if (best < 0 || d < best) best = d;
+                }
+            }
+    }
+    return best < 0 ? 0 : best;
+}
+
+std::string last_loaded_file_name() { return std::string(); }
+int knot_draw_mode() { return 1; }

@@ -80,3 +80,19 @@ void sorvane_apply_preference(const char* word, int a, int b, double ra, double 
 
 // Durations: seconds as "%f seconds" up to "%.4f years".
 std::string format_duration(double seconds);
+
+// Data recorder: whether it records, and one field's value. Off until the
+// recorder exists.
+bool data_recorder_on();
+void data_set_double(char field, double value);
+
+// Relaxation: the smallest distance between two cylinders that share no
+// bead. A plain O(N^2) search until the dynamics module provides its own.
+double min_cylinder_distance();
+
+// Loading: the file the knot was last loaded from; empty until loading exists.
+std::string last_loaded_file_name();
+
+// Drawing: the knot drawing mode bits (1 smooth tubes, 2 cylinders,
+// 16 beads); the start value until drawing owns it.
+int knot_draw_mode();

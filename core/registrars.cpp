@@ -16,6 +16,8 @@
 #include "core/shutdown.h"
 #include "core/util_commands.h"
 #include "core/version.h"
+#include "model/geometry.h"
+#include "model/measure_hausdorff.h"
 
 void register_registry_commands();
 
@@ -34,7 +36,7 @@ void init_commands() {
     //  11: construct whereis
     //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
-    //  14: hausdorff
+    register_hausdorff_command();       //  14: hausdorff
     //  15: cat
     //  16: celtic
     //  17: lattice
@@ -57,7 +59,7 @@ void init_commands() {
     //  34: field
     //  35: anchor rocket selfavoid collision force velocity
     //  36: frame
-    //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
+    register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
     register_script_commands();         //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     register_path_commands();           //      (read and echo, then path and home, so far)
