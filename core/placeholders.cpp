@@ -86,6 +86,7 @@ std::string format_duration(double s) {
     return text;
 }
 
+#include "core/messages.h"
 #include "core/util/segments.h"
 #include "model/arena.h"
 
@@ -115,3 +116,29 @@ double min_cylinder_distance() {
 
 std::string last_loaded_file_name() { return std::string(); }
 int knot_draw_mode() { return 1; }
+
+void scenery_follow_recentre(const double*) {}
+void scale_knot_to_size(int, double) {}
+void project_beads_to_sphere(int, double) {}
+bool crossing_info(int, int, double*, double*) { return false; }
+int compute_linking_numbers() { return 0; }
+void view_rotation_from_rows(const double*, const double*, const double*, int) {}
+
+bool parse_turn_fraction(const char* word, double* degrees) {
+    int p, q;
+    char rest;
+    if (sscanf(word, "%d/%d%c", &p, &q, &rest) != 2) {
+        complainf("!badly formed fraction `%s'", word);
+        return false;
+    }
+    if (q == 0) {
+        complainf("!denominator of 0 in `%s'", word);
+        return false;
+    }
+    *degrees = 360.0 * p / q;
+    return true;
+}
+
+bool relaxation_available() { return false; }
+void relax_run_sync(int) {}
+double rms_distance_from_reference() { return 0; }

@@ -96,3 +96,29 @@ std::string last_loaded_file_name();
 // Drawing: the knot drawing mode bits (1 smooth tubes, 2 cylinders,
 // 16 beads); the start value until drawing owns it.
 int knot_draw_mode();
+
+// Scenery: objects that follow the knot move by minus the offset of a
+// centring. Nothing follows until scenery exists.
+void scenery_follow_recentre(const double offset[3]);
+// Drawing: scale the beads about the box centre to a size, and put every
+// bead at a distance from the origin. No-ops until drawing provides them.
+void scale_knot_to_size(int flag, double size);
+void project_beads_to_sphere(int flag, double radius);
+// Crossings: the projected position of crossing n (false: none), and the
+// writhe of the projection's crossing signs (0 until crossings exist).
+bool crossing_info(int mode, int n, double* x, double* y);
+int compute_linking_numbers();
+// View: the rotation block of the view matrix set to the rows a, b, c
+// (compose 0), or the view matrix times the transpose of that rotation
+// (compose 1). Nothing to turn until the view exists.
+void view_rotation_from_rows(const double a[3], const double b[3], const double c[3],
+                             int compose);
+// Knot memory: p/q of a full turn in degrees; false after reporting a
+// badly formed word or a zero denominator.
+bool parse_turn_fraction(const char* word, double* degrees);
+// Relaxation: whether the relaxation step exists, steps run with the
+// current settings, and the root of the summed squared distances of the
+// beads from their previous positions.
+bool relaxation_available();
+void relax_run_sync(int steps);
+double rms_distance_from_reference();

@@ -18,6 +18,7 @@
 #include "core/version.h"
 #include "model/geometry.h"
 #include "model/measure_hausdorff.h"
+#include "model/transform.h"
 
 void register_registry_commands();
 
@@ -67,7 +68,7 @@ void init_commands() {
     //  41: group
     //  42: help
     //  43: history
-    //  44: centre about align translate fitto skew swirl stretch scale reflect...
+    register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
     //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
