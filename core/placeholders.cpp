@@ -9,8 +9,12 @@
 
 #include "core/clock.h"
 #include "core/interpreter.h"
-#include "core/shutdown.h"
+#include "core/parameters.h"
 #include "core/registry.h"
+#include "core/shutdown.h"
+#include "core/values.h"
+#include "model/arena.h"
+#include "model/knot_memory.h"
 
 std::string timer_elapsed_text() {
     char buf[64];
@@ -85,6 +89,27 @@ std::string format_duration(double s) {
     }
     return text;
 }
+
+void delete_components(int, const char* word, int argument_count) {
+    if (argument_count < 1 || !abbrev_match(word ? word : "", "all")) return;
+    undo_checkpoint();
+    for (int c = 0; c < arena.component_count; ++c) {
+        arena.components[c].flags = 0;
+        arena.components[c].name[0] = '\0';
+    }
+    arena.bead_count = 0;
+    arena.component_count = 0;
+    arena.cluster_count = 0;
+    knot_changed();
+}
+
+void spread_component_hues() {
+    if (arena.component_count <= 0) return;
+    params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
+    params.dirty = 1;
+}
+
+UtilitySphere utility_sphere;
 
 #include "core/messages.h"
 #include "core/util/segments.h"

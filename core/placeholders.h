@@ -29,6 +29,24 @@ std::string fraction_zoo_name(int p, int q);
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
+// Knot model: `delete_components` with the word "all" takes the undo
+// checkpoint, clears the flags and names of the used records, empties the
+// arena and announces the change. The other forms (one component by index
+// or "last") come with the component editing commands and do nothing here.
+void delete_components(int index, const char* word, int argument_count);
+
+// Colours: gives the components evenly spaced hues. Until the colour module
+// exists only the hue step `hincr` is respaced (360 / component count, 180
+// for one) and `dirty` is set; the records' colours are left alone.
+void spread_component_hues();
+
+// Scene objects: the utility sphere that `arc` puts its ends on.
+struct UtilitySphere {
+    double centre[3] = {0, 0, 0};
+    double radius = 6.0;
+};
+extern UtilitySphere utility_sphere;
+
 // ---- Start-up and shutdown: graphics, windows and companion programs ----
 // Until windows exist, every one of these is a quiet no-op (or reports
 // "nothing there"), so the graphics branch of the start-up runs through.

@@ -4,6 +4,7 @@
 // line names its position in that order and the first names it registers;
 // positions without a call belong to modules not built yet, whose commands
 // stay unknown until they land.
+#include "construct/construct.h"
 #include "core/aliases.h"
 #include "core/executor.h"
 #include "core/home.h"
@@ -42,7 +43,7 @@ void init_commands() {
     //  16: celtic
     //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
-    //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
+    register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     //  20: while
     //  21: data
     //  22: dla
