@@ -75,6 +75,14 @@ struct Arguments {
     bool numeric(int k) const { return k <= nargs && (kinds[k - 1] & (kKindReal | kKindInteger)); }
 };
 
+// A knot of no length would be scaled by an infinite factor, which turns
+// every coordinate into a non-number.
+bool length_is_usable(double length) {
+    if (length > 0) return true;
+    complain("!can't fit because the length is zero!");
+    return false;
+}
+
 // Scalings of `fitto` that divide a target by a measured quantity.
 void scale_all_by(double factor) { scale_knot(0, "", "", 3, factor, factor, factor); }
 
@@ -434,7 +442,9 @@ static void fitto_command(COMMAND_ARGS) {
         }
         scale_all_by((v == 0 ? 1.02 * params.close : v) / d);
     } else if (abbrev_match(option, "length")) {
-        if (positive()) scale_all_by(v / knot_total_length());
+        if (!positive()) return;
+        const double length = knot_total_length();
+        if (length_is_usable(length)) scale_all_by(v / length);
     } else if (abbrev_match(option, "avlength")) {
         if (!positive()) return;
         int edges = 0;
@@ -442,9 +452,20 @@ static void fitto_command(COMMAND_ARGS) {
             const ComponentRecord& r = arena.components[c];
             edges += r.last - r.first + 1 - (r.closed ? 0 : 1);
         }
-        scale_all_by(v / (knot_total_length() / edges));
+        const double length = knot_total_length();
+        if (length_is_usable(length)) scale_all_by(v / (length / edges));
     } else if (abbrev_match(option, "thickness")) {
-        if (positive()) scale_all_by(v / knot_thickness());
+        if (!positive()) return;
+        const double thickness = knot_thickness();
+        // No qualifying pair leaves the search at 1e18: dividing by it
+        // would shrink the knot to a point.
+        if (thickness == 0) {
+            complain("!can't fit because the thickness is zero!");
+        } else if (thickness >= 1e18) {
+            complain("!can't fit because no two cylinders give a thickness!");
+        } else {
+            scale_all_by(v / thickness);
+        }
     } else if (word == "npx" || word == "npy" || word == "npz") {
         const int axis = word[2] - 'x';
         fit_to(false, axis, axis, axis, v);

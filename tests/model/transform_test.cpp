@@ -227,6 +227,18 @@ TEST_F(TransformTest, fitting_to_thickness_and_mindist) {
     EXPECT_NEAR(arena.bead_pos[2][0], 1.02 * 0.12, 1e-12);
 }
 
+TEST_F(TransformTest, fitting_refuses_what_would_destroy_the_coordinates) {
+    // Two beads on one spot: no length, and a triangle has no pair of
+    // cylinders that faces each other.
+    set_arena({{{{1, 1, 1}, {1, 1, 1}}, false}});
+    EXPECT_EQ(run("fitto length 2"), " *** can't fit because the length is zero!\n");
+    EXPECT_EQ(run("fitto avlength 2"), " *** can't fit because the length is zero!\n");
+    EXPECT_EQ(arena.bead_pos[1][0], 1);
+    set_arena({{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, true}});
+    EXPECT_EQ(run("fitto thickness 2"), " *** can't fit because no two cylinders give a thickness!\n");
+    EXPECT_EQ(arena.bead_pos[1][0], 1);
+}
+
 TEST_F(TransformTest, triangle_alignment_puts_the_triangle_in_the_xy_plane) {
     set_arena({{{{5, 1, 2}, {4, 3, 7}, {-2, 0, 1}, {1, 1, 1}}, true}});
     run("align triangle 0 1 2");
