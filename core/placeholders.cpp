@@ -90,19 +90,6 @@ std::string format_duration(double s) {
     return text;
 }
 
-void delete_components(int, const char* word, int argument_count) {
-    if (argument_count < 1 || !abbrev_match(word ? word : "", "all")) return;
-    undo_checkpoint();
-    for (int c = 0; c < arena.component_count; ++c) {
-        arena.components[c].flags = 0;
-        arena.components[c].name[0] = '\0';
-    }
-    arena.bead_count = 0;
-    arena.component_count = 0;
-    arena.cluster_count = 0;
-    knot_changed();
-}
-
 void spread_component_hues() {
     if (arena.component_count <= 0) return;
     params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
@@ -167,3 +154,24 @@ bool parse_turn_fraction(const char* word, double* degrees) {
 bool relaxation_available() { return false; }
 void relax_run_sync(int) {}
 double rms_distance_from_reference() { return 0; }
+
+#include <algorithm>
+
+#include "core/util/vec3.h"
+
+int move_is_safe(const double*, int, int, int) { return 1; }
+int32_t refused_move_count() { return 0; }
+
+void gauss_code_clear() {}
+void gauss_code_add_point(double, double, double) {}
+void gauss_code_end_component() {}
+std::string gauss_code_compute() { return std::string(); }
+
+int max_curve_count() { return 60; }
+int max_segment_count() { return 40; }
+
+bool tangle_holder_uses_bead(int) { return false; }
+void tangle_holders_after_bead_removal(int) {}
+void tangle_holders_set_unused() {}
+
+int dragged_bead = -1;

@@ -29,11 +29,6 @@ std::string fraction_zoo_name(int p, int q);
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
-// Knot model: `delete_components` with the word "all" takes the undo
-// checkpoint, clears the flags and names of the used records, empties the
-// arena and announces the change. The other forms (one component by index
-// or "last") come with the component editing commands and do nothing here.
-void delete_components(int index, const char* word, int argument_count);
 
 // Colours: gives the components evenly spaced hues. Until the colour module
 // exists only the hue step `hincr` is respaced (360 / component count, 180
@@ -140,3 +135,31 @@ bool parse_turn_fraction(const char* word, double* degrees);
 bool relaxation_available();
 void relax_run_sync(int steps);
 double rms_distance_from_reference();
+
+#include <cstdint>
+
+// Relaxation: the safe-move test of a proposed position p of bead b against
+// its neighbour nb in component c (1 safe). The stand-in finds every move safe.
+int move_is_safe(const double* p, int b, int nb, int c);
+// Relaxation: moves refused by the safe-move test in the last step.
+int32_t refused_move_count();
+
+// Crossings: the crossing-sequence code of polylines fed point by point.
+// The stand-in collects nothing and gives an empty code.
+void gauss_code_clear();
+void gauss_code_add_point(double x, double y, double z);
+void gauss_code_end_component();
+std::string gauss_code_compute();
+
+// Drawing: the largest curve subdivision and tube segment counts allowed.
+int max_curve_count();
+int max_segment_count();
+
+// Tangles: whether a tangle holder in use names the bead; renumbering after
+// a bead was removed; marking every holder unused. No holders exist yet.
+bool tangle_holder_uses_bead(int bead);
+void tangle_holders_after_bead_removal(int bead);
+void tangle_holders_set_unused();
+
+// Windows: the bead being dragged with the mouse, -1 for none.
+extern int dragged_bead;

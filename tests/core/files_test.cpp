@@ -14,21 +14,11 @@
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/startup.h"
+#include "tests/shown_output.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-template <class F>
-std::string shown(F f) {
-    int saved = channels.graphics;
-    channels.graphics = 0;
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    channels.graphics = saved;
-    return out;
-}
 
 void touch(const fs::path& p) { std::ofstream(p) << "x"; }
 

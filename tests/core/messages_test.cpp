@@ -4,22 +4,7 @@
 
 #include "core/parameters.h"
 #include "links/capture.h"
-
-namespace {
-
-// Runs f with the screen destination on standard output and returns what it printed.
-template <class F>
-std::string shown(F f) {
-    int saved = channels.graphics;
-    channels.graphics = 0;
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    channels.graphics = saved;
-    return out;
-}
-
-}  // namespace
+#include "tests/shown_output.h"
 
 TEST(Messages, repeat_filter_compares_the_leading_characters) {
     memset(channels.repeat_prefix, 0, sizeof channels.repeat_prefix);

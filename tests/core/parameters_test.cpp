@@ -8,20 +8,9 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "tests/shown_output.h"
 
 namespace {
-
-// Runs f with the screen destination on standard output and returns what it printed.
-template <class F>
-std::string shown(F f) {
-    int saved = channels.graphics;
-    channels.graphics = 0;
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    channels.graphics = saved;
-    return out;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

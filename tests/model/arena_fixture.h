@@ -14,6 +14,7 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/meta.h"
+#include "tests/shown_output.h"
 
 struct TestComponent {
     std::vector<Point3> points;
@@ -61,15 +62,17 @@ inline std::vector<Point3> square_points(double side = 1) {
     return {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
 }
 
-// Runs f with the screen destination on standard output and returns what it printed.
-template <class F>
-std::string shown(F f) {
-    int saved = channels.graphics;
-    channels.graphics = 0;
-    memset(channels.repeat_prefix, 0, sizeof channels.repeat_prefix);
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    channels.graphics = saved;
-    return out;
+
+#include "core/interpreter.h"
+#include "core/registry.h"
+
+// Runs one command line through the interpreter, as typed, and returns what
+// it printed.
+inline std::string run_line(const std::string& line) {
+    static const bool registered = [] {
+        init_commands();
+        return true;
+    }();
+    (void)registered;
+    return shown([&] { execute_line(line); });
 }

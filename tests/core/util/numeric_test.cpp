@@ -6,21 +6,7 @@
 #include <string>
 
 #include "core/messages.h"
-
-namespace {
-
-template <class F>
-std::string shown(F f) {
-    int saved = channels.graphics;
-    channels.graphics = 0;
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    channels.graphics = saved;
-    return out;
-}
-
-}  // namespace
+#include "tests/shown_output.h"
 
 TEST(Numeric, rounding_and_remainders) {
     EXPECT_EQ(nint(2.5), 3);

@@ -6,19 +6,9 @@
 
 #include "core/messages.h"
 #include "core/util/random.h"
+#include "tests/shown_output.h"
 
 namespace {
-
-template <class F>
-std::string shown(F f) {
-    int saved = channels.graphics;
-    channels.graphics = 0;
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    channels.graphics = saved;
-    return out;
-}
 
 void expect_vec(const double* v, double x, double y, double z, double tolerance = 1e-12) {
     EXPECT_NEAR(v[0], x, tolerance);
