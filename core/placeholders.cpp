@@ -16,46 +16,14 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 
-std::string timer_elapsed_text() {
-    char buf[64];
-    snprintf(buf, sizeof buf, "%f seconds", elapsed_time());
-    return buf;
-}
-
-// Start-up composes "colour init" before the colour module exists.
-static void quiet_no_op_command(COMMAND_ARGS) {}
-
-void register_placeholder_commands() {
-    register_command("colour,color", quiet_no_op_command);
-}
 
 bool check_for_dirt() { return false; }
-void post_view_redisplay() {}
 std::string fraction_zoo_name(int, int) { return std::string(); }
 void assign_background_colour(const char*) {}
 
 
-void init_window_records() {}
-void glut_initialise(int*, char**) {}
-void set_display_mode(int) {}
-void open_view_window() {}
-void init_graphics() {}
-void open_other_windows() {}
 void init_menus() {}
-void prepare_command_line_editor() {}
-void glut_main_loop() {
-    interactive_loop();
-    interp.running = 0;
-    exit_program();
-}
-void view_window_size(int* width, int* height) { *width = *height = 0; }
-void screen_size(int* width, int* height) { *width = *height = 0; }
-void gl_finish_view() {}
 bool hardware_accumulation_buffer() { return false; }
-bool anaglyph_mode_on() { return false; }
-
-void queue_timed_command(double, const std::string&) {}
-double timed_commands_pending_seconds() { return -1; }
 
 bool shm_start() { return false; }
 void set_notification_names(const char*, const char*) {}
@@ -175,3 +143,300 @@ void tangle_holders_after_bead_removal(int) {}
 void tangle_holders_set_unused() {}
 
 int dragged_bead = -1;
+
+// ---------------------------------------------------------------------------
+// Stand-ins around the windows, materials and lights.
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "core/shutdown.h"
+#include "core/values.h"
+#include "render/lighting.h"
+#include "render/materials.h"
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "core/startup.h"
+#include "ui/console.h"
+#include "ui/windows.h"
+
+bool anaglyph_mode_on() { return anaglyph_flag != 0; }
+
+double saturation_factor = 1.0;
+int anaglyph_flag = 0;
+double anaglyph_grey_left = 1.0, anaglyph_grey_right = 1.0, anaglyph_saturation = 0.29;
+
+uint32_t hsv_to_rgb(double* red, double* green, double* blue, double hue, double saturation,
+                    double value) {
+    double s = saturation * saturation_factor;
+    double v = value < 0 ? 0 : value > 1 ? 1 : value;
+    if (s > 1) s = 1;
+    double r, g, b;
+    if (s <= 0) {
+        r = g = b = v;
+    } else {
+        double h = hue < 0 ? hue + 7200 : hue;
+        double hh = h * 0.01666666;
+        int i = static_cast<int>(hh);
+        double f = hh - i;
+        double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+        switch (i % 6) {
+            case 0: r = v; g = t; b = p; break;
+            case 1: r = q; g = v; b = p; break;
+            case 2: r = p; g = v; b = t; break;
+            case 3: r = p; g = q; b = v; break;
+            case 4: r = t; g = p; b = v; break;
+            default: r = v; g = p; b = q; break;
+        }
+    }
+    if (red) *red = r;
+    if (green) *green = g;
+    if (blue) *blue = b;
+    return static_cast<uint32_t>(r * 255) | static_cast<uint32_t>(g * 255) << 8 |
+           static_cast<uint32_t>(b * 255) << 16 | 0xFF000000u;
+}
+
+ColourFunction colour_function = hsv_to_rgb;
+
+static int round_byte(double x) { return static_cast<int>(x < 0 ? -std::floor(-x * 255 + 0.5) : std::floor(x * 255 + 0.5)); }
+
+int parse_colour(const char* spec, int* red, int* green, int* blue, int* alpha, double* red_real,
+                 double* green_real, double* blue_real, double* alpha_real, uint32_t* packed) {
+    static const struct { const char* name; int r, g, b; } kNames[] = {
+        {"black", 0, 0, 0},       {"white", 255, 255, 255}, {"red", 255, 0, 0},
+        {"green", 0, 255, 0},     {"blue", 0, 0, 255},      {"yellow", 255, 255, 0},
+        {"cyan", 0, 255, 255},    {"magenta", 255, 0, 255}, {"grey", 190, 190, 190},
+        {"gray", 190, 190, 190},  {"orange", 255, 165, 0},
+    };
+    double rr = 0, gg = 0, bb = 0, aa = 1;
+    int ri = 0, gi = 0, bi = 0, ai = 255;
+    const char* text = spec[0] == '0' && spec[1] == 'x' ? spec + 1 : spec;
+    size_t length = strlen(text);
+    if (isdigit(static_cast<unsigned char>(text[0]))) {
+        long n = atol(text);
+        ri = n & 255; gi = (n >> 8) & 255; bi = (n >> 16) & 255;
+        rr = ri / 255.0; gg = gi / 255.0; bb = bi / 255.0;
+    } else if (text[0] == 'x' || text[0] == '#') {
+        auto digit = [](char c) {
+            return isdigit(static_cast<unsigned char>(c)) ? c - '0' : tolower(c) - 'a' + 10;
+        };
+        int v[4] = {255, 0, 0, 0};
+        int pair = length == 7 || length == 9;
+        int count = length == 5 || length == 9 ? 4 : 3;
+        if (length != 4 && length != 5 && length != 7 && length != 9) {
+            complain("!invalid colour specification");
+            return 0;
+        }
+        const char* p = text + 1;
+        for (int k = 4 - count; k < 4; k++) {
+            v[k] = pair ? digit(p[0]) * 16 + digit(p[1]) : digit(p[0]) * 17;
+            p += pair ? 2 : 1;
+        }
+        ai = v[0];
+        if (text[0] == '#') { ri = v[1]; gi = v[2]; bi = v[3]; }
+        else { bi = v[1]; gi = v[2]; ri = v[3]; }
+        rr = ri / 255.0; gg = gi / 255.0; bb = bi / 255.0; aa = ai / 255.0;
+    } else if (length >= 9 && (text[3] == ':' || text[4] == ':')) {
+        const char* numbers = text + (text[3] == ':' ? 4 : 5);
+        double x[4] = {0, 0, 0, 1};
+        bool quad = text[3] == 'a';
+        int got = quad ? sscanf(numbers, "%lf/%lf/%lf/%lf", &x[0], &x[1], &x[2], &x[3])
+                       : sscanf(numbers, "%lf/%lf/%lf", &x[0], &x[1], &x[2]);
+        if (got != (quad ? 4 : 3)) {
+            complain(quad ? "!invalid quad colour specification!"
+                          : "!invalid triplet colour specification!");
+            return 0;
+        }
+        if (strncmp(text, "rgb:", 4) == 0 || strncmp(text, "rgba:", 5) == 0) {
+            rr = x[0]; gg = x[1]; bb = x[2]; aa = x[3];
+        } else if (strncmp(text, "hsv:", 4) == 0) {
+            hsv_to_rgb(&rr, &gg, &bb, x[0], x[1], x[2]);
+        } else if (strncmp(text, "rgbi:", 5) == 0) {
+            rr = std::round(x[0]) / 255; gg = std::round(x[1]) / 255; bb = std::round(x[2]) / 255;
+        } else {
+            complainf("!invalid colour spec `%s', use one of: rgb:  hsv:  rgbi:  rgba:", spec);
+            return 0;
+        }
+        ri = round_byte(rr); gi = round_byte(gg); bi = round_byte(bb); ai = round_byte(aa);
+    } else {
+        bool found = false;
+        for (const auto& n : kNames) {
+            if (strcasecmp(n.name, text) == 0) {
+                ri = n.r; gi = n.g; bi = n.b;
+                found = true;
+            }
+        }
+        if (!found) {
+            complainf("!unknown colour `%s'", spec);
+            return 0;
+        }
+        rr = ri / 255.0; gg = gi / 255.0; bb = bi / 255.0;
+    }
+    if (red) *red = ri;
+    if (green) *green = gi;
+    if (blue) *blue = bi;
+    if (alpha) *alpha = ai;
+    if (red_real) *red_real = rr;
+    if (green_real) *green_real = gg;
+    if (blue_real) *blue_real = bb;
+    if (alpha_real) *alpha_real = aa;
+    if (packed)
+        *packed = static_cast<uint32_t>(ri & 255) | static_cast<uint32_t>(gi & 255) << 8 |
+                  static_cast<uint32_t>(bi & 255) << 16 | static_cast<uint32_t>(ai & 255) << 24;
+    return 1;
+}
+
+void (*scene_slot)() = nullptr;
+
+int screen_width(int) { return graphics_enabled() ? glutGet(GLUT_SCREEN_WIDTH) : 0; }
+int screen_height(int) { return graphics_enabled() ? glutGet(GLUT_SCREEN_HEIGHT) : 0; }
+
+void reset_projection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(params.fov, windows.view_aspect, params.v_dist - 7, params.v_dist + 20);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, params.v_dist, 0, 0, 0, 0, 1, 0);
+}
+
+void set_tess_mode(int) {}
+double image_magnification() { return 1.0; }
+
+static void set_clear_colour(uint32_t c) {
+    glClearColor((c & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, ((c >> 16) & 255) / 255.0f,
+                 ((c >> 24) & 255) / 255.0f);
+}
+
+void display_scene() {
+    if (!params.Drawing || !graphics_enabled()) return;
+    make_view_current();
+    set_clear_colour(params.background);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    glTranslated(params.trx, params.try_, params.trz);
+    if (scene_slot) scene_slot();
+    if (materials.silhouette) draw_silhouette();
+    glPopMatrix();
+    glutSwapBuffers();
+}
+
+void init_graphics() {
+    if (!graphics_enabled()) return;
+    make_view_current();
+    set_interaction_mode(0);
+    glDrawBuffer(GL_BACK);
+    blend_function("off", "", 1);
+    depth_test(1);
+    glEnable(GL_NORMALIZE);
+    reset_projection();
+    materials_build();
+    lights_reset();
+    set_clear_colour(params.background);
+    glEnable(GL_CULL_FACE);
+}
+
+int interaction_mode = 0;
+
+void set_interaction_mode(int mode) {
+    interaction_mode = mode;
+    if (!graphics_enabled() || !windows.records[0].open) return;
+    make_view_current();
+    glutKeyboardFunc([](unsigned char key, int x, int y) { view_key_down(key, x, y); });
+    glutKeyboardUpFunc([](unsigned char key, int x, int y) { view_key_up(key, x, y); });
+}
+
+void view_keyboard(unsigned char, int, int, int) {}
+void rotate_view_named(const char*) {}
+
+static void draw_panel_window() {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glutSwapBuffers();
+}
+
+static void reshape_panel_window(int width, int height) {
+    WindowRecord& r = windows.records[1];
+    if (width > 0 && height > 0) glViewport(0, 0, width, height);
+    r.x = glutGet(GLUT_WINDOW_X);
+    r.y = glutGet(GLUT_WINDOW_Y);
+    r.width = width;
+    r.height = height;
+    if (width > 0) r.units_per_pixel_x = (r.x1 - r.x0) / width;
+    if (height > 0) r.units_per_pixel_y = (r.y1 - r.y0) / height;
+    snprintf(r.name, sizeof r.name, "cpanel");
+}
+
+void init_control_panel(int preferred_x) {
+    if (!graphics_enabled()) return;
+    int sw = windows.screen_w, sh = windows.screen_h;
+    int x, width, height, reference;
+    if (sw == 1440 && sh == 900) {
+        x = 813; width = 344; height = 663; reference = 344;
+    } else if (sh > 776) {
+        reference = sw >= 1283 ? 429 : sw * 429 / 1280;
+        width = reference;
+        height = reference * 827 / 429;
+        x = std::min(sw - reference - 8, preferred_x);
+    } else {
+        x = 633; width = 283; height = 545; reference = 283;
+    }
+    if (width > 428 || height >= 826) {
+        width = 428;
+        height = 825;
+    }
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowPosition(x, 15);
+    glutInitWindowSize(width, height);
+    WindowRecord& r = windows.records[1];
+    r.glut_id = glutCreateWindow("Yarnwork Control Panel");
+    r.open = 1;
+    r.x0 = 0;
+    r.y0 = 0;
+    r.x1 = width * 160.0 / reference;
+    r.y1 = height * 160.0 / reference;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(r.x0, r.x1, r.y0, r.y1, -50, 50);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_CULL_FACE);
+    glutDisplayFunc(draw_panel_window);
+    glutReshapeFunc(reshape_panel_window);
+    glutKeyboardFunc([](unsigned char key, int, int) { command_window_key(key); });
+    glutSpecialFunc(special_key);
+    glutCloseFunc(window_closed);
+    reshape_panel_window(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    glutPostRedisplay();
+    console.panel_present = true;
+    glutInitDisplayMode(startup.display_mode);
+    make_view_current();
+}
+
+void refresh_sliders() {}
+void panel_relayout_buttons() {}
+bool panel_own_stroke_size = false;
+
+void run_function_key(int, int, int) {}
+
+// The display command's immediate form draws the view now, whatever `Drawing`.
+static void disp_command(COMMAND_ARGS) {
+    if (!graphics_enabled()) return;
+    int drawing = params.Drawing;
+    params.Drawing = 1;
+    display_scene();
+    glFinish();
+    params.Drawing = drawing;
+}
+
+// Start-up composes "colour init" before the colour module exists.
+static void quiet_no_op_command(COMMAND_ARGS) {}
+
+void register_placeholder_commands() {
+    register_command("colour,color", quiet_no_op_command);
+    register_command("disp,display", disp_command);
+}

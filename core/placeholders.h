@@ -5,11 +5,8 @@
 // feature: every stand-in does the least its callers need.
 #pragma once
 
+#include <cstdint>
 #include <string>
-
-// Named timers: the run time since the timer mark, as the `timer` command
-// writes it (used by the "\E" argument form).
-std::string timer_elapsed_text();
 
 // Registers the quiet no-op commands that start-up and reset compose before
 // their modules exist.
@@ -19,9 +16,6 @@ void register_placeholder_commands();
 
 // Drawing: the dirt check, true when the scene changed and must be redrawn.
 bool check_for_dirt();
-
-// Windows: select the view window and post a redisplay.
-void post_view_redisplay();
 
 // Tangles: the name of the fraction-zoo knot for p/q, or "" when none.
 std::string fraction_zoo_name(int p, int q);
@@ -42,34 +36,14 @@ struct UtilitySphere {
 };
 extern UtilitySphere utility_sphere;
 
-// ---- Start-up and shutdown: graphics, windows and companion programs ----
-// Until windows exist, every one of these is a quiet no-op (or reports
-// "nothing there"), so the graphics branch of the start-up runs through.
+// ---- Start-up and shutdown: menus and companion programs ----
+// Until their modules exist, every one of these is a quiet no-op (or
+// reports "nothing there").
 
-// Windows: the ten window records, the GLUT set-up, the view window, the
-// control panel and command window, the pop-up menus and the main loop.
-void init_window_records();
-void glut_initialise(int* argc, char** argv);
-void set_display_mode(int mode);
-void open_view_window();
-void init_graphics();
-void open_other_windows();
+// Pop-up menus; the accumulation buffer and anaglyph views of the drawing.
 void init_menus();
-void prepare_command_line_editor();
-// The GLUT main loop; without windows it reads standard input instead and
-// then shuts down. Never returns.
-[[noreturn]] void glut_main_loop();
-void view_window_size(int* width, int* height);
-void screen_size(int* width, int* height);
-void gl_finish_view();
 bool hardware_accumulation_buffer();
 bool anaglyph_mode_on();
-
-// Timed commands: runs LINE through the interpreter DELAY seconds from now,
-// inside the main loop. Until they exist, queued lines are dropped.
-void queue_timed_command(double delay, const std::string& line);
-// Seconds until the latest pending timed command, or -1 when none is pending.
-double timed_commands_pending_seconds();
 
 // Shared memory, video, music, the OSC helper, the exhibit log and the
 // control-panel memo, as the shutdown reaches them.
@@ -163,3 +137,48 @@ void tangle_holders_set_unused();
 
 // Windows: the bead being dragged with the mouse, -1 for none.
 extern int dragged_bead;
+
+// ---- Around the windows, materials and lights ----
+
+// Colours: the colour reader (numbers, hexadecimal, rgb:, rgba:, hsv:,
+// rgbi: and a few plain names until the colour database exists), HSV to
+// RGB, and the exchangeable hue function.
+int parse_colour(const char* spec, int* red, int* green, int* blue, int* alpha, double* red_real,
+                 double* green_real, double* blue_real, double* alpha_real, uint32_t* packed);
+uint32_t hsv_to_rgb(double* red, double* green, double* blue, double hue, double saturation,
+                    double value);
+using ColourFunction = uint32_t (*)(double*, double*, double*, double, double, double);
+extern ColourFunction colour_function;
+extern double saturation_factor;
+
+// Stereo views: anaglyph mode and its grey levels and saturation.
+extern int anaglyph_flag;
+extern double anaglyph_grey_left, anaglyph_grey_right, anaglyph_saturation;
+
+// Scene display: the view window's display callback, the OpenGL set-up after
+// the view window opened, the screen size, the projection, and the scene
+// slot (the knot drawing pass, not built yet: nothing is drawn in it).
+void display_scene();
+void init_graphics();
+extern void (*scene_slot)();
+int screen_width(int override_value);
+int screen_height(int override_value);
+void reset_projection();
+void set_tess_mode(int mode);
+double image_magnification();
+
+// Interaction modes: the current mode; mode 0 installs the view window's
+// keys (mouse navigation is not built yet).
+extern int interaction_mode;
+void set_interaction_mode(int mode);
+void view_keyboard(unsigned char key, int down, int x, int y);
+void rotate_view_named(const char* name);
+
+// Control panel: a window at the panel's place that draws nothing yet.
+void init_control_panel(int preferred_x);
+void refresh_sliders();
+void panel_relayout_buttons();
+extern bool panel_own_stroke_size;
+
+// Core commands: F1 to F12.
+void run_function_key(int shift, int control, int number);

@@ -17,8 +17,10 @@
 #include "core/scripts.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
+#include "core/timed_commands.h"
 #include "core/values.h"
 #include "core/version.h"
+#include "ui/windows.h"
 
 PreferencesState prefs;
 

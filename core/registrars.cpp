@@ -15,6 +15,7 @@
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
+#include "core/timed_commands.h"
 #include "core/util_commands.h"
 #include "core/version.h"
 #include "model/components.h"
@@ -22,6 +23,12 @@
 #include "model/knot_workbench.h"
 #include "model/measure_hausdorff.h"
 #include "model/transform.h"
+#include "render/lighting.h"
+#include "render/materials.h"
+#include "ui/console.h"
+#include "ui/exhibit.h"
+#include "ui/text.h"
+#include "ui/windows.h"
 
 void register_registry_commands();
 
@@ -56,8 +63,8 @@ void init_commands() {
     //  27: energy distance
     //  28: entangling
     //  29: eqclass
-    //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
-    //  31: abcd exhibit
+    register_timed_commands();          //  30: (demo) tfunction tmax timer minterrupt fullscreen bindkey
+    register_exhibit_commands();        //  31: abcd exhibit
     //  32: export slout
     //  33: bssdl fog
     //  34: field
@@ -78,7 +85,7 @@ void init_commands() {
     //  48: save load nload oload osave coords name info ca
     //  49: clk
     //  50: leap
-    //  51: light glop
+    register_lighting_commands();       //  51: light glop
     //  52: lua (called five times in a row)
     //  53: map
     //  54: menu
@@ -119,7 +126,7 @@ void init_commands() {
     //  89: aa
     //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
     //  91: twfix draw pfdxf pgdxf animate Fun
-    //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
+    register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     //  93: knot alexander mf determinant
     register_template_command();        //  94: template
     //  95: conway tangle
@@ -140,7 +147,9 @@ void init_commands() {
     // 110: voxel ovoxel
     // 111: warp
     // 112: wavefront
-    // 113: cursor winfo enable disable wintest wlayout scissor screen push pix...
+    register_window_commands();         // 113: cursor ... resize (so far)
+    register_text_commands();           //      font
+    register_console_commands();        //      wincom
     // 114: dna worm
     // 115: crossing lnknum dowker writhe homfly gauss clwrithe
     // 116: xsection

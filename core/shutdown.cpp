@@ -19,6 +19,7 @@
 #include "core/registry.h"
 #include "core/values.h"
 #include "core/version.h"
+#include "ui/windows.h"
 
 ShutdownState shutdown_state;
 

@@ -20,11 +20,14 @@
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
+#include "core/timed_commands.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
 #include "core/version.h"
 #include "model/arena.h"
+#include "ui/console.h"
+#include "ui/windows.h"
 
 StartupState startup;
 

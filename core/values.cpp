@@ -12,6 +12,7 @@
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/util/random.h"
+#include "core/timers.h"
 #include "ui/console.h"
 
 double last_time_mark = 0.0;

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/ui/x_session.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -255,11 +257,15 @@ TEST(Startup, the_system_opener_gets_one_argument_and_no_shell) {
 }
 
 TEST(Startup, interface_preferences_are_saved_at_an_orderly_exit_with_graphics) {
+    if (!xtest::tool_exists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    xtest::XServer server;
+    ASSERT_TRUE(server.start());
     Sandbox box;
     std::vector<std::string> env = base_env(box);
-    env.push_back("DISPLAY=:0");   // windows are stand-ins: no display is opened
-    Outcome r = run(YW_BINARY, YW_BINARY, {"-dographics"}, env, box.work(),
-                    "guipref zoo 3\nguipref edit 4 5\n");
+    env.push_back("DISPLAY=" + server.display());
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");   // Mesa's allocations outlive the run
+    Outcome r = run(YW_BINARY, YW_BINARY, {"-dographics", "-stdin", "-nomonitor", "-nopanel"}, env,
+                    box.work(), "guipref zoo 3\nguipref edit 4 5\n");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(slurp(box.home() / ".Yarnwork" / "guipref.yws"),
               "guipref zoo 3\nguipref edit 4 5\n");

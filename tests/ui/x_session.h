@@ -1,0 +1,231 @@
+// A private X server for the window tests: Xvfb on a display number it
+// picks itself, the program started on it, and the X tools that look at the
+// screen (xwininfo, xdotool, ImageMagick's import).
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace xtest {
+
+inline bool tool_exists(const char* name) {
+    std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+    std::stringstream dirs(path);
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+inline void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs a shell command and returns its standard output.
+inline std::string shell(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+class XServer {
+public:
+    // Starts Xvfb with a 1600x1000 screen, large enough that no layout script
+    // of the installation moves the windows.
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::string fd_text = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd_text, "-screen", "0",
+                                          "1600x1000x24", "-nolisten", "tcp", "-noreset"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            return false;
+        }
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        display_ = ":" + number;
+        return true;
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+    std::string x(const std::string& command) const {
+        return shell("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+    }
+    // Waits until a window of that exact name is mapped.
+    bool wait_for_window(const std::string& name, int timeout_ms = 10000) const {
+        for (int waited = 0; waited < timeout_ms; waited += 100) {
+            if (!x("xdotool search --onlyvisible --name '^" + name + "$'").empty()) return true;
+            pause_ms(100);
+        }
+        return false;
+    }
+    struct Geometry {
+        int x = -1, y = -1, width = -1, height = -1;
+    };
+    Geometry geometry(const std::string& name) const {
+        Geometry g;
+        std::stringstream info(x("xwininfo -name '" + name + "'"));
+        std::string line;
+        auto value = [](const std::string& l) { return std::atoi(l.substr(l.find(':') + 1).c_str()); };
+        while (std::getline(info, line)) {
+            if (line.find("Absolute upper-left X:") != std::string::npos) g.x = value(line);
+            if (line.find("Absolute upper-left Y:") != std::string::npos) g.y = value(line);
+            if (line.find("  Width:") != std::string::npos) g.width = value(line);
+            if (line.find("  Height:") != std::string::npos) g.height = value(line);
+        }
+        return g;
+    }
+    // Takes a screenshot of the whole screen into `path`.
+    void screenshot(const std::string& path) const { x("import -window root " + path); }
+    // The colour of one screenshot pixel as "#RRGGBB".
+    static std::string pixel(const std::string& path, int px, int py) {
+        std::string text = shell("convert " + path + " -crop 1x1+" + std::to_string(px) + "+" +
+                                 std::to_string(py) + " -depth 8 txt:- 2>/dev/null");
+        size_t hash = text.find("  #");   // past the header line, which holds a '#' too
+        return hash == std::string::npos ? "" : text.substr(hash + 2, 7);
+    }
+    // Every distinct colour inside a rectangle of a screenshot.
+    static std::string colours_in(const std::string& path, int px, int py, int w, int h) {
+        return shell("convert " + path + " -crop " + std::to_string(w) + "x" + std::to_string(h) +
+                     "+" + std::to_string(px) + "+" + std::to_string(py) +
+                     " -depth 8 -unique-colors txt:- 2>/dev/null");
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The program on the test's X server, in a scratch folder of its own, with
+// its standard input from a pipe and its output in files.
+class Program {
+public:
+    explicit Program(const XServer& server) : server_(server) {
+        char pattern[] = "/tmp/yw-window-test-XXXXXX";
+        folder_ = mkdtemp(pattern);
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        shell("rm -rf '" + folder_ + "'");
+    }
+    void write_file(const std::string& name, const std::string& text) const {
+        std::ofstream(folder_ + "/" + name) << text;
+    }
+    bool start(const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::vector<std::string> all = {YW_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // Mesa keeps allocations until exit and unloads its driver before the
+        // leak check runs, so its leaks cannot be told from ours by any
+        // suppression: runs with windows check no leaks (the headless runs do).
+        const char* asan = getenv("ASAN_OPTIONS");
+        std::vector<std::string> env_text = {
+            "DISPLAY=" + server_.display(), "HOME=" + folder_, "YARNWORK_HOME=" YW_SOURCE_HOME,
+            std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
+        for (char** e = environ; *e; e++) {
+            std::string v = *e;
+            if (v.rfind("DISPLAY=", 0) && v.rfind("HOME=", 0) && v.rfind("YARNWORK_HOME=", 0) &&
+                v.rfind("ASAN_OPTIONS=", 0))
+                env_text.push_back(v);
+        }
+        std::vector<char*> envp;
+        for (auto& v : env_text) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, (folder_ + "/stdout.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
+        int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[0]);
+        input_ = fds[1];
+        return rc == 0;
+    }
+    void send(const std::string& text) const {
+        if (input_ >= 0 && write(input_, text.data(), text.size()) < 0) return;
+    }
+    void close_input() {
+        if (input_ >= 0) close(input_);
+        input_ = -1;
+    }
+    // The exit status, or -1 when the program has not ended within the time.
+    int wait_exit(int timeout_ms = 15000) {
+        for (int waited = 0; waited < timeout_ms; waited += 50) {
+            int status;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            pause_ms(50);
+        }
+        return -1;
+    }
+    std::string output() const { return read_file(folder_ + "/stdout.txt"); }
+    std::string errors() const { return read_file(folder_ + "/stderr.txt"); }
+    std::string log() const { return read_file(folder_ + "/YWput.log"); }
+    const std::string& folder() const { return folder_; }
+
+private:
+    const XServer& server_;
+    std::string folder_;
+    pid_t pid_ = -1;
+    int input_ = -1;
+};
+
+}  // namespace xtest
