@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -52,7 +53,12 @@ void run_rows(int rows, int64_t threaded_pairs, RowFn row_fn) {
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    try {
+        for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    } catch (const std::exception&) {
+        // Fewer threads than asked for: the rows left are shared by those
+        // that started and this one.
+    }
     worker();
     for (std::thread& t : pool) t.join();
 }
