@@ -21,7 +21,7 @@ namespace {
 constexpr double kDegreesPerRadianValue = 57.29577951308232;
 
 struct AngleOptions {
-    bool turning = false;      // turning angle (180 - internal) instead of internal
+    bool turning = false;  // turning angle (180 - internal) instead of internal
     bool short_form = false;
     bool hook_registered = false;
 };
@@ -53,7 +53,8 @@ void beads_mean(Vec3 centre, int first, int last) {
 
 double beads_radius(const Vec3 centre, int first, int last) {
     double r2 = 0;
-    for (int i = first; i <= last; ++i) r2 = std::max(r2, vec3_distance2(arena.bead_pos[i], centre));
+    for (int i = first; i <= last; ++i)
+        r2 = std::max(r2, vec3_distance2(arena.bead_pos[i], centre));
     return std::sqrt(r2);
 }
 
@@ -102,8 +103,8 @@ void print_angle_stats(int comp) {
                        mean);
         return;
     }
-    message_printf("#%d: min %f (%d<--%d-->%d) max %f (%d<--%d-->%d)  max/min %f  aver %f\n",
-                   comp, min, arena.bead_prev[min_bead], min_bead, arena.bead_next[min_bead], max,
+    message_printf("#%d: min %f (%d<--%d-->%d) max %f (%d<--%d-->%d)  max/min %f  aver %f\n", comp,
+                   min, arena.bead_prev[min_bead], min_bead, arena.bead_next[min_bead], max,
                    arena.bead_prev[max_bead], max_bead, arena.bead_next[max_bead], max / min, mean);
 }
 
@@ -183,12 +184,12 @@ double bead_angle(int i) {
     const double x = vec3_dot(a, b);
     const double angle = x <= -1 ? 180 : x >= 1 ? 0 : std::acos(x) * kDegreesPerRadianValue;
     if (params.Debug > 0)
-        message_printf("angle at %d %f %f is %f\n", i, x, std::acos(x), std::acos(x) * kDegreesPerRadianValue);
+        message_printf("angle at %d %f %f is %f\n", i, x, std::acos(x),
+                       std::acos(x) * kDegreesPerRadianValue);
     return angle;
 }
 
-double component_edge_stats(bool print, int comp, double* ratio, double* average,
-                            double* total) {
+double component_edge_stats(bool print, int comp, double* ratio, double* average, double* total) {
     if (!component_exists(comp)) return 0;
     const ComponentRecord& r = arena.components[comp];
     const int end = last_cylinder_bead(comp);
@@ -209,10 +210,9 @@ double component_edge_stats(bool print, int comp, double* ratio, double* average
     const int edges = end - r.first + 1;
     const double mean = edges > 0 ? sum / edges : 0;
     if (print)
-        message_printf(
-            "#%d: Nb %d tot %f aspect %.2f min %f (%d) max %f (%d) max/min %f aver %f\n", comp,
-            r.last - r.first + 1, sum, sum / tube_circumference(), shortest, shortest_bead,
-            longest, longest_bead, longest / shortest, mean);
+        message_printf("#%d: Nb %d tot %f aspect %.2f min %f (%d) max %f (%d) max/min %f aver %f\n",
+                       comp, r.last - r.first + 1, sum, sum / tube_circumference(), shortest,
+                       shortest_bead, longest, longest_bead, longest / shortest, mean);
     if (ratio) *ratio = longest / shortest;
     if (average) *average = mean;
     if (total) *total = sum;
@@ -286,7 +286,8 @@ static void rog_command(COMMAND_ARGS) {
         execute_line(std::string("centre mass"));
         double sum2 = 0;
         for (int i = 0; i < arena.bead_count; ++i) sum2 += vec3_length2(arena.bead_pos[i]);
-        message_printf("  rocco: %f", arena.bead_count > 0 ? std::sqrt(sum2 / arena.bead_count) : 0.0);
+        message_printf("  rocco: %f",
+                       arena.bead_count > 0 ? std::sqrt(sum2 / arena.bead_count) : 0.0);
     }
     message_out("\n");
 }

@@ -30,8 +30,7 @@ void origin_distance_range(double* max, double* min);
 double bead_angle(int i);
 // Edge statistics of component comp; prints its line when print is set.
 // Returns the total length; each output may be null.
-double component_edge_stats(bool print, int comp, double* ratio, double* average,
-                            double* total);
+double component_edge_stats(bool print, int comp, double* ratio, double* average, double* total);
 double knot_total_length();
 double component_radius_of_gyration(int comp);
 double radius_of_gyration();

@@ -47,7 +47,7 @@ void project_along(const Vec3 dir) {
 
 void count_crossing_pair(int i, int, int j, int) {
     if (params.Debug) printf("%d %d\n", i, j);
-    const double (*q)[3] = arena.bead_prev_pos;
+    const double(*q)[3] = arena.bead_prev_pos;
     if (segments_cross_2d(q[i], q[arena.bead_next[i]], q[j], q[arena.bead_next[j]]))
         ++pair_count.crossings;
 }
@@ -211,7 +211,8 @@ int max_plane_crossings(const Vec3 dir) {
             const int end = last_cylinder_bead(c);
             for (int i = arena.components[c].first; i <= end; ++i)
                 if ((arena.bead_prev_pos[arena.bead_next[i]][2] - h) *
-                        (arena.bead_prev_pos[i][2] - h) < 0)
+                        (arena.bead_prev_pos[i][2] - h) <
+                    0)
                     ++cut;
         }
         most = std::max(most, cut);
@@ -279,7 +280,8 @@ double split_gauss_acn_all(int k) { return split_pass(k, for_each_cylinder_pair)
 void acn_matrix() {
     const int n = arena.component_count;
     if (n < 2) return;
-    crossing_measures.linking = static_cast<double*>(std::calloc(static_cast<size_t>(n) * n, sizeof(double)));
+    crossing_measures.linking =
+        static_cast<double*>(std::calloc(static_cast<size_t>(n) * n, sizeof(double)));
     if (!crossing_measures.linking) return;
     exact_pass();
     for (int a = 0; a < n; ++a)
@@ -334,7 +336,8 @@ void acn_command(COMMAND_ARGS) {
     } else if (abbrev_match(option, "test")) {
         make_random_test_link();
     } else {
-        complain("!Unknown option (choose from: bf #-of-views | gauss | sgauss #-of-splits | abn).");
+        complain(
+            "!Unknown option (choose from: bf #-of-views | gauss | sgauss #-of-splits | abn).");
     }
 }
 

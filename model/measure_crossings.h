@@ -14,11 +14,11 @@ struct CrossingMeasures {
     // Gauss accumulators: zeroed by every Gauss pass, divided by 2 pi at its end.
     double crossing_sum = 0;
     double writhe_sum = 0;
-    double last_space_writhe = 0;   // the writhe left by the last Gauss pass
-    int split_count = 1;            // parts per cylinder of the splitting pass
+    double last_space_writhe = 0;  // the writhe left by the last Gauss pass
+    int split_count = 1;           // parts per cylinder of the splitting pass
     double split_inverse = 1;
-    double* linking = nullptr;      // components x components, only during acn_matrix
-    int default_views = 1022;       // of `abn`
+    double* linking = nullptr;  // components x components, only during acn_matrix
+    int default_views = 1022;   // of `abn`
 };
 extern CrossingMeasures crossing_measures;
 

@@ -5,10 +5,10 @@
 #pragma once
 
 struct ThicknessSearch {
-    double minimum = 1e18;        // reset before each search
-    int from_bead = -1;           // the beads that start the closest pair
+    double minimum = 1e18;  // reset before each search
+    int from_bead = -1;     // the beads that start the closest pair
     int to_bead = -1;
-    double from_point[3] = {};    // closest point on each of the two cylinders
+    double from_point[3] = {};  // closest point on each of the two cylinders
     double to_point[3] = {};
     double distance_sum = 0;
 };

@@ -21,23 +21,23 @@ namespace {
 // Structure of arrays: cylinder k runs from (x0, y0, z0)[k] to (x1, y1, z1)[k].
 struct CylinderTable {
     std::vector<double> x0, y0, z0, x1, y1, z1;
-    std::vector<int32_t> row_start;   // first partner column of row k
-    std::vector<int32_t> row_skip;    // a column inside the range that is no partner, or -1
+    std::vector<int32_t> row_start;  // first partner column of row k
+    std::vector<int32_t> row_skip;   // a column inside the range that is no partner, or -1
     std::vector<double> row_sum_a, row_sum_b;
     int32_t count = 0;
-    int threads = 0;                  // 0: all cores
+    int threads = 0;  // 0: all cores
 };
 CylinderTable table;
 
-constexpr int kBlock = 256;           // columns per vector block
+constexpr int kBlock = 256;  // columns per vector block
 
 // Hands the rows to a pool of threads; each row's result lands in its own slot.
 // Below threaded_pairs pairs, starting threads costs more than it saves.
 template <class RowFn>
 void run_rows(int rows, int64_t threaded_pairs, RowFn row_fn) {
     const int64_t pairs = static_cast<int64_t>(rows) * rows / 2;
-    int threads = table.threads > 0 ? table.threads
-                                    : static_cast<int>(std::thread::hardware_concurrency());
+    int threads =
+        table.threads > 0 ? table.threads : static_cast<int>(std::thread::hardware_concurrency());
     if (pairs < threaded_pairs) threads = 1;
     threads = std::clamp(threads, 1, std::max(1, rows / 16));
     if (threads == 1) {
@@ -64,8 +64,9 @@ void run_rows(int rows, int64_t threaded_pairs, RowFn row_fn) {
 }
 
 // Solid angles of cylinder p (start a, end b) against columns j0..j1-1.
-inline __attribute__((always_inline)) void solid_angle_block(const double* a, const double* b, int j0, int j1, double* __restrict om,
-                       double* __restrict signed_om) {
+inline __attribute__((always_inline)) void solid_angle_block(const double* a, const double* b,
+                                                             int j0, int j1, double* __restrict om,
+                                                             double* __restrict signed_om) {
     const double* __restrict X0 = table.x0.data();
     const double* __restrict Y0 = table.y0.data();
     const double* __restrict Z0 = table.z0.data();
@@ -103,10 +104,9 @@ inline __attribute__((always_inline)) void solid_angle_block(const double* a, co
         e2x /= n2, e2y /= n2, e2z /= n2;
         e3x /= n3, e3y /= n3, e3z /= n3;
         e4x /= n4, e4y /= n4, e4z /= n4;
-        const double omega = asin(e1x * e2x + e1y * e2y + e1z * e2z) +
-                             asin(e2x * e3x + e2y * e3y + e2z * e3z) +
-                             asin(e3x * e4x + e3y * e4y + e3z * e4z) +
-                             asin(e4x * e1x + e4y * e1y + e4z * e1z);
+        const double omega =
+            asin(e1x * e2x + e1y * e2y + e1z * e2z) + asin(e2x * e3x + e2y * e3y + e2z * e3z) +
+            asin(e3x * e4x + e3y * e4y + e3z * e4z) + asin(e4x * e1x + e4y * e1y + e4z * e1z);
         // (r34 x r12) . r13 decides the sign of the writhe contribution.
         const double s = (r34y * r12z - r34z * r12y) * r13x + (r34z * r12x - r34x * r12z) * r13y +
                          (r34x * r12y - r34y * r12x) * r13z;
@@ -116,8 +116,7 @@ inline __attribute__((always_inline)) void solid_angle_block(const double* a, co
     }
 }
 
-__attribute__((target_clones("avx2", "default")))
-void solid_angle_row(int r) {
+__attribute__((target_clones("avx2", "default"))) void solid_angle_row(int r) {
     const double a[3] = {table.x0[r], table.y0[r], table.z0[r]};
     const double b[3] = {table.x1[r], table.y1[r], table.z1[r]};
     double om[kBlock], signed_om[kBlock];
@@ -136,8 +135,7 @@ void solid_angle_row(int r) {
     table.row_sum_b[r] = sum_b;
 }
 
-__attribute__((target_clones("avx2", "default")))
-void crossing_row(int r) {
+__attribute__((target_clones("avx2", "default"))) void crossing_row(int r) {
     const double* __restrict X0 = table.x0.data();
     const double* __restrict Y0 = table.y0.data();
     const double* __restrict X1 = table.x1.data();
@@ -191,8 +189,7 @@ void build_cylinder_table(const double (*points)[3]) {
             // first cylinder of the next component does not.
             table.row_start[k] = k == last_k ? k + 1 : k + 2;
             // The closing cylinder of a closed component touches its first.
-            table.row_skip[k] =
-                rec.closed && k == first_k && last_k >= k + 2 ? last_k : -1;
+            table.row_skip[k] = rec.closed && k == first_k && last_k >= k + 2 ? last_k : -1;
         }
     }
 }

@@ -9,17 +9,17 @@
 #include "core/util/vec3.h"
 
 struct TransformState {
-    bool print_offset = false;       // one-shot: the next centring prints its offset
-    char sense[3] = {'R', 'R', 'R'}; // rotation sense about x, y, z: R or L
-    double angle_unit = 1;           // degrees per unit of a typed angle
-    Vec3 frame_a = {1, 0, 0};        // the last principal-axis frame
+    bool print_offset = false;        // one-shot: the next centring prints its offset
+    char sense[3] = {'R', 'R', 'R'};  // rotation sense about x, y, z: R or L
+    double angle_unit = 1;            // degrees per unit of a typed angle
+    Vec3 frame_a = {1, 0, 0};         // the last principal-axis frame
     Vec3 frame_b = {0, 1, 0};
     Vec3 frame_c = {0, 0, 1};
-    Vec3 saved_a = {1, 0, 0};        // the frame kept by `align save`
+    Vec3 saved_a = {1, 0, 0};  // the frame kept by `align save`
     Vec3 saved_b = {0, 1, 0};
     Vec3 saved_c = {0, 0, 1};
     bool frame_saved = false;
-    Vec3 reflection_centre = {0, 0, 0};   // for the letters g and G of one `reflect`
+    Vec3 reflection_centre = {0, 0, 0};  // for the letters g and G of one `reflect`
     Vec3 swirl_axis = {0, 1, 0};
 };
 extern TransformState transform_state;

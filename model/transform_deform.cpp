@@ -45,9 +45,7 @@ void swirl_about_axis(char axis, double degrees) {
         case 'z': vec3_set(a, 0, 0, 1); break;
         case 'r': random_unit_vec3(a); break;
         case 'a': break;
-        default:
-            complain_printf("!unknown axis `%c'", axis);
-            return;
+        default: complain_printf("!unknown axis `%c'", axis); return;
     }
     Vec3 e1, unused, e2;
     vec3_perpendicular_frame(e1, unused, a);

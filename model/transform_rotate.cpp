@@ -26,9 +26,15 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 // Axis index of an axis character, or -1.
 int axis_index(char axis) {
     switch (axis) {
-        case '0': case 'x': case 'X': return 0;
-        case '1': case 'y': case 'Y': return 1;
-        case '2': case 'z': case 'Z': return 2;
+        case '0':
+        case 'x':
+        case 'X': return 0;
+        case '1':
+        case 'y':
+        case 'Y': return 1;
+        case '2':
+        case 'z':
+        case 'Z': return 2;
         default: return -1;
     }
 }
@@ -61,8 +67,9 @@ void angle_units(const char* word, int count, double value) {
     if (count >= 2) {
         const size_t n = strlen(word);
         if (n < 2) {
-            message_out("example usages:\nrotate inunits 1d\nrotate inunits 1t\nrotate inunits 1h\n"
-                        "rotate inunits 1r\n");
+            message_out(
+                "example usages:\nrotate inunits 1d\nrotate inunits 1t\nrotate inunits 1h\n"
+                "rotate inunits 1r\n");
             message_out("where `1' can be any number and can use `about' instead of `rotate'\n");
             return;
         }
@@ -77,9 +84,7 @@ void angle_units(const char* word, int count, double value) {
                 case 'h': factor = 15; break;
                 case 'r': factor = 57.29577951308232; break;
                 case 't': factor = 360; break;
-                default:
-                    complain_printf("!unknown unit `%c', use one of :d r h t", unit);
-                    return;
+                default: complain_printf("!unknown unit `%c', use one of :d r h t", unit); return;
             }
             transform_state.angle_unit = number * factor;
         }
@@ -199,7 +204,8 @@ bool rotate_knot(int comp, char axis, int centre, double degrees) {
         component_bounding_box(max, min, comp);
         vec3_midpoint(c, max, min);
     }
-    const double s = std::sin(degrees * kRadiansPerDegree), co = std::cos(degrees * kRadiansPerDegree);
+    const double s = std::sin(degrees * kRadiansPerDegree),
+                 co = std::cos(degrees * kRadiansPerDegree);
     for (int b = r.first; b <= r.last; ++b) {
         double* p = arena.bead_pos[b];
         vec3_sub(p, p, c);
@@ -403,7 +409,7 @@ void align_command(COMMAND_ARGS) {
         express_in_frame(u, v, nrm);
         params.dirty = 1;
     } else if (abbrev_match(o, "axes") || abbrev_match(o, "axis")) {
-        const std::string sub_word = sub;   // the nested line reuses the word slots
+        const std::string sub_word = sub;  // the nested line reuses the word slots
         const int count = nargs - 1;
         execute_line(std::string("centre mass"));
         align_principal(sub_word.c_str(), count);
@@ -426,7 +432,9 @@ void align_command(COMMAND_ARGS) {
     } else if (abbrev_match(o, "cyl")) {
         align_cylinder(integer(2), false, nargs - 1, real(3), real(4), real(5));
     } else {
-        complainf("!unknown option `%s' (choose from: triangle axes ncaxes save tosaved stick xing "
-                  "bead cyl)", o);
+        complainf(
+            "!unknown option `%s' (choose from: triangle axes ncaxes save tosaved stick xing "
+            "bead cyl)",
+            o);
     }
 }

@@ -13,7 +13,7 @@ constexpr double kPointLength = 1e-5;
 
 struct SegmentCounts {
     long calls = 0;
-    long outcome[7] = {};   // x low, x high, y low, y high, z low, z high, passed
+    long outcome[7] = {};  // x low, x high, y low, y high, z low, z high, passed
 };
 SegmentCounts segment_counts;
 
@@ -92,8 +92,8 @@ void segment_clamped_2d(const double* P0, const double* U, const double* Q0, con
     try_pair(dist2_2d(P1[0], P1[1], Q0[0], Q0[1]), La, 0);
 }
 
-double segment_distance_sampled(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1,
-                                Vec3 pa, Vec3 pb, int n) {
+double segment_distance_sampled(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                                Vec3 pb, int n) {
     Vec3 u, v;
     vec3_sub(u, a1, a0);
     vec3_sub(v, b1, b0);
@@ -168,8 +168,9 @@ double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 
         vec3_cross(khat, u, v);
         kk = vec3_length(khat);
         if (kk < kPointLength) {
-            complain("khat_mag is zero! the knot embedding may be bad or the projection is not "
-                     "well defined!");
+            complain(
+                "khat_mag is zero! the knot embedding may be bad or the projection is not "
+                "well defined!");
             return segment_distance_sampled(a0, a1, b0, b1, pa, pb, 30);
         }
     }
@@ -188,18 +189,18 @@ double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 
     return vec3_distance(pb, pa);
 }
 
-double segment_distance_bounded(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1,
-                                Vec3 pa, Vec3 pb) {
+double segment_distance_bounded(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                                Vec3 pb) {
     if (box_outcome(a0, a1, b0, b1, params.close) != 6) return 1e6;
     return segment_distance(a0, a1, b0, b1, pa, pb);
 }
 
-double segment_distance_counted(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1,
-                                Vec3 pa, Vec3 pb) {
+double segment_distance_counted(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                                Vec3 pb) {
     SegmentCounts& sc = segment_counts;
     if (++sc.calls % 100 == 0)
-        message_printf("%ld %ld %ld %ld %ld %ld %ld\n", sc.outcome[0], sc.outcome[1],
-                       sc.outcome[2], sc.outcome[3], sc.outcome[4], sc.outcome[5], sc.outcome[6]);
+        message_printf("%ld %ld %ld %ld %ld %ld %ld\n", sc.outcome[0], sc.outcome[1], sc.outcome[2],
+                       sc.outcome[3], sc.outcome[4], sc.outcome[5], sc.outcome[6]);
     const int outcome = box_outcome(a0, a1, b0, b1, params.close);
     ++sc.outcome[outcome];
     if (outcome != 6) return 1e6;

@@ -15,15 +15,15 @@ double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 
 // 1e6 without writing pa and pb when the boxes of the two segments lie
 // further apart than the `close` parameter on some axis; otherwise
 // segment_distance.
-double segment_distance_bounded(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1,
-                                Vec3 pa, Vec3 pb);
+double segment_distance_bounded(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                                Vec3 pb);
 // segment_distance_bounded that also counts its outcomes and reports the
 // seven counts on every 100th call.
-double segment_distance_counted(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1,
-                                Vec3 pa, Vec3 pb);
+double segment_distance_counted(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                                Vec3 pb);
 // The smallest distance between about n x n sample points of the segments.
-double segment_distance_sampled(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1,
-                                Vec3 pa, Vec3 pb, int n);
+double segment_distance_sampled(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                                Vec3 pb, int n);
 // Parameters s in [0, La] and t in [0, Lb] of the closest pair of points
 // P0 + s U and Q0 + t V in the plane (only x and y of the inputs are read).
 void segment_clamped_2d(const double* P0, const double* U, const double* Q0, const double* V,
