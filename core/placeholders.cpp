@@ -121,7 +121,6 @@ bool parse_turn_fraction(const char* word, double* degrees) {
 
 bool relaxation_available() { return false; }
 void relax_run_sync(int) {}
-double rms_distance_from_reference() { return 0; }
 
 #include <algorithm>
 

@@ -103,12 +103,10 @@ void view_rotation_from_rows(const double a[3], const double b[3], const double 
 // Knot memory: p/q of a full turn in degrees; false after reporting a
 // badly formed word or a zero denominator.
 bool parse_turn_fraction(const char* word, double* degrees);
-// Relaxation: whether the relaxation step exists, steps run with the
-// current settings, and the root of the summed squared distances of the
-// beads from their previous positions.
+// Relaxation: whether the relaxation step exists, and steps run with the
+// current settings (nothing happens until it exists).
 bool relaxation_available();
 void relax_run_sync(int steps);
-double rms_distance_from_reference();
 
 #include <cstdint>
 

@@ -112,11 +112,15 @@ void natural_size(const Arguments& a) {
     params.Drawing = 0;
     undo_checkpoint();
     memorize(".natsize");
+    // How far one relaxation step moves the beads from where they are.
     auto displacement_after_step = [] {
         for (int i = 0; i < arena.bead_count; ++i)
             vec3_copy(arena.bead_prev_pos[i], arena.bead_pos[i]);
         relax_run_sync(1);
-        return rms_distance_from_reference();
+        double sum = 0;
+        for (int i = 0; i < arena.bead_count; ++i)
+            sum += vec3_distance2(arena.bead_pos[i], arena.bead_prev_pos[i]);
+        return std::sqrt(sum);
     };
     double best = 1.0, best_m = displacement_after_step();
     if (params.verbose) message_printf("%.2f:%.2f (current)  ", 1.0, best_m);
