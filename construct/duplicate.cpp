@@ -4,6 +4,7 @@
 #include "core/parameters.h"
 #include "construct/construct.h"
 #include "core/placeholders.h"
+#include "model/load.h"
 #include "core/values.h"
 #include "model/arena.h"
 

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "model/load.h"
 #include "core/registry.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"

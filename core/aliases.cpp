@@ -7,6 +7,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/util/strings.h"
+#include "model/meta.h"
 
 namespace {
 
@@ -135,4 +136,7 @@ bool alias_hook(int mode, char (*words)[kWordSize], int nargs) {
 
 static void alias_command(COMMAND_ARGS) { alias_hook(0, words, nargs); }
 
-void register_alias_meta_commands() { register_command("alias", alias_command); }
+void register_alias_meta_commands() {
+    register_command("alias", alias_command, kEffectDefinesBindings);
+    register_meta_command();
+}

@@ -24,5 +24,5 @@ void alias_table_clear();
 void alias_table_drop_marked();
 void alias_table_dump(const std::string& prefix);
 
-// Registers `alias`; `meta` joins it once the knot file's META records exist.
+// Registers `alias` and `meta`.
 void register_alias_meta_commands();

@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/interpreter.h"
+#include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/shutdown.h"
@@ -23,6 +24,23 @@ void assign_background_colour(const char*) {}
 
 
 void init_menus() {}
+double* knot_rotation_matrix() {
+    static double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return matrix;
+}
+
+void project_to_window(const double*, double* window) {
+    window[0] = window[1] = window[2] = 0.0;
+}
+
+int& drawing_mode_flags() {
+    static int flags = 0;
+    return flags;
+}
+
+#include "core/util/numeric.h"
+#include "model/arena.h"
+
 bool hardware_accumulation_buffer() { return false; }
 
 bool shm_start() { return false; }
@@ -58,12 +76,6 @@ std::string format_duration(double s) {
     return text;
 }
 
-void spread_component_hues() {
-    if (arena.component_count <= 0) return;
-    params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
-    params.dirty = 1;
-}
-
 UtilitySphere utility_sphere;
 
 #include "core/messages.h"
@@ -95,7 +107,6 @@ double min_cylinder_distance() {
 }
 
 std::string last_loaded_file_name() { return std::string(); }
-int knot_draw_mode() { return 1; }
 
 void scenery_follow_recentre(const double*) {}
 void scale_knot_to_size(int, double) {}

@@ -23,11 +23,16 @@ std::string fraction_zoo_name(int p, int q);
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
+// View: the knot rotation matrix of the view state, 16 doubles in OpenGL's
+// column order; the identity until the view exists.
+double* knot_rotation_matrix();
 
-// Colours: gives the components evenly spaced hues. Until the colour module
-// exists only the hue step `hincr` is respaced (360 / component count, 180
-// for one) and `dirty` is set; the records' colours are left alone.
-void spread_component_hues();
+// View: window coordinates of a model point; the stand-in gives zeros.
+void project_to_window(const double* point, double* window);
+
+// Drawing: the drawing-mode flags of the display pass.
+int& drawing_mode_flags();
+
 
 // Scene objects: the utility sphere that `arc` puts its ends on.
 struct UtilitySphere {
@@ -79,10 +84,6 @@ double min_cylinder_distance();
 
 // Loading: the file the knot was last loaded from; empty until loading exists.
 std::string last_loaded_file_name();
-
-// Drawing: the knot drawing mode bits (1 smooth tubes, 2 cylinders,
-// 16 beads); the start value until drawing owns it.
-int knot_draw_mode();
 
 // Scenery: objects that follow the knot move by minus the offset of a
 // centring. Nothing follows until scenery exists.

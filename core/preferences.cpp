@@ -290,7 +290,7 @@ static void hostname_command(COMMAND_ARGS) {
 
 void register_misc_info_commands() {
     register_command("age", age_command);
-    register_command("www", www_command);
+    register_command("www", www_command, kEffectRunsPrograms);
     register_command("require", require_command);
     register_command("guipref", guipref_command);
     register_command("pid", pid_command);

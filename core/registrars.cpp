@@ -17,6 +17,7 @@
 #include "core/shutdown.h"
 #include "core/timed_commands.h"
 #include "core/util_commands.h"
+#include "model/info_commands.h"
 #include "core/version.h"
 #include "model/components.h"
 #include "model/geometry.h"
@@ -82,7 +83,7 @@ void init_commands() {
     //  45: id
     //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
-    //  48: save load nload oload osave coords name info ca
+    register_io_commands();             //  48: save load nload oload osave coords name info ca
     //  49: clk
     //  50: leap
     register_lighting_commands();       //  51: light glop

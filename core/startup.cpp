@@ -26,6 +26,8 @@
 #include "core/values.h"
 #include "core/version.h"
 #include "model/arena.h"
+#include "model/knot_memory.h"
+#include "model/load.h"
 #include "ui/console.h"
 #include "ui/windows.h"
 
@@ -289,6 +291,7 @@ int yarnwork_main(int argc, char** argv) {
     set_build_suffix();
     allocate_beads(kStartBeads, 1);
     allocate_components(kStartComponents, 1);
+    knot_memory.spread_hues = spread_component_hues;
     // A line the start-up composes is not the user's: -echo does not show it.
     int echo = interp.echo;
     interp.echo = 0;

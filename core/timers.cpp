@@ -222,5 +222,5 @@ static void minterrupt_command(COMMAND_ARGS) {
 
 void register_timer_commands() {
     register_command("timer", timer_command);
-    register_command("minterrupt", minterrupt_command);
+    register_command("minterrupt", minterrupt_command, kEffectDefinesBindings);   // the interrupt script
 }

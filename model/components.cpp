@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "model/load.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
