@@ -106,7 +106,6 @@ double min_cylinder_distance() {
     return best < 0 ? 0 : best;
 }
 
-std::string last_loaded_file_name() { return std::string(); }
 
 void scenery_follow_recentre(const double*) {}
 void scale_knot_to_size(int, double) {}

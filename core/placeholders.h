@@ -82,9 +82,6 @@ void data_set_double(char field, double value);
 // bead. A plain O(N^2) search until the dynamics module provides its own.
 double min_cylinder_distance();
 
-// Loading: the file the knot was last loaded from; empty until loading exists.
-std::string last_loaded_file_name();
-
 // Scenery: objects that follow the knot move by minus the offset of a
 // centring. Nothing follows until scenery exists.
 void scenery_follow_recentre(const double offset[3]);

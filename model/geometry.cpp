@@ -13,6 +13,7 @@
 #include "core/values.h"
 #include "model/arena.h"
 #include "model/geometry_commands.h"
+#include "model/load.h"
 #include "model/measure_axes.h"
 #include "model/reset_hooks.h"
 
@@ -316,7 +317,7 @@ static void eqmeasure_command(COMMAND_ARGS) {
     const double ratio = m / worst;
     message_printf("%g %g  ratio is %f log(ratio) is %.2f ", worst, m, ratio, std::log10(ratio));
     message_out(ratio > 1.1 ? "OK " : "bad ");
-    message_out(last_loaded_file_name());
+    message_out(load_state.last_loaded_name);
     message_out("\n");
     if (data_recorder_on()) data_set_double('q', std::log10(ratio));
 }
