@@ -58,23 +58,23 @@ int dna_draw_mode() { return 1; }
 std::string sorvane_preference_lines() { return std::string(); }
 void sorvane_apply_preference(const char*, int, int, double, double) {}
 
-std::string format_duration(double s) {
-    char text[64];
-    if (s < 0.3) {
-        snprintf(text, sizeof text, "%f seconds", s);
-    } else if (s < 60) {
-        snprintf(text, sizeof text, "%.2f seconds", s);
-    } else if (double m = s / 60; m < 60) {
-        snprintf(text, sizeof text, "%.2f minutes", m);
-    } else if (double h = m / 60; h < 24) {
-        snprintf(text, sizeof text, "%.2f hours", h);
-    } else if (double d = h / 24; d < 365.24) {
-        snprintf(text, sizeof text, "%.2f days", d);
-    } else {
-        snprintf(text, sizeof text, "%.4f years", d / 365.24);
-    }
-    return text;
-}
+int current_projection_crossings() { return 0; }
+int knot_determinant() { return 1; }
+double current_energy() { return 0.0; }
+bool relax_running() { return false; }
+bool bounding_spheres_disjoint() { return true; }
+bool bfacf_check() { return false; }
+bool stereo_mode_on() { return false; }
+bool split_screen_stereo_on() { return false; }
+bool accumulation_buffer_in_use() { return false; }
+bool idle_command_set() { return false; }
+bool knot_sequence_at_end() { return false; }
+
+int current_panel_number() { return 0; }
+int current_page_number() { return 0; }
+void select_subpanel(int, int) {}
+void set_history_buttons(bool, bool) {}
+
 
 UtilitySphere utility_sphere;
 

@@ -70,8 +70,35 @@ int dna_draw_mode();
 std::string sorvane_preference_lines();
 void sorvane_apply_preference(const char* word, int a, int b, double ra, double rb);
 
-// Durations: seconds as "%f seconds" up to "%.4f years".
-std::string format_duration(double seconds);
+// ---- Measurements and states that `if` and `until` read ----
+// Each is quiet and neutral (0, false, or "not found") until its module
+// exists; none of them measures anything.
+
+// Invariants: the crossings of the current projection and the determinant.
+int current_projection_crossings();
+int knot_determinant();
+// Relaxation: the energy of the installed energy function, whether
+// relaxation runs, whether the components' bounding spheres are disjoint,
+// and the lattice knot check.
+double current_energy();
+bool relax_running();
+bool bounding_spheres_disjoint();
+bool bfacf_check();
+// Drawing and windows: stereo modes, the accumulation buffer in use, an
+// idle command installed.
+bool stereo_mode_on();
+bool split_screen_stereo_on();
+bool accumulation_buffer_in_use();
+bool idle_command_set();
+// Knot sequences: the sequence being played has reached its end.
+bool knot_sequence_at_end();
+
+// Control panel: the panel and page on show, selecting them, and the back
+// and forward buttons' enabled flags.
+int current_panel_number();
+int current_page_number();
+void select_subpanel(int panel, int page);
+void set_history_buttons(bool back_enabled, bool forward_enabled);
 
 // Data recorder: whether it records, and one field's value. Off until the
 // recorder exists.

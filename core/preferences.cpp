@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/conditions.h"
 #include "core/home.h"
 #include "core/interpreter.h"
 #include "core/messages.h"

@@ -7,6 +7,8 @@
 #include "construct/construct.h"
 #include "core/aliases.h"
 #include "core/executor.h"
+#include "core/frames.h"
+#include "core/history.h"
 #include "core/home.h"
 #include "core/internal_files.h"
 #include "core/parameters.h"
@@ -70,7 +72,7 @@ void init_commands() {
     //  33: bssdl fog
     //  34: field
     //  35: anchor rocket selfavoid collision force velocity
-    //  36: frame
+    register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
     register_script_commands();         //  39: glmatrix reset record read chkmouse button path home func undo GLin...
@@ -78,7 +80,7 @@ void init_commands() {
     //  40: cgraph penta tree graph
     //  41: group
     //  42: help
-    //  43: history
+    register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
     //  46: imgout ascii imtile lximgout
@@ -140,7 +142,7 @@ void init_commands() {
     // 102: rotate untran viewmatrix aug8
     // 103: triv
     // 104: txt (called four times in a row)
-    register_seed_command();            // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
+    register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
     // 107: video
     // 108: lookat perspective orthographic project blink fly eye view vpprojec...
