@@ -1,3 +1,4 @@
+#include "dynamics/movers.h"
 #include "core/conditions.h"
 
 #include <cstdio>
@@ -84,10 +85,10 @@ const NamedCondition named_conditions[] = {
     {"dcv", 3, [] { return false; }},
     {"unix", 4, [] { return true; }},
     {"isme", 4, [] { return executor.developer; }},
-    {"safe", 4, [] { return is_safe_position(); }},
+    {"safe", 4, [] { return is_safe_position() != 0; }},
     {"2sap", 4, two_components_share_box},
     {"compsep", 4, [] { return arena.component_count < 2 || bounding_spheres_disjoint(); }},
-    {"unsafe", 4, [] { return !is_safe_position(); }},
+    {"unsafe", 4, [] { return is_safe_position() == 0; }},
     {"tight", 5, [] { return bfacf_check(); }},
     {"taut", 4, [] { return bfacf_check(); }},
     {"anaglyph", 4, [] { return anaglyph_mode_on(); }},
@@ -327,8 +328,8 @@ struct UntilCondition {
 };
 
 const UntilCondition until_conditions[] = {
-    {"safe", [](double, int) { return is_safe_position(); }},
-    {"unsafe", [](double, int) { return !is_safe_position(); }},
+    {"safe", [](double, int) { return is_safe_position() != 0; }},
+    {"unsafe", [](double, int) { return is_safe_position() == 0; }},
     {"degenerate", [](double, int) { return min_cylinder_distance() == 0.0; }},
     {"knotted", [](double, int) { return knot_determinant() != 1; }},
     {"insphere", [](double r, int) { return max_bead_distance_from_origin() < r; }},

@@ -52,7 +52,6 @@ void osc_stop() {}
 void close_exhibit_log() {}
 void save_panel_memo() {}
 
-bool is_safe_position() { return true; }
 
 int dna_draw_mode() { return 1; }
 std::string sorvane_preference_lines() { return std::string(); }
@@ -129,15 +128,11 @@ bool parse_turn_fraction(const char* word, double* degrees) {
     return true;
 }
 
-bool relaxation_available() { return false; }
-void relax_run_sync(int) {}
 
 #include <algorithm>
 
 #include "core/util/vec3.h"
 
-int move_is_safe(const double*, int, int, int) { return 1; }
-int32_t refused_move_count() { return 0; }
 
 void gauss_code_clear() {}
 void gauss_code_add_point(double, double, double) {}
@@ -153,10 +148,15 @@ void tangle_holders_set_unused() {}
 
 int dragged_bead = -1;
 
+void compute_tube_twists(int, double) {}
+void auto_colour_components(bool) {}
+
 // ---------------------------------------------------------------------------
 // Stand-ins around the windows, materials and lights.
 
 #include <GL/freeglut.h>
+
+#include "dynamics/relax.h"
 #include <GL/glu.h>
 
 #include <strings.h>
@@ -358,6 +358,8 @@ void set_interaction_mode(int mode) {
     make_view_current();
     glutKeyboardFunc([](unsigned char key, int x, int y) { view_key_down(key, x, y); });
     glutKeyboardUpFunc([](unsigned char key, int x, int y) { view_key_up(key, x, y); });
+    // Relaxation runs one step per idle call in modes 1 and 13.
+    glutIdleFunc(mode == 1 ? relax_idle_func : mode == 13 ? relax_idle_step : nullptr);
 }
 
 void view_keyboard(unsigned char, int, int, int) {}
@@ -449,3 +451,25 @@ void register_placeholder_commands() {
     register_command("colour,color", quiet_no_op_command);
     register_command("disp,display", disp_command);
 }
+
+// ---- Relaxation step services (quiet until their modules exist).
+void draw_control_panel_if_idle_drawing() {}
+void set_manipulate_mode(int) {}
+bool camera_flying() { return false; }
+void fly_step() {}
+void run_step_constraint_hook() {}
+void update_drag_target_window_position() {}
+void call_display_function() { display_scene(); }
+void run_lua_relax_hook(int) {}
+void plugin_update_tick() {}
+void openal_frame_update() {}
+void scenery_forces() {}
+void scenery_bounce() {}
+void gravity_direction(double out[3]) {
+    out[0] = 0;
+    out[1] = -1;
+    out[2] = 0;
+}
+void map_compute_if_on() {}
+void graph_relax_step() {}
+void rotors_tick_all() {}

@@ -62,8 +62,6 @@ void osc_stop();
 void close_exhibit_log();
 void save_panel_memo();
 
-// Relaxation: whether the knot is in a safe position (`require safe`).
-bool is_safe_position();
 
 // Interface preferences owned by the DNA model and the Sorvane tools.
 int dna_draw_mode();
@@ -128,18 +126,9 @@ void view_rotation_from_rows(const double a[3], const double b[3], const double 
 // Knot memory: p/q of a full turn in degrees; false after reporting a
 // badly formed word or a zero denominator.
 bool parse_turn_fraction(const char* word, double* degrees);
-// Relaxation: whether the relaxation step exists, and steps run with the
-// current settings (nothing happens until it exists).
-bool relaxation_available();
-void relax_run_sync(int steps);
 
 #include <cstdint>
 
-// Relaxation: the safe-move test of a proposed position p of bead b against
-// its neighbour nb in component c (1 safe). The stand-in finds every move safe.
-int move_is_safe(const double* p, int b, int nb, int c);
-// Relaxation: moves refused by the safe-move test in the last step.
-int32_t refused_move_count();
 
 // Crossings: the crossing-sequence code of polylines fed point by point.
 // The stand-in collects nothing and gives an empty code.
@@ -160,6 +149,14 @@ void tangle_holders_set_unused();
 
 // Windows: the bead being dragged with the mouse, -1 for none.
 extern int dragged_bead;
+
+// Drawing: accumulates the tube frame twist of every closed component into
+// `twist` (start value `start` when set is non-zero, else the present one).
+// The stand-in leaves `twist` as it is.
+void compute_tube_twists(int set, double start);
+// Colours: recolours the components from the hue spread; without force only
+// when the colour modes ask for it. The stand-in recolours nothing.
+void auto_colour_components(bool force);
 
 // ---- Around the windows, materials and lights ----
 
@@ -205,3 +202,37 @@ extern bool panel_own_stroke_size;
 
 // Core commands: F1 to F12.
 void run_function_key(int shift, int control, int number);
+
+// ---- Services the relaxation step calls, each quiet until its module exists.
+
+// Windows: draw the control panel now when it is enabled and its idle
+// drawing is on; enter or leave mouse editing; camera flying along the knot
+// (fly_step runs one step of it); the per-step constraint hook of the
+// constrained layouts; the window position of the mouse-drag target.
+void draw_control_panel_if_idle_drawing();
+void set_manipulate_mode(int on);
+bool camera_flying();
+void fly_step();
+void run_step_constraint_hook();
+void update_drag_target_window_position();
+// Drawing: the current display function (`dfunc`; the scene display by
+// default).
+void call_display_function();
+// Lua: the relax hook set by `lua relax NAME`, called with phase 0 and 1.
+void run_lua_relax_hook(int phase);
+// Plug-ins: the update tick of the plug-in forces.
+void plugin_update_tick();
+// Sound: the OpenAL per-frame update (only once OpenAL is initialised).
+void openal_frame_update();
+// Scenery: forces of the scenery dynamics and bouncing off scenery objects;
+// each does nothing while its switch is off.
+void scenery_forces();
+void scenery_bounce();
+// Scene extras: the gravity direction (a unit vector).
+void gravity_direction(double out[3]);
+// Proximity map: recomputed after a step while the map is on.
+void map_compute_if_on();
+// Graph mode: its own relaxation step.
+void graph_relax_step();
+// Rotors: ticks every rotor (nothing while none exists).
+void rotors_tick_all();

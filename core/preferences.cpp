@@ -21,6 +21,7 @@
 #include "core/timed_commands.h"
 #include "core/values.h"
 #include "core/version.h"
+#include "dynamics/movers.h"
 #include "ui/windows.h"
 
 PreferencesState prefs;

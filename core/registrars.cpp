@@ -19,6 +19,8 @@
 #include "core/shutdown.h"
 #include "core/timed_commands.h"
 #include "core/util_commands.h"
+#include "dynamics/forces.h"
+#include "dynamics/relax.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "model/components.h"
@@ -71,7 +73,7 @@ void init_commands() {
     //  32: export slout
     //  33: bssdl fog
     //  34: field
-    //  35: anchor rocket selfavoid collision force velocity
+    register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
@@ -115,7 +117,7 @@ void init_commands() {
     //  75: profile
     //  76: python
     //  77: qmap qmop
-    //  78: go ago rmsgo safe snaff bswap fmax rmass
+    register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     //  79: rotor
     //  80: scenery
     //  81: select

@@ -13,6 +13,7 @@
 #include "core/util/random.h"
 #include "core/util/segments.h"
 #include "core/values.h"
+#include "dynamics/movers.h"
 #include "model/arena.h"
 #include "model/geometry_commands.h"
 #include "model/pair_kernels.h"

@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
+#include "dynamics/relax.h"
 #include "model/arena.h"
 #include "model/geometry.h"
 #include "model/knot_memory.h"
@@ -98,10 +99,6 @@ void natural_size(const Arguments& a) {
     }
     if (steps < 2 || steps > 108) {
         complainf_int("!Bad value of `%d' for number of steps", steps);
-        return;
-    }
-    if (!relaxation_available()) {
-        complain("!the natural size needs the relaxation step, which is not available yet");
         return;
     }
     if (params.verbose) {

@@ -218,10 +218,28 @@ TEST_F(TransformTest, scale_keep_keeps_the_picture) {
     EXPECT_EQ(run("scale").substr(0, 12), "scale SCALE\n");
 }
 
-TEST_F(TransformTest, natural_size_needs_the_relaxation_step) {
-    set_arena(kFixture);
-    EXPECT_EQ(run("fitto natsize"),
-              " *** the natural size needs the relaxation step, which is not available yet\n");
+// The search keeps the scale among LO..HI at which one relaxation step
+// moves the beads least, and scales the stored knot by it.
+TEST_F(TransformTest, natural_size_scales_the_stored_knot_by_the_best_factor) {
+    for (const char* option : {"natsize", "snatsize"}) {
+        set_arena({{circle_points(40, 8.25), true}});
+        params.Drawing = 1;
+        const double cyl_rad = params.cyl_rad, vscale = params.vscale;
+        const std::string out = run(std::string("fitto ") + option + " 0.5 2 7");
+        SCOPED_TRACE(out);
+        EXPECT_EQ(out.rfind("Looking for natural size of link with current dynamics settings,\n"
+                            "scaling from 0.50 to 2.00 in 7 steps.\n1.00:", 0), 0u);
+        EXPECT_EQ(params.Drawing, 1);
+        ASSERT_TRUE(knot_memory.knots.count(".natsize"));
+        double best = 1;
+        const size_t at = out.find("\nScaling link by ");
+        if (at != std::string::npos) best = std::stod(out.substr(at + 17));
+        else EXPECT_NE(out.find("\nLink is close to natural size, not scaling.\n"), std::string::npos);
+        EXPECT_NEAR(vec3_length(arena.bead_pos[0]), 8.25 * best, 1e-5);
+        const bool s = option[0] == 's';
+        EXPECT_NEAR(params.cyl_rad, s ? cyl_rad * best : cyl_rad, 1e-5);
+        EXPECT_NEAR(params.vscale, s ? vscale / best : vscale, 1e-6);
+    }
 }
 
 TEST_F(TransformTest, fitting_to_thickness_and_mindist) {
