@@ -1,4 +1,5 @@
 #include "dynamics/movers.h"
+#include "model/sequence.h"
 #include "core/conditions.h"
 
 #include <cstdio>
@@ -347,7 +348,7 @@ const UntilCondition until_conditions[] = {
     {"Nbeads", [](double, int n) { return arena.bead_count == n; }},
     {"Nxings", [](double, int n) { return current_projection_crossings() == n; }},
     {"NxingsLE", [](double, int n) { return current_projection_crossings() <= n; }},
-    {"seqend", [](double, int) { return knot_sequence_at_end(); }},
+    {"seqend", [](double, int) { return sequence_state.end_flag != 0; }},
 };
 }  // namespace
 

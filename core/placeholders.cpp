@@ -67,7 +67,6 @@ bool stereo_mode_on() { return false; }
 bool split_screen_stereo_on() { return false; }
 bool accumulation_buffer_in_use() { return false; }
 bool idle_command_set() { return false; }
-bool knot_sequence_at_end() { return false; }
 
 int current_panel_number() { return 0; }
 int current_page_number() { return 0; }

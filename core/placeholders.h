@@ -88,8 +88,6 @@ bool stereo_mode_on();
 bool split_screen_stereo_on();
 bool accumulation_buffer_in_use();
 bool idle_command_set();
-// Knot sequences: the sequence being played has reached its end.
-bool knot_sequence_at_end();
 
 // Control panel: the panel and page on show, selecting them, and the back
 // and forward buttons' enabled flags.
