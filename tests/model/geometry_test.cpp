@@ -39,7 +39,7 @@ std::vector<Point3> random_walk(int n) {
 std::vector<Point3> box_corners() {
     std::vector<Point3> points;
     for (int k = 0; k < 8; ++k)
-        points.push_back({1 + (k & 1 ? 2 : -2), 2 + (k & 2 ? 1 : -1), 3 + (k & 4 ? 0.5 : -0.5)});
+        points.push_back({1.0 + (k & 1 ? 2 : -2), 2.0 + (k & 2 ? 1 : -1), 3 + (k & 4 ? 0.5 : -0.5)});
     return points;
 }
 
@@ -337,7 +337,9 @@ TEST_F(GeometryTest, random_test_link_has_small_components_in_the_ball) {
             const ComponentRecord& r = arena.components[c];
             EXPECT_GE(r.last - r.first + 1, 2);
             EXPECT_LE(r.last - r.first + 1, 5);
-            if (r.last - r.first < 2) EXPECT_FALSE(r.closed);
+            if (r.last - r.first < 2) {
+                EXPECT_FALSE(r.closed);
+            }
         }
         for (int i = 0; i < arena.bead_count; ++i) EXPECT_LE(vec3_length(arena.bead_pos[i]), 6);
     }
