@@ -18,6 +18,9 @@
 #include "core/version.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
+#include "model/geometry.h"
+#include "model/measure_crossings.h"
+#include "model/measure_thickness.h"
 
 UntilState until_state;
 

@@ -26,6 +26,8 @@
 #include "model/knot_memory.h"
 #include "model/load.h"
 #include "model/reset_hooks.h"
+#include "model/transform.h"
+#include "model/transform_commands.h"
 #include "model/zoo.h"
 #include "render/lighting.h"
 #include "render/materials.h"
@@ -68,6 +70,8 @@ static void full_reset(bool delete_all, bool clean) {
     const bool graphics = graphics_enabled();
     construct_reset_defaults();
     alias_reset();
+    reset_swirl_axis();
+    transform_state.angle_unit = 1;
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
     if (delete_all) {
@@ -80,6 +84,8 @@ static void full_reset(bool delete_all, bool clean) {
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
     until_reset();
+    // The rotation senses went back to R R R with the transform module's
+    // reset hook, which reports them.
     arena.per_component_radius = false;
     arena.per_component_resolution = false;
     arena.fraction_numerator = 0;
