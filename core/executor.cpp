@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "render/draw.h"
 
 ExecutorState executor;
 

@@ -28,10 +28,8 @@ const std::string& installation_home() {
 
 void register_placeholder_commands() {}
 
-bool check_for_dirt() { return false; }
 void post_view_redisplay() {}
 std::string fraction_zoo_name(int, int) { return std::string(); }
-void assign_background_colour(const char*) {}
 
 #include <sys/stat.h>
 #include "core/files.h"

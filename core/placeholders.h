@@ -17,14 +17,8 @@ void register_placeholder_commands();
 
 #include "core/registry.h"
 
-// Drawing: the dirt check, true when the scene changed and must be redrawn.
-bool check_for_dirt();
-
 // Windows: select the view window and post a redisplay.
 void post_view_redisplay();
 
 // Tangles: the name of the fraction-zoo knot for p/q, or "" when none.
 std::string fraction_zoo_name(int p, int q);
-
-// Colours: an assignment to `background` also reads its value as a colour.
-void assign_background_colour(const char* value_word);

@@ -12,6 +12,9 @@
 #include "core/scripts.h"
 #include "core/shutdown.h"
 #include "core/util_commands.h"
+#include "render/colours.h"
+#include "render/draw.h"
+#include "render/scene.h"
 
 void register_registry_commands();
 
@@ -39,7 +42,7 @@ void init_commands() {
     //  21: data
     //  22: dla
     //  23: ldna
-    //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
+    register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
     //  25: edge
     //  26: edit mouse
     //  27: energy distance
@@ -90,7 +93,7 @@ void init_commands() {
     //  72: plugin
     //  73: psout pdfout psoption pspattern
     //  74: PCmap PCcom
-    //  75: profile
+    register_profile_command();         //  75: profile
     //  76: python
     //  77: qmap qmop
     //  78: go ago rmsgo safe snaff bswap fmax rmass
@@ -107,7 +110,7 @@ void init_commands() {
     //  89: aa
     //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
     //  91: twfix draw pfdxf pgdxf animate Fun
-    //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
+    register_draw_commands();           //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     //  93: knot alexander mf determinant
     register_template_command();        //  94: template
     //  95: conway tangle
