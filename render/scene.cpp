@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/clock.h"
@@ -76,6 +77,42 @@ int screen_height(int override_value) {
 void set_dowker_text_object(void* p) { scene.dowker_text_object = p; }
 void set_dowker_text_buffer(void* p) { scene.dowker_text_buffer = p; }
 
+static void apply_model_transform() {
+    glTranslated(params.trx, params.try_, params.trz);
+    if (scene_hooks.knot_rotation) glMultMatrixd(scene_hooks.knot_rotation());
+    glScaled(params.scale * scene.nonprop[0], params.scale * scene.nonprop[1],
+             params.scale * scene.nonprop[2]);
+}
+
+static void end_frame() {
+    if (!scene.double_buffer)
+        glFlush();
+    else
+        glutSwapBuffers();
+}
+
+void display_radius_series() {
+    double saved = params.cyl_rad;
+    bool gl = gl_available();
+    if (gl) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushMatrix();
+        apply_model_transform();
+    }
+    int n = scene.radius_series_count;
+    double r0 = 0.06 * saved;
+    double factor = n > 1 ? std::exp((std::log(3 * saved) - std::log(r0)) / (n - 1)) : 1;
+    for (int i = 0; i < n; ++i) {
+        params.cyl_rad = r0 * std::pow(factor, i);
+        draw_knot();
+    }
+    if (gl) {
+        glPopMatrix();
+        end_frame();
+    }
+    params.cyl_rad = saved;
+}
+
 void display_scene() {
     if (!params.Drawing) return;
     if (scene_hooks.side_by_side_stereo && scene_hooks.side_by_side_stereo()) return;
@@ -98,12 +135,7 @@ void display_scene() {
     if (scene_hooks.draw_background_image) scene_hooks.draw_background_image();
     scene.local_dirty = params.locdirty;
     glPushMatrix();
-    if (!(scene_hooks.own_transform && scene_hooks.own_transform())) {
-        glTranslated(params.trx, params.try_, params.trz);
-        if (scene_hooks.knot_rotation) glMultMatrixd(scene_hooks.knot_rotation());
-        glScaled(params.scale * scene.nonprop[0], params.scale * scene.nonprop[1],
-                 params.scale * scene.nonprop[2]);
-    }
+    if (!(scene_hooks.own_transform && scene_hooks.own_transform())) apply_model_transform();
     if (scene.clip_plane) glEnable(GL_CLIP_PLANE0);
     if (scene.scene_slot) scene.scene_slot();
     if (scene_hooks.draw_silhouette) scene_hooks.draw_silhouette();
@@ -112,10 +144,7 @@ void display_scene() {
     glPopMatrix();
     if (scene_hooks.draw_overlays) scene_hooks.draw_overlays();
     if (scene_hooks.after_frame) scene_hooks.after_frame();
-    if (!scene.double_buffer)
-        glFlush();
-    else
-        glutSwapBuffers();
+    end_frame();
 }
 
 void init_graphics() {

@@ -44,11 +44,15 @@ struct SceneState {
     int clip_plane = 0;
     int local_dirty = 0;                     // copy of `locdirty` for scene objects
     int gl_error_count = 0;
+    int radius_series_count = 22;            // copies drawn by display_radius_series
     SceneState();
 };
 extern SceneState scene;
 
 void display_scene();
+// The radius series: the knot drawn again and again while `cyl-rad` runs
+// geometrically from 0.06 to 3 times its value.
+void display_radius_series();
 void init_graphics();
 void gl_check_error(const char* where);
 void gl_clear_colour_packed(PackedColour colour);

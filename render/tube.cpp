@@ -70,16 +70,21 @@ static void bezier_piece(const double* p, const double* prev, const double* next
     for (int k = 0; k < 3; ++k) {
         a[k] = (prev[k] + p[k]) / 2;
         d[k] = (p[k] + next[k]) / 2;
-        b[k] = w * p[k] + (1 - w) * a[k];
-        c[k] = w * p[k] + (1 - w) * d[k];
+        b[k] = a[k] + w * (p[k] - a[k]);   // w p + (1 - w) a
+        c[k] = d[k] + w * (p[k] - d[k]);
     }
     int steps = params.ncurve < 1 ? 1 : params.ncurve;
     double t = 0, dt = 1.0 / steps;
+    // De Casteljau's steps in the form x + t (y - x), so that coinciding
+    // control points give exactly that point and its repeats are dropped.
+    auto between = [](double x, double y, double t) { return x + t * (y - x); };
     for (int i = 0; i < steps; ++i, t += dt) {
-        double s = 1 - t;
-        double wa = s * s * s, wb = 3 * t * s * s, wc = 3 * t * t * s, wd = t * t * t;
         Vec3 q;
-        for (int k = 0; k < 3; ++k) q[k] = wa * a[k] + wb * b[k] + wc * c[k] + wd * d[k];
+        for (int k = 0; k < 3; ++k) {
+            double ab = between(a[k], b[k], t), bc = between(b[k], c[k], t),
+                   cd = between(c[k], d[k], t);
+            q[k] = between(between(ab, bc, t), between(bc, cd, t), t);
+        }
         add(q);
     }
 }
@@ -167,6 +172,7 @@ void tube_add_path_point(const double* q) {
         copy3(tube.prev_point, q);
         copy3(tube.piece_start, q);
         tube.first_ring_pending = true;
+        tube.rings_in_piece = 0;
         tube.twist_mode = params.twist != 0;
         tube.ring_angle = 0;
         tube.angle_step = 2 * M_PI / tube.segments;
@@ -201,6 +207,7 @@ void tube_add_path_point(const double* q) {
     double theta0 = tube.ring_angle;
     tube.ring_angle += params.twist / 1000;
     build_ring(q, n, b, tube.twist_mode, theta0);
+    ++tube.rings_in_piece;
     if (tube.first_ring_pending)
         tube.first_ring_pending = false;
     else
@@ -213,7 +220,9 @@ void tube_add_path_point(const double* q) {
 }
 
 void close_smooth_tube() {
-    if (tube.segments < 2) return;
+    // A piece whose points all coincided has no first ring to close onto;
+    // the frame and rings left from the previous piece must not be joined.
+    if (tube.segments < 2 || tube.rings_in_piece == 0) return;
     Vec3 start;
     vec3_copy(start, tube.piece_start.data());
     tube_add_path_point(start);

@@ -35,6 +35,7 @@ struct SmoothTubeState {
     double ring_angle = 0, angle_step = 0;
     double radius = 0;
     int closing_offset = 0;
+    int rings_in_piece = 0;        // rings built since the piece started
     int last_bead_coloured = -1;
     // Set by the open-end piece: copy the ring after the next point into saved_ring.
     int save_ring_countdown = 0;

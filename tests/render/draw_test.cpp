@@ -180,6 +180,23 @@ TEST_F(DisplayPass, without_graphics_a_frame_is_one_pass_into_the_sink) {
     EXPECT_TRUE(recorder.quads.empty());
 }
 
+TEST_F(DisplayPass, radius_series_draws_copies_and_restores_the_radius) {
+    add_component(circle_points(4), true);
+    static std::vector<double> radii;
+    radii.clear();
+    draw_state.component_draw_hook = [](int, int c) {
+        if (c < 0) radii.push_back(params.cyl_rad);
+    };
+    params.cyl_rad = 0.5;
+    scene.radius_series_count = 2;
+    display_radius_series();
+    ASSERT_EQ(radii.size(), 2u);
+    EXPECT_DOUBLE_EQ(radii[0], 0.03);
+    EXPECT_NEAR(radii[1], 1.5, 1e-12);
+    EXPECT_EQ(params.cyl_rad, 0.5);
+    scene.radius_series_count = 22;
+}
+
 TEST_F(DisplayPass, profile_draw_runs_the_given_number_of_frames) {
     add_component(circle_points(4), true);
     std::string out = run_quietly("profile draw 3");

@@ -251,6 +251,15 @@ TEST_F(SmoothTube, open_component_has_straight_ends_and_no_seam) {
         for (const auto& c : q.corner) EXPECT_LE(c[0], 5.0 + 1e-9);
 }
 
+TEST_F(SmoothTube, a_closed_single_bead_draws_nothing_and_joins_no_stale_rings) {
+    add_component(circle_points(6), true);
+    add_component({{30, 0, 0}}, true);
+    add_component({{40, 0, 0}, {40, 0, 0}}, true);
+    draw_knot();
+    EXPECT_EQ(static_cast<int>(recorder.quads.size()), 6 * 3 * params.nsegments);
+    for (const RecordedQuad& q : recorder.quads) EXPECT_EQ(q.component, 0);
+}
+
 TEST_F(SmoothTube, frenet_tubes_emit_one_band_per_ring_of_the_budget) {
     add_component(trefoil_points(20), true);
     draw_state.show_flags = kShowFrenetTubes;
