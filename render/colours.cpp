@@ -337,6 +337,14 @@ void colour_print_all() {
 // ---------------------------------------------------------------------------
 // Conversions.
 
+// x * 255 truncated; a NaN (from a NaN hue, saturation or value) gives 0
+// instead of an undefined conversion.
+static int truncated_byte(double x) {
+    double v = x * 255;
+    if (!(v >= 0)) return 0;
+    return v >= 255 ? 255 : static_cast<int>(v);
+}
+
 PackedColour hsv_to_rgb(double* red, double* green, double* blue, double hue, double saturation,
                         double value) {
     double s = saturation * saturation_factor;
@@ -347,6 +355,7 @@ PackedColour hsv_to_rgb(double* red, double* green, double* blue, double hue, do
         r = g = b = v;
     } else {
         double h = hue < 0 ? hue + 7200 : hue;
+        if (!std::isfinite(h)) h = 0;
         double hh = h * 0.01666666;
         double whole = std::floor(hh);
         if (hh >= 0) whole = std::trunc(hh);
@@ -365,8 +374,7 @@ PackedColour hsv_to_rgb(double* red, double* green, double* blue, double hue, do
     if (red) *red = r;
     if (green) *green = g;
     if (blue) *blue = b;
-    return pack(static_cast<int>(r * 255), static_cast<int>(g * 255), static_cast<int>(b * 255),
-                255);
+    return pack(truncated_byte(r), truncated_byte(g), truncated_byte(b), 255);
 }
 
 void rgb_to_hsv(double* hue, double* saturation, double* value, double r, double g, double b) {

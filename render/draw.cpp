@@ -424,7 +424,9 @@ static void draw_lines() {
 }
 
 void draw_knot() {
-    sync_tube_resolution();
+    // With per-component counts each component syncs its own.
+    if (!arena.per_component_resolution) sync_tube_resolution();
+    ensure_tube_buffers();
     if (arena.bead_count == 0) return;
     tube.graphics_panic = 0;
     params.npoly = 0;

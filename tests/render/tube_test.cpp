@@ -180,6 +180,22 @@ TEST_F(SmoothTube, oversized_nsegments_is_clamped_to_the_ring_buffers) {
     EXPECT_EQ(recorder.quads.size(), 3u * 40);
 }
 
+TEST_F(SmoothTube, per_component_resolution_sets_each_components_counts) {
+    add_component(circle_points(5), true);
+    add_component(circle_points(7, 9), true);
+    add_component(circle_points(4, 13), true);
+    arena.per_component_resolution = true;
+    arena.components[0].nseg = 6, arena.components[0].ncur = 2;
+    arena.components[1].nseg = 8, arena.components[1].ncur = 1;
+    arena.components[2].nseg = 1000, arena.components[2].ncur = 1;   // beyond the buffers
+    draw_knot();
+    int per[3] = {0, 0, 0};
+    for (const RecordedQuad& q : recorder.quads) ++per[q.component];
+    EXPECT_EQ(per[0], 5 * 2 * 6);
+    EXPECT_EQ(per[1], 7 * 1 * 8);
+    EXPECT_EQ(per[2], 4 * 1 * 40);
+}
+
 TEST_F(SmoothTube, ring_limits) {
     testing::internal::CaptureStdout();
     set_max_nseg(2);
