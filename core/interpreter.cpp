@@ -329,24 +329,37 @@ void repeat_command(char* line) {
     interp.repeating = 0;
 }
 
+int read_command_line(FILE* stream, char* buffer, int size) {
+    if (!fgets(buffer, size, stream)) return 0;
+    size_t n = strlen(buffer);
+    if ((n > 0 && buffer[n - 1] == '\n') || n + 1 < static_cast<size_t>(size)) return 1;
+    // The buffer is full: the line fits only when it ends right here.
+    int c = getc(stream);
+    if (c == EOF || c == '\n') return 1;
+    while ((c = getc(stream)) != EOF && c != '\n') {
+    }
+    return -1;
+}
+
+void refuse_long_line() {
+    complainf_int("!input line too long (at most %d characters), ignored", kLineBuffer - 1);
+}
+
 void interactive_loop() {
     char buffer[kLineBuffer];
     for (;;) {
         message_out(interp.prompt);
-        if (!fgets(buffer, sizeof buffer, stdin)) {
+        int got = read_command_line(stdin, buffer, sizeof buffer);
+        if (got == 0) {
             if (interp.dnop) {
                 // Nothing more can be read; stay alive without spinning.
                 for (;;) pause();
             }
             snprintf(buffer, sizeof buffer, "stop");
-        } else if (!strchr(buffer, '\n') && !feof(stdin)) {
+        } else if (got < 0) {
             // Refuse an over-long line whole, so its tail never runs as a
             // command of its own.
-            int c;
-            while ((c = getchar()) != EOF && c != '\n') {
-            }
-            complainf_int("!input line too long (at most %d characters), ignored",
-                          kLineBuffer - 1);
+            refuse_long_line();
             continue;
         }
         if (!execute_line(buffer)) break;

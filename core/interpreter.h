@@ -1,6 +1,7 @@
 // The line interpreter: turns one line of text into actions.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "core/registry.h"
@@ -39,6 +40,12 @@ int execute_silently(const std::string& line);
 int execute_printf(const char* format, int value);
 void repeat_command(char* line);
 void interactive_loop();
+// Reads one command line of at most SIZE - 1 characters: 1 when a line was
+// read, 0 at end of input, -1 when the line was longer (it is then skipped
+// whole, up to and including its newline).
+int read_command_line(FILE* stream, char* buffer, int size);
+// Reports a line refused by read_command_line.
+void refuse_long_line();
 int skip_blanks(const char* text, int start);
 int word_end(const char* text, int start);
 int copy_range(const char* source, char* destination, int first, int last);

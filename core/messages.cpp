@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/files.h"
 #include "core/interpreter.h"
 #include "core/parameters.h"
 #include "links/capture.h"
@@ -69,6 +70,7 @@ std::string local_date_text() {
     fflush(stdout);
     if (channels.record_file) fflush(channels.record_file);
     if (channels.log_file) fflush(channels.log_file);
+    remove_scratch_folder();
     sleep(3);
     _exit(1022);
 }
@@ -174,5 +176,6 @@ void panic_exit(const char* reason) {
     message_out(reason);
     message_out(") ******\n\n\n");
     fflush(stdout);
+    remove_scratch_folder();
     _exit(1022);
 }

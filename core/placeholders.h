@@ -22,3 +22,73 @@ void post_view_redisplay();
 
 // Tangles: the name of the fraction-zoo knot for p/q, or "" when none.
 std::string fraction_zoo_name(int p, int q);
+
+// Knot model: `delete_components` with the word "all" takes the undo
+// checkpoint, clears the flags and names of the used records, empties the
+// arena and announces the change. The other forms (one component by index
+// or "last") come with the component editing commands and do nothing here.
+void delete_components(int index, const char* word, int argument_count);
+
+// Transforms: turns the beads and velocities of component c about the
+// coordinate axis 0 (x), 1 (y) or 2 (z) through the origin, counterclockwise
+// by the given degrees seen from the positive axis; sets `dirty` and
+// `locdirty`.
+void rotate_knot_xyz(int component, int axis, double degrees);
+
+// Scene objects: the utility sphere that `arc` puts its ends on.
+struct UtilitySphere {
+    double centre[3] = {0, 0, 0};
+    double radius = 6.0;
+};
+extern UtilitySphere utility_sphere;
+
+// ---- Start-up and shutdown: graphics, windows and companion programs ----
+// Until windows exist, every one of these is a quiet no-op (or reports
+// "nothing there"), so the graphics branch of the start-up runs through.
+
+// Windows: the ten window records, the GLUT set-up, the view window, the
+// control panel and command window, the pop-up menus and the main loop.
+void init_window_records();
+void glut_initialise(int* argc, char** argv);
+void set_display_mode(int mode);
+void open_view_window();
+void open_other_windows();
+void init_menus();
+void prepare_command_line_editor();
+// The GLUT main loop; without windows it reads standard input instead and
+// then shuts down. Never returns.
+[[noreturn]] void glut_main_loop();
+void view_window_size(int* width, int* height);
+void screen_size(int* width, int* height);
+void gl_finish_view();
+bool hardware_accumulation_buffer();
+bool anaglyph_mode_on();
+
+// Timed commands: runs LINE through the interpreter DELAY seconds from now,
+// inside the main loop. Until they exist, queued lines are dropped.
+void queue_timed_command(double delay, const std::string& line);
+// Seconds until the latest pending timed command, or -1 when none is pending.
+double timed_commands_pending_seconds();
+
+// Shared memory, video, music, the OSC helper, the exhibit log and the
+// control-panel memo, as the shutdown reaches them.
+bool shm_start();
+// Notifications: this program's own notification name and its peer's.
+void set_notification_names(const char* mine, const char* peer);
+void shm_close();
+bool video_recording_active();
+void music_close();
+void osc_stop();
+void close_exhibit_log();
+void save_panel_memo();
+
+// Relaxation: whether the knot is in a safe position (`require safe`).
+bool is_safe_position();
+
+// Interface preferences owned by the DNA model and the Sorvane tools.
+int dna_draw_mode();
+std::string sorvane_preference_lines();
+void sorvane_apply_preference(const char* word, int a, int b, double ra, double rb);
+
+// Durations: seconds as "%f seconds" up to "%.4f years".
+std::string format_duration(double seconds);

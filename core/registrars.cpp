@@ -4,14 +4,19 @@
 // line names its position in that order and the first names it registers;
 // positions without a call belong to modules not built yet, whose commands
 // stay unknown until they land.
+#include "construct/construct.h"
 #include "core/aliases.h"
 #include "core/executor.h"
+#include "core/home.h"
+#include "core/internal_files.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "core/preferences.h"
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
 #include "core/util_commands.h"
+#include "core/version.h"
 #include "render/colours.h"
 #include "render/draw.h"
 #include "render/scene.h"
@@ -21,11 +26,12 @@ void register_registry_commands();
 void init_commands() {
     //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
     //   2: copy ijoin iquery
-    //   3: file
+    register_file_command();            //   3: file
     //   4: news lsystem turtle
     //   5: portal
     //   6: accbuffer
-    //   7: age www require guipref pid hostname (called twice in a row)
+    register_misc_info_commands();      //   7: age www require guipref pid hostname
+    register_misc_info_commands();      //      (called twice in a row)
     //   8: anaglyph
     //   9: star (called twice in a row)
     //  10: trough
@@ -37,7 +43,7 @@ void init_commands() {
     //  16: celtic
     //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
-    //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
+    register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     //  20: while
     //  21: data
     //  22: dla
@@ -57,7 +63,8 @@ void init_commands() {
     //  36: frame
     //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
-    register_echo_command();            //  39: glmatrix reset record read chkmouse button path home func undo GLin...
+    register_script_commands();         //  39: glmatrix reset record read chkmouse button path home func undo GLin...
+    register_path_commands();           //      (read and echo, then path and home, so far)
     //  40: cgraph penta tree graph
     //  41: group
     //  42: help
@@ -124,7 +131,7 @@ void init_commands() {
     // 103: triv
     // 104: txt (called four times in a row)
     register_seed_command();            // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
-    // 106: prompt version arch
+    register_version_commands();        // 106: prompt version arch
     // 107: video
     // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow

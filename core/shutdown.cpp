@@ -1,28 +1,48 @@
 #include "core/shutdown.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/files.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/placeholders.h"
+#include "core/preferences.h"
 #include "core/registry.h"
 #include "core/values.h"
+#include "core/version.h"
 
 ShutdownState shutdown_state;
 
-void exit_program() {
-    if (params.verbose) message_out("\n\nExiting Yarnwork\n\n");
+void exit_program(int code) {
+    shm_close();
+    if (video_recording_active()) {
+        execute_line(std::string("video close"));
+        execute_line(std::string("nap 2"));
+    }
+    music_close();
+    osc_stop();
+    if (params.verbose) message_printf("\n\nExiting %s\n\n", kProgramName);
     if (channels.log_file) {
         fclose(channels.log_file);
         channels.log_file = nullptr;
         fputs("\n\n *** Log file written to `YWput.log'\n\n", stderr);
     }
+    close_exhibit_log();
+    if (channels.graphics) save_gui_preferences();
+    save_panel_memo();
+    remove_scratch_folder();
     fflush(stdout);
     if (channels.record_file) fflush(channels.record_file);
-    exit(0);
+    exit(code);
 }
 
 int run_system(const char* command) {
@@ -38,6 +58,55 @@ int run_system(const char* command) {
     else if (params.Debug)
         message_printf("system() returned %d\n", result);
     return result;
+}
+
+bool run_system_opener(const std::string& target) {
+    if (shutdown_state.secure) {
+        complain("!opening documents is disabled in secure mode");
+        return false;
+    }
+    // A name that begins with '-' would be read as an option of the opener.
+    std::string argument = !target.empty() && target[0] == '-' ? "./" + target : target;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        complain("!can't start the system opener");
+        return false;
+    }
+    fflush(stdout);
+    fflush(stderr);
+    pid_t child = fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        complain("!can't start the system opener");
+        return false;
+    }
+    if (child == 0) {
+        // The child starts the opener in a grandchild and leaves at once, so
+        // the opener never becomes our zombie and we never wait for it.
+        if (fork() != 0) _exit(0);
+        setsid();
+        int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);   // never reads our commands
+        const char* argv[] = {kSystemOpener, argument.c_str(), nullptr};
+        execvp(kSystemOpener, const_cast<char* const*>(argv));
+        int error = errno;
+        ssize_t ignored = write(report[1], &error, sizeof error);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    waitpid(child, nullptr, 0);
+    int error = 0;
+    ssize_t n;
+    do n = read(report[0], &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    close(report[0]);
+    if (n > 0) {
+        complain_printf("!can't start `%s': %s", kSystemOpener, strerror(error));
+        return false;
+    }
+    return true;
 }
 
 static void exit_command(COMMAND_ARGS) {
@@ -62,9 +131,13 @@ static void panic_command(COMMAND_ARGS) {
 
 static void triptych_command(COMMAND_ARGS) {
     shutdown_state.triptych = nargs >= 1 ? ivals[0] : 0;
+    post_view_redisplay();
 }
 
-static void gflush_command(COMMAND_ARGS) {}
+// Without windows there is no drawing to wait for.
+static void gflush_command(COMMAND_ARGS) {
+    if (channels.graphics) gl_finish_view();
+}
 static void pzoo_command(COMMAND_ARGS) {}
 
 void register_exit_commands() {

@@ -1,4 +1,46 @@
-// Start-up: from the command line to the input loop.
+// Start-up: from the command line to one of the two loops.
 #pragma once
 
+#include <string>
+
+struct StartupState {
+    std::string program_name;      // argument 0
+    std::string user_home;         // HOME, or empty
+    std::string user_name;         // USER, or empty
+    std::string host_name;         // at most 19 characters, cut at the first '.'
+    std::string starting_folder;   // the working folder the program started in
+    int exhibit = 0;
+    int panel_open = 1;            // -nopanel clears it
+    int monitor_open = 1;          // -nomonitor clears it (the command window)
+    unsigned char shared_memory = 0;
+    int log = 0;
+    bool keep_folder = false;
+    bool has_start_command = false;
+    std::string start_command;     // -start: run shortly after start
+    bool has_start_folder = false;
+    std::string start_folder;      // -folder: changed to before the windows open
+    std::string font_name;         // -font, at most 31 characters
+    std::string font_path;         // -fpath
+    int display_mode = 18;         // RGB, double buffer and depth buffer
+    bool tiling = false;           // -Tile C R I
+    int tile_columns = 1, tile_rows = 1, tile_index = 0;
+    int root_window = 0;
+    bool vj_mode = false;
+    bool side_by_side_stereo = false;
+    bool quad_stereo = false;
+    unsigned char started_from_command_line = 0;   // the starting folder was not "/"
+    unsigned char home_found = 0;
+    unsigned char main_loop_entered = 0;
+    // Started from a launcher and still in "/": files go to launcher_folder
+    // (the desktop, else the home folder; empty without HOME).
+    bool working_folder_unsuitable = false;
+    std::string launcher_folder;
+};
+extern StartupState startup;
+
+constexpr int kHostNameLength = 19;
+constexpr int kFontNameLength = 31;
+constexpr int kStartingFolderLength = 443;
+
+// The start-up in its fixed order; ends through exit_program.
 int yarnwork_main(int argc, char** argv);

@@ -167,10 +167,7 @@ static void colour_command(COMMAND_ARGS) {
     }
     if (abbrev_match(w, "auto")) {
         target_mode() = 2;
-        if (arena.component_count > 0) {
-            params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
-            spread_hues_into_components();
-        }
+        spread_component_hues();
         return;
     }
     if (strcmp(w, "off") == 0) {

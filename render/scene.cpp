@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <GL/glx.h>
 
 #include <cmath>
 #include <cstdio>
@@ -148,7 +149,9 @@ void display_scene() {
 }
 
 void init_graphics() {
-    if (!channels.graphics) return;
+    // Until a window has made an OpenGL context current there is nothing to
+    // set up, and no OpenGL call may be made.
+    if (!channels.graphics || !glXGetCurrentContext()) return;
     sink_state.gl_ready = 1;
     gl_check_error("init_graphics a");
     if (scene_hooks.set_interaction_mode_0) scene_hooks.set_interaction_mode_0();

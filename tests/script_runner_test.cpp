@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,8 @@ struct ScriptCase {
     bool final_newline = true;
     bool subset = false;   // expected lines need only appear in order
     bool raw = false;   // keep the "Exiting Yarnwork" farewell
+    std::vector<std::pair<std::string, std::string>> env;   // set for the run
+    std::vector<std::string> unset;                         // removed for the run
     std::vector<std::string> stderr_texts;
     std::vector<std::pair<std::string, std::string>> files;    // created before the run
     std::vector<std::pair<std::string, std::string>> checks;   // compared after the run
@@ -60,6 +63,12 @@ std::vector<ScriptCase> parse_cases(const fs::path& path) {
         else if (line.rfind("@exit ", 0) == 0) c.exit_code = std::stoi(line.substr(6));
         else if (line == "@nonl") c.final_newline = false;
         else if (line == "@raw") c.raw = true;
+        else if (line.rfind("@env ", 0) == 0) {
+            std::string setting = line.substr(5);
+            size_t eq = setting.find('=');
+            c.env.emplace_back(setting.substr(0, eq),
+                               eq == std::string::npos ? "" : setting.substr(eq + 1));
+        } else if (line.rfind("@unset ", 0) == 0) c.unset.push_back(line.substr(7));
         else if (line == "@subset") c.subset = true;
         else if (line.rfind("@stderr ", 0) == 0) c.stderr_texts.push_back(line.substr(8));
         else if (line.rfind("@file ", 0) == 0) {
@@ -104,17 +113,32 @@ public:
         ASSERT_NE(mkdtemp(work_template), nullptr);
         fs::path work = work_template;
         fs::create_directories(work / "home");
+        // Inputs, files, settings and expected texts may name the case
+        // folder as $WORK.
+        auto expand = [&](std::string value) {
+            for (size_t at; (at = value.find("$WORK")) != std::string::npos;)
+                value.replace(at, 5, work.string());
+            return value;
+        };
         for (auto& [name, text] : case_.files) {
             fs::create_directories((work / name).parent_path());
-            std::ofstream(work / name) << text;
+            std::ofstream(work / name) << expand(text);
         }
         {
             std::ofstream in(work / ".input");
-            for (auto& l : case_.input) in << l << "\n";
+            for (auto& l : case_.input) in << expand(l) << "\n";
         }
-        std::string cmd = "cd '" + work.string() + "' && HOME='" + (work / "home").string() +
-                          "' YARNWORK_HOME='" YW_TESTS_DIR "/../home' '" YW_BINARY
-                          "' -nographics " + case_.args +
+        auto removed = [&](const std::string& name) {
+            return std::find(case_.unset.begin(), case_.unset.end(), name) != case_.unset.end();
+        };
+        std::string environment;
+        if (!removed("HOME")) environment += " HOME='" + (work / "home").string() + "'";
+        if (!removed("YARNWORK_HOME")) environment += " YARNWORK_HOME='" YW_TESTS_DIR "/../home'";
+        for (auto& [name, value] : case_.env) environment += " " + name + "='" + expand(value) + "'";
+        std::string removals;
+        for (auto& name : case_.unset) removals += " -u " + name;
+        std::string cmd = "cd '" + work.string() + "' && env" + removals + environment +
+                          " '" YW_BINARY "' -nographics " + case_.args +
                           " < .input > .stdout 2> .stderr";
         int status = std::system(cmd.c_str());
         int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -125,7 +149,18 @@ public:
         if (!case_.raw && out.size() >= farewell.size() &&
             out.compare(out.size() - farewell.size(), farewell.size(), farewell) == 0)
             out.erase(out.size() - farewell.size());
+        // Every run with verbose on shows the banner, whose build date changes
+        // with each build; the start-up tests check it.
+        const std::string banner = "Yarnwork, compiled ";
+        size_t at = out.compare(0, banner.size(), banner) == 0 ? 0 : out.find("\n" + banner);
+        if (at != std::string::npos) {
+            if (at > 0) at++;   // past the newline that ends the line before
+            size_t nl = out.find('\n', at);
+            out.erase(at, nl == std::string::npos ? std::string::npos : nl + 1 - at);
+        }
         std::string err = slurp(work / ".stderr");
+        for (auto& line : case_.expected) line = expand(line);
+        for (auto& check : case_.checks) check.second = expand(check.second);
         std::string expected;
         for (size_t i = 0; i < case_.expected.size(); i++) {
             expected += case_.expected[i];
@@ -167,8 +202,10 @@ struct CaseRegistrar {
             for (auto& c : parse_cases(path)) {
                 std::string suite = "Script/" + c.file;
                 std::string name = c.name;
+                // A '-' would split a --gtest_filter pattern into a positive
+                // and a negative part, and the case would silently never run.
                 for (char& ch : name)
-                    if (ch == ' ') ch = '_';
+                    if (ch == ' ' || ch == '-') ch = '_';
                 testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr,
                                       __FILE__, __LINE__,
                                       [c]() -> testing::Test* { return new ScriptCaseTest(c); });

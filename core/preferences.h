@@ -1,0 +1,31 @@
+// The per-user preferences folder, the preference and memo scripts, and a
+// few small commands (www, require, guipref, hostname, pid, age).
+#pragma once
+
+#include <string>
+
+struct PreferencesState {
+    std::string folder;           // $HOME/.Yarnwork; empty when it cannot be made
+    std::string escaped_folder;   // the same with blank, '#' and '%' as "#20" etc.
+    int panel_memo = 0;           // "cpanelMemo.yws" was found at start-up
+    int trace = 0;                // on when `Debug` is on at start-up
+    int web_warning = 0;          // `www nowarn`, saved in "guipref.yws"
+    // Interface preferences kept here until the zoo view and the edit modes
+    // own them.
+    int zoo_flags[2] = {0, 0};
+    int edit_values[2] = {0, 0};
+    // The product web site that tutorial pages are opened from.
+    std::string tutorial_site = "www.example.org/yarnwork";
+};
+extern PreferencesState prefs;
+
+constexpr const char* kPreferencesFolderName = ".Yarnwork";
+
+bool open_preferences_folder();
+void load_preferences_at_startup();
+std::string escape_path_for_command(const char* path);
+void save_gui_preferences();
+void www_tutorial(const std::string& name);
+void open_sketching_tutorial(int code);
+
+void register_misc_info_commands();
