@@ -180,6 +180,17 @@ TEST_F(DisplayPass, without_graphics_a_frame_is_one_pass_into_the_sink) {
     EXPECT_TRUE(recorder.quads.empty());
 }
 
+TEST_F(DisplayPass, no_opengl_set_up_without_a_context) {
+    channels.graphics = 1;
+    init_graphics();   // no window has made a context current
+    EXPECT_EQ(sink_state.gl_ready, 0);
+    add_component(circle_points(8), true);
+    sink = default_sink;   // the OpenGL sinks stay silent without a context
+    display_scene();
+    EXPECT_EQ(params.par_Npoly, 8 * 3 * params.nsegments);
+    channels.graphics = 0;
+}
+
 TEST_F(DisplayPass, radius_series_draws_copies_and_restores_the_radius) {
     add_component(circle_points(4), true);
     static std::vector<double> radii;
