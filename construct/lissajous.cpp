@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "model/components.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
 

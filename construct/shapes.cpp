@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "model/components.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
 

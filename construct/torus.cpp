@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "model/components.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
 #include "core/values.h"

@@ -82,19 +82,6 @@ std::string format_duration(double s) {
     return text;
 }
 
-void delete_components(int, const char* word, int argument_count) {
-    if (argument_count < 1 || !abbrev_match(word ? word : "", "all")) return;
-    undo_checkpoint();
-    for (int c = 0; c < arena.component_count; ++c) {
-        arena.components[c].flags = 0;
-        arena.components[c].name[0] = '\0';
-    }
-    arena.bead_count = 0;
-    arena.component_count = 0;
-    arena.cluster_count = 0;
-    knot_changed();
-}
-
 void rotate_knot_xyz(int component, int axis, double degrees) {
     if (component < 0 || component >= arena.component_count || axis < 0 || axis > 2) return;
     const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
@@ -111,3 +98,70 @@ void rotate_knot_xyz(int component, int axis, double degrees) {
 }
 
 UtilitySphere utility_sphere;
+
+#include <algorithm>
+
+#include "core/util/vec3.h"
+
+int move_is_safe(const double*, int, int, int) { return 1; }
+int32_t refused_move_count() { return 0; }
+
+// Closest points of two segments by clamping the line-line parameters.
+double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
+                        double* pa, double* pb) {
+    double d1[3], d2[3], r[3];
+    vec3_sub(d1, a1, a0);
+    vec3_sub(d2, b1, b0);
+    vec3_sub(r, a0, b0);
+    const double a = vec3_dot(d1, d1), e = vec3_dot(d2, d2), f = vec3_dot(d2, r);
+    double s = 0, t = 0;
+    if (a <= 1e-12 && e <= 1e-12) {
+        s = t = 0;
+    } else if (a <= 1e-12) {
+        t = std::clamp(f / e, 0.0, 1.0);
+    } else {
+        const double c = vec3_dot(d1, r);
+        if (e <= 1e-12) {
+            s = std::clamp(-c / a, 0.0, 1.0);
+        } else {
+            const double b = vec3_dot(d1, d2), denom = a * e - b * b;
+            s = denom > 1e-12 ? std::clamp((b * f - c * e) / denom, 0.0, 1.0) : 0.0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0, 1.0);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0, 1.0);
+            }
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        pa[k] = a0[k] + s * d1[k];
+        pb[k] = b0[k] + t * d2[k];
+    }
+    return vec3_distance(pa, pb);
+}
+
+double bead_angle(int i) {
+    double a[3], b[3], ua[3] = {0, 0, 0}, ub[3] = {0, 0, 0};
+    vec3_sub(a, arena.bead_pos[arena.bead_next[i]], arena.bead_pos[i]);
+    vec3_sub(b, arena.bead_pos[arena.bead_prev[i]], arena.bead_pos[i]);
+    vec3_normalize2(ua, a);
+    vec3_normalize2(ub, b);
+    const double x = vec3_dot(ua, ub);
+    if (x <= -1) return 180.0;
+    if (x >= 1) return 0.0;
+    return std::acos(x) * 57.29577951308232;
+}
+
+void gauss_code_clear() {}
+void gauss_code_add_point(double, double, double) {}
+void gauss_code_end_component() {}
+std::string gauss_code_compute() { return std::string(); }
+
+bool tangle_holder_uses_bead(int) { return false; }
+void tangle_holders_after_bead_removal(int) {}
+void tangle_holders_set_unused() {}
+
+int dragged_bead = -1;

@@ -23,12 +23,6 @@ void post_view_redisplay();
 // Tangles: the name of the fraction-zoo knot for p/q, or "" when none.
 std::string fraction_zoo_name(int p, int q);
 
-// Knot model: `delete_components` with the word "all" takes the undo
-// checkpoint, clears the flags and names of the used records, empties the
-// arena and announces the change. The other forms (one component by index
-// or "last") come with the component editing commands and do nothing here.
-void delete_components(int index, const char* word, int argument_count);
-
 // Transforms: turns the beads and velocities of component c about the
 // coordinate axis 0 (x), 1 (y) or 2 (z) through the origin, counterclockwise
 // by the given degrees seen from the positive axis; sets `dirty` and
@@ -92,3 +86,36 @@ void sorvane_apply_preference(const char* word, int a, int b, double ra, double 
 
 // Durations: seconds as "%f seconds" up to "%.4f years".
 std::string format_duration(double seconds);
+
+#include <cstdint>
+
+// Relaxation: the safe-move test of a proposed position p of bead b against
+// its neighbour nb in component c (1 safe). The stand-in finds every move safe.
+int move_is_safe(const double* p, int b, int nb, int c);
+// Relaxation: moves refused by the safe-move test in the last step.
+int32_t refused_move_count();
+
+// Segment geometry: closest distance of the segments a0-a1 and b0-b1; pa
+// and pb receive the closest points.
+double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
+                        double* pa, double* pb);
+
+// Geometry: the angle in degrees at bead i between the directions to its two
+// neighbours (180 on a straight run).
+double bead_angle(int i);
+
+// Crossings: the crossing-sequence code of polylines fed point by point.
+// The stand-in collects nothing and gives an empty code.
+void gauss_code_clear();
+void gauss_code_add_point(double x, double y, double z);
+void gauss_code_end_component();
+std::string gauss_code_compute();
+
+// Tangles: whether a tangle holder in use names the bead; renumbering after
+// a bead was removed; marking every holder unused. No holders exist yet.
+bool tangle_holder_uses_bead(int bead);
+void tangle_holders_after_bead_removal(int bead);
+void tangle_holders_set_unused();
+
+// Windows: the bead being dragged with the mouse, -1 for none.
+extern int dragged_bead;

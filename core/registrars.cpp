@@ -17,6 +17,8 @@
 #include "core/shutdown.h"
 #include "core/util_commands.h"
 #include "core/version.h"
+#include "model/components.h"
+#include "model/knot_workbench.h"
 #include "render/colours.h"
 #include "render/draw.h"
 #include "render/scene.h"
@@ -25,7 +27,7 @@ void register_registry_commands();
 
 void init_commands() {
     //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
-    //   2: copy ijoin iquery
+    register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
     //   5: portal
@@ -36,7 +38,7 @@ void init_commands() {
     //   9: star (called twice in a row)
     //  10: trough
     //  11: construct whereis
-    //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
+    register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
     //  14: hausdorff
     //  15: cat

@@ -140,6 +140,16 @@ public:
     bool split_at_crossings();
     double distance_to(const Filament& other) const;
 
+    // Edge marks and cutting. pred receives a copy of each edge.
+    int32_t mark_edges(const std::function<bool(Edge)>& pred, uint32_t mark);
+    // Marks |count| consecutive edges from edge start (negative counts from
+    // the end), forward for a positive count and backward otherwise; closed
+    // filaments wrap around, open ones stop at their end.
+    void mark_run(int32_t start, int32_t count, uint32_t mark);
+    // The open pieces left when the edges with the mark are removed, in path
+    // order; none when no edge has it. count receives the number of such edges.
+    std::vector<Filament> cut_at_mark(uint32_t mark, uint32_t& count) const;
+
 private:
     void reset();
 };
@@ -230,12 +240,27 @@ public:
     std::vector<std::vector<int>> filament_index_lists(
         const std::vector<std::pair<Point3, double>>& records) const;
 
+    // Edge marks and cutting over all filaments.
+    void mark_edges(const std::function<bool(Edge)>& pred, uint32_t mark);
+    void mark_all_edges(uint32_t mark);
+    void apply_to_filaments(int32_t start, int32_t count, uint32_t mark);
+    void swap_edge_marks(uint32_t a, uint32_t b);
+    // Replaces every filament that has edges with the mark by its pieces;
+    // returns the number of edges cut.
+    int32_t cut_marked(uint32_t mark);
+    void sala_test(int32_t start, int32_t len);
+
     // Resampling over all filaments.
     void refine(double target);
     bool merge_edges(double angle);
     void split_edges_n(int n);
     bool split_at_crossings();
 };
+
+// Edge predicates for mark_edges.
+bool edge_always(Edge e);
+bool edge_midpoint_x_within_1(Edge e);     // -1 < x of the midpoint < 1
+bool edge_within_5_of_z_axis(Edge e);      // both ends within 5 of the z axis
 
 class InternalKnot : public Knot {
 public:

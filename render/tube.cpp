@@ -54,6 +54,13 @@ void set_max_ncur(int n) {
     message_printf("maximum allowable value for ncur set to %d\n", n);
 }
 
+int max_curve_count() { return tube.max_ncur; }
+
+int max_segment_count() {
+    ensure_tube_buffers();
+    return tube.max_nseg;
+}
+
 void graphics_panic() {
     params.Drawing = 0;
     if (tube_hooks.stop_relaxation) tube_hooks.stop_relaxation();

@@ -77,3 +77,6 @@ void set_max_ncur(int n);
 // Allocates the buffers for the start-up limit when nothing has yet.
 void ensure_tube_buffers();
 void graphics_panic();
+// The largest curve subdivision and tube segment counts allowed.
+int max_curve_count();
+int max_segment_count();

@@ -73,3 +73,17 @@ std::string shown(F f) {
     channels.graphics = saved;
     return out;
 }
+
+#include "core/interpreter.h"
+#include "core/registry.h"
+
+// Runs one command line through the interpreter, as typed, and returns what
+// it printed.
+inline std::string run_line(const std::string& line) {
+    static const bool registered = [] {
+        init_commands();
+        return true;
+    }();
+    (void)registered;
+    return shown([&] { execute_line(line); });
+}
