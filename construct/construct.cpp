@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "render/colours.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "core/placeholders.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "render/colours.h"
 
 void duplicate_component(int c) {
     if (c < 0 || c >= arena.component_count) {

@@ -10,6 +10,7 @@
 #include "core/registry.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
+#include "render/colours.h"
 
 CutReapState cut_reap;
 

@@ -14,25 +14,15 @@ void register_placeholder_commands();
 
 #include "core/registry.h"
 
-// Drawing: the dirt check, true when the scene changed and must be redrawn.
-bool check_for_dirt();
 
 // Tangles: the name of the fraction-zoo knot for p/q, or "" when none.
 std::string fraction_zoo_name(int p, int q);
-
-// Colours: an assignment to `background` also reads its value as a colour.
-void assign_background_colour(const char* value_word);
 
 // Transforms: turns the beads and velocities of component c about the
 // coordinate axis 0 (x), 1 (y) or 2 (z) through the origin, counterclockwise
 // by the given degrees seen from the positive axis; sets `dirty` and
 // `locdirty`.
 void rotate_knot_xyz(int component, int axis, double degrees);
-
-// Colours: gives the components evenly spaced hues. Until the colour module
-// exists only the hue step `hincr` is respaced (360 / component count, 180
-// for one) and `dirty` is set; the records' colours are left alone.
-void spread_component_hues();
 
 // Scene objects: the utility sphere that `arc` puts its ends on.
 struct UtilitySphere {
@@ -97,10 +87,6 @@ void gauss_code_add_point(double x, double y, double z);
 void gauss_code_end_component();
 std::string gauss_code_compute();
 
-// Drawing: the largest curve subdivision and tube segment counts allowed.
-int max_curve_count();
-int max_segment_count();
-
 // Tangles: whether a tangle holder in use names the bead; renumbering after
 // a bead was removed; marking every holder unused. No holders exist yet.
 bool tangle_holder_uses_bead(int bead);
@@ -112,29 +98,11 @@ extern int dragged_bead;
 
 // ---- Around the windows, materials and lights ----
 
-// Colours: the colour reader (numbers, hexadecimal, rgb:, rgba:, hsv:,
-// rgbi: and a few plain names until the colour database exists), HSV to
-// RGB, and the exchangeable hue function.
-int parse_colour(const char* spec, int* red, int* green, int* blue, int* alpha, double* red_real,
-                 double* green_real, double* blue_real, double* alpha_real, uint32_t* packed);
-uint32_t hsv_to_rgb(double* red, double* green, double* blue, double hue, double saturation,
-                    double value);
-using ColourFunction = uint32_t (*)(double*, double*, double*, double, double, double);
-extern ColourFunction colour_function;
-extern double saturation_factor;
-
 // Stereo views: anaglyph mode and its grey levels and saturation.
 extern int anaglyph_flag;
 extern double anaglyph_grey_left, anaglyph_grey_right, anaglyph_saturation;
 
-// Scene display: the view window's display callback, the OpenGL set-up after
-// the view window opened, the screen size, the projection, and the scene
-// slot (the knot drawing pass, not built yet: nothing is drawn in it).
-void display_scene();
-void init_graphics();
-extern void (*scene_slot)();
-int screen_width(int override_value);
-int screen_height(int override_value);
+// Camera: the projection from the field of view and the default eye.
 void reset_projection();
 void set_tess_mode(int mode);
 double image_magnification();

@@ -22,6 +22,8 @@
 #include "model/knot.h"
 #include "model/knot_memory.h"
 #include "model/refine.h"
+#include "render/colours.h"
+#include "render/tube.h"
 
 namespace {
 

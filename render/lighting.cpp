@@ -1,3 +1,4 @@
+#include "render/scene.h"
 #include "render/lighting.h"
 
 #include <GL/freeglut.h>
@@ -5,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "render/colours.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
@@ -263,6 +265,7 @@ static void light_command(COMMAND_ARGS) {
 static void glop_command(COMMAND_ARGS) { glop_option(words[1], words[2], ivals[1], nargs); }
 
 void register_lighting_commands() {
+    scene_hooks.load_lighting_preference = lights_reset;
     register_command("light", light_command);
     register_command("glop,gloption", glop_command);
 }

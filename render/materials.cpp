@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/colours.h"
+#include "render/scene.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
@@ -476,7 +478,7 @@ void draw_silhouette() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    if (scene_slot) scene_slot();
+    if (scene.scene_slot) scene.scene_slot();
     glPopAttrib();
 }
 
@@ -536,6 +538,12 @@ static void backface_command(COMMAND_ARGS) {
 }
 
 void register_material_commands() {
+    // The frame builds the material lists once a context exists, and draws
+    // the outline pass when the silhouette is on.
+    scene_hooks.build_materials = materials_build;
+    scene_hooks.draw_silhouette = [] {
+        if (materials.silhouette) draw_silhouette();
+    };
     // `mode` belongs here as well; the display pass registers it.
     register_command("cmode", cmode_command);
     register_command("lmcolour,lmcolor", lmcolour_command);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "render/scene.h"
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
@@ -553,6 +554,8 @@ static void resize_command(COMMAND_ARGS) {
 static void cursor_command(COMMAND_ARGS) { set_cursor_mode(ivals[0], nargs); }
 
 void register_window_commands() {
+    scene_hooks.make_view_current = make_view_current;
+    scene_hooks.set_interaction_mode_0 = [] { set_interaction_mode(0); };
     register_command("cursor", cursor_command);
     register_command("resize", resize_command);
 }

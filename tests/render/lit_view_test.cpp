@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "render/scene.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
@@ -90,11 +91,11 @@ protected:
         material_compile(0, materials.records[0]);
         set_silhouette(0);
         lights_reset();
-        scene_slot = draw_test_sphere;
+        scene.scene_slot = draw_test_sphere;
         centre_x = windows.records[0].width / 2;
         centre_y = windows.records[0].height / 2;
     }
-    void TearDown() override { scene_slot = nullptr; }
+    void TearDown() override { scene.scene_slot = nullptr; }
     int centre_x = 0, centre_y = 0;
 };
 

@@ -1,3 +1,4 @@
+#include "render/scene.h"
 #include "render/materials.h"
 
 #include <gtest/gtest.h>
