@@ -1,4 +1,3 @@
-#include "render/scene.h"
 #include "core/placeholders.h"
 
 #include <sys/time.h>
@@ -155,6 +154,7 @@ int dragged_bead = -1;
 #include "core/values.h"
 #include "render/lighting.h"
 #include "render/materials.h"
+#include "render/scene.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/startup.h"
@@ -261,12 +261,14 @@ bool panel_own_stroke_size = false;
 
 void run_function_key(int, int, int) {}
 
-// The display command's immediate form draws the view now, whatever `Drawing`.
+// The display command's immediate form draws the view now, whatever `Drawing`,
+// through the display callback slot.
 static void disp_command(COMMAND_ARGS) {
-    if (!graphics_enabled()) return;
+    if (!graphics_enabled() || !scene.display_callback) return;
     int drawing = params.Drawing;
     params.Drawing = 1;
-    display_scene();
+    make_view_current();
+    scene.display_callback();
     glFinish();
     params.Drawing = drawing;
 }

@@ -15,22 +15,22 @@
 #include "model/reset_hooks.h"
 #include "render/colours.h"
 #include "render/geometry_sink.h"
+#include "render/materials.h"
 #include "render/tube.h"
 
 DrawState draw_state;
 
-// Materials belong to the material module; until it is wired in, a material
-// is only its colour, set straight through OpenGL when a context exists.
-static void material_list(int) {}
-static void material_colour(const char*, const double* rgb) {
-    if (sink_state.gl_ready) glColor3dv(rgb);
+// A component's own colour goes into the named material (diffuse, and a
+// fifth of it as ambient) before the component is drawn.
+static void material_colour(const char* material, const double* rgb) {
+    set_material_simple(material, 4, rgb[0], rgb[1], rgb[2]);
 }
 
 static const double* pos(int bead) { return arena.bead_pos[bead]; }
 
 static void tube_colour(int c) {
     if (params.scmode == 1)
-        material_list(0);
+        call_display_list(0);
     else if (params.scmode == 2 || params.scmode == 4)
         material_colour("smoothtubes", arena.components[c].rgb);
 }
@@ -249,7 +249,7 @@ void draw_bead_sphere(const double* p, double r) {
 void draw_beads(int c) {
     if (!sink_state.gl_ready) return;
     ensure_bead_list();
-    material_list(1);
+    call_display_list(1);
     const ComponentRecord& rec = arena.components[c];
     int last = rec.last;
     if (draw_state.head_mode) last = std::min(last, rec.first + draw_state.head_count + 1);
@@ -366,8 +366,8 @@ static void draw_frenet_tubes() {
         params.par_Npoly = 0;
         quad.component = c;
         if (params.scmode == 1)
-            material_list(0);
-        else
+            call_display_list(0);
+        else if (params.scmode == 2 || params.scmode == 4)
             material_colour("smoo", rec.rgb);
         int beads = rec.last - rec.first + 1;
         tube_path_reset(beads * params.ncurve);
@@ -381,7 +381,7 @@ static void draw_frenet_tubes() {
 }
 
 static void draw_cylinders() {
-    if (params.ccmode == 1) material_list(7);
+    if (params.ccmode == 1) call_display_list(7);
     if (params.ccmode == 2) spread_hues_into_components();
     for (int c = 0; c < arena.component_count; ++c) {
         const ComponentRecord& rec = arena.components[c];
@@ -444,7 +444,7 @@ void draw_knot() {
     }
     if (f & kShowLines) draw_lines();
     if ((f & kShowVelocities) && sink_state.gl_ready) {
-        material_list(1);
+        call_display_list(1);
         for (int b = 0; b < arena.bead_count; ++b) {
             Vec3 p;
             vec3_scale(p, arena.bead_vel[b], params.par0);

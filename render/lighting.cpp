@@ -1,4 +1,3 @@
-#include "render/scene.h"
 #include "render/lighting.h"
 
 #include <GL/freeglut.h>
@@ -265,7 +264,6 @@ static void light_command(COMMAND_ARGS) {
 static void glop_command(COMMAND_ARGS) { glop_option(words[1], words[2], ivals[1], nargs); }
 
 void register_lighting_commands() {
-    scene_hooks.load_lighting_preference = lights_reset;
     register_command("light", light_command);
     register_command("glop,gloption", glop_command);
 }

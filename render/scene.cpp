@@ -12,15 +12,21 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/placeholders.h"
 #include "core/values.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
+#include "render/lighting.h"
+#include "render/materials.h"
+#include "ui/windows.h"
 
 SceneHooks scene_hooks;
 SceneState scene;
 
 SceneState::SceneState() : scene_slot(draw_knot), display_callback(display_scene) {}
 
+// OpenGL calls need the context that the set-up found; GLUT's own queries
+// (the screen size) only need GLUT, which is up before any window opens.
 static bool gl_available() { return channels.graphics && sink_state.gl_ready; }
 
 void gl_check_error(const char* where) {
@@ -63,7 +69,7 @@ int screen_width(int override_value) {
         return 0;
     }
     if (scene.screen_width_override) return scene.screen_width_override;
-    return gl_available() ? glutGet(GLUT_SCREEN_WIDTH) : 0;
+    return graphics_enabled() ? glutGet(GLUT_SCREEN_WIDTH) : 0;
 }
 
 int screen_height(int override_value) {
@@ -72,7 +78,7 @@ int screen_height(int override_value) {
         return 0;
     }
     if (scene.screen_height_override) return scene.screen_height_override;
-    return gl_available() ? glutGet(GLUT_SCREEN_HEIGHT) : 0;
+    return graphics_enabled() ? glutGet(GLUT_SCREEN_HEIGHT) : 0;
 }
 
 void set_dowker_text_object(void* p) { scene.dowker_text_object = p; }
@@ -125,7 +131,7 @@ void display_scene() {
     }
     if ((scene.dowker_text_object || scene.dowker_text_buffer) && scene_hooks.refresh_dowker_text)
         scene_hooks.refresh_dowker_text();
-    if (scene_hooks.make_view_current) scene_hooks.make_view_current();
+    make_view_current();
     set_clear_colour_cached(params.background);
     if (scene.clear_once) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -139,7 +145,7 @@ void display_scene() {
     if (!(scene_hooks.own_transform && scene_hooks.own_transform())) apply_model_transform();
     if (scene.clip_plane) glEnable(GL_CLIP_PLANE0);
     if (scene.scene_slot) scene.scene_slot();
-    if (scene_hooks.draw_silhouette) scene_hooks.draw_silhouette();
+    if (materials.silhouette) draw_silhouette();
     if (scene_hooks.draw_extras) scene_hooks.draw_extras();
     if (scene.clip_plane) glDisable(GL_CLIP_PLANE0);
     glPopMatrix();
@@ -154,14 +160,14 @@ void init_graphics() {
     if (!channels.graphics || !glXGetCurrentContext()) return;
     sink_state.gl_ready = 1;
     gl_check_error("init_graphics a");
-    if (scene_hooks.set_interaction_mode_0) scene_hooks.set_interaction_mode_0();
+    set_interaction_mode(0);
     gl_check_error("init_graphics b1");
     scene.double_buffer = 1;
     glDrawBuffer(GL_BACK);
     gl_check_error("init_graphics b2");
-    glDisable(GL_BLEND);
+    blend_function("off", "", 1);
     gl_check_error("init_graphics b3");
-    glEnable(GL_DEPTH_TEST);
+    depth_test(1);
     gl_check_error("init_graphics b4");
     scene.clear_mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     gl_check_error("init_graphics b5");
@@ -179,10 +185,10 @@ void init_graphics() {
     glLoadIdentity();
     gluLookAt(0, 0, params.v_dist, 0, 0, 0, 0, 1, 0);
     gl_check_error("init_graphics g");
-    if (scene_hooks.build_materials) scene_hooks.build_materials();
+    materials_build();
     gl_check_error("init_graphics h");
     set_draw_function("normal");
-    if (scene_hooks.load_lighting_preference) scene_hooks.load_lighting_preference();
+    lights_reset();
     set_clear_colour_cached(params.background);
     gl_check_error("init_graphics i");
     glEnable(GL_CULL_FACE);

@@ -11,21 +11,15 @@
 // Pieces of the frame that other modules draw; each slot stays empty until
 // its module sets it.
 struct SceneHooks {
-    void (*make_view_current)() = nullptr;
     bool (*side_by_side_stereo)() = nullptr;   // true: it drew the frame
     bool (*stereo_buffers)() = nullptr;        // quad-buffer stereo or anaglyph
     void (*refresh_dowker_text)() = nullptr;
     void (*draw_background_image)() = nullptr;
     const double* (*knot_rotation)() = nullptr;   // 16 doubles, OpenGL order
     bool (*own_transform)() = nullptr;            // the view sets its own transform
-    void (*draw_silhouette)() = nullptr;
     void (*draw_extras)() = nullptr;              // 3-D extras, selection, scenery
     void (*draw_overlays)() = nullptr;            // information texts and overlays
     void (*after_frame)() = nullptr;              // accumulation buffer
-    // Steps of the set-up that other modules own.
-    void (*set_interaction_mode_0)() = nullptr;
-    void (*build_materials)() = nullptr;
-    void (*load_lighting_preference)() = nullptr;
 };
 extern SceneHooks scene_hooks;
 

@@ -8,9 +8,16 @@
 #include "core/util/vec3.h"
 #include "model/arena.h"
 #include "render/geometry_sink.h"
+#include "render/materials.h"
 
 SmoothTubeState tube;
-TubeHooks tube_hooks;
+
+// A bead's own colour goes into the tube material, as a component's does.
+static void apply_tube_material(const double* rgb) {
+    set_material_simple("smoothtubes", 4, rgb[0], rgb[1], rgb[2]);
+}
+
+TubeHooks tube_hooks{.apply_tube_colour = apply_tube_material};
 
 static int nseg_limit_calls = 0;
 

@@ -55,7 +55,7 @@ struct TubeHooks {
     bool (*radius_program)(double* radius) = nullptr;
     // The colour of a bead (red below -0.5: none); null when beads carry none.
     const double* (*bead_colour)(int bead) = nullptr;
-    // Applies a colour to the tube material.
+    // Applies a bead's colour to the tube material ("smoothtubes" by default).
     void (*apply_tube_colour)(const double* rgb) = nullptr;
     // Stops a running relaxation (the graphics panic).
     void (*stop_relaxation)() = nullptr;

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <numeric>
 
-#include "render/scene.h"
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
@@ -22,6 +21,7 @@
 #include "core/timed_commands.h"
 #include "core/util/strings.h"
 #include "core/values.h"
+#include "render/scene.h"
 #include "ui/console.h"
 
 WindowState windows;
@@ -554,8 +554,6 @@ static void resize_command(COMMAND_ARGS) {
 static void cursor_command(COMMAND_ARGS) { set_cursor_mode(ivals[0], nargs); }
 
 void register_window_commands() {
-    scene_hooks.make_view_current = make_view_current;
-    scene_hooks.set_interaction_mode_0 = [] { set_interaction_mode(0); };
     register_command("cursor", cursor_command);
     register_command("resize", resize_command);
 }

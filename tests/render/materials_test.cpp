@@ -1,4 +1,3 @@
-#include "render/scene.h"
 #include "render/materials.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/registry.h"
+#include "render/colours.h"
 
 namespace {
 

@@ -244,14 +244,14 @@ TEST_F(WindowSession, render_state_commands_report_with_a_window) {
          "silhouette  tess  reset\n"},
         {"glop p l", ""},
         {"glop r", ""},
-        {"material b green", ""},
+        {"material b green", ""},   // the database's green is 0 128 0
         {"smat b",
-         "SPECULAR  1.00 1.00 1.00\nDIFFUSE   0.00 1.00 0.00\nAMBIENT   0.00 0.20 0.00\n"
+         "SPECULAR  1.00 1.00 1.00\nDIFFUSE   0.00 0.50 0.00\nAMBIENT   0.00 0.10 0.00\n"
          "SHININESS 30.00\nEMISSION  0.40 0.20 0.00\nALPHA     1.00\n"},
         {"material bead green s", ""},
         {"matrgb c 2 -1 0.5", ""},
         {"smat bead",
-         "SPECULAR  0.00 1.00 0.00\nDIFFUSE   0.00 1.00 0.00\nAMBIENT   0.00 0.20 0.00\n"
+         "SPECULAR  0.00 0.50 0.00\nDIFFUSE   0.00 0.50 0.00\nAMBIENT   0.00 0.10 0.00\n"
          "SHININESS 30.00\nEMISSION  0.40 0.20 0.00\nALPHA     1.00\n"},
         {"smat cyl",
          "SPECULAR  0.50 0.50 0.50\nDIFFUSE   1.00 0.00 0.50\nAMBIENT   0.20 0.00 0.10\n"
@@ -284,8 +284,11 @@ TEST_F(WindowSession, render_state_commands_report_with_a_window) {
         {"zfunction l", ""},
         {"zfunction leq", ""},
         {"zfunction foo", " *** Unknown option.\n"},
-        {"zbuffer off", ""},
-        {"backface on", ""},
+        {"zbuffer off", "zbuffer is off\n"},
+        {"zbuffer", "zbuffer is off\n"},
+        {"zbuffer t", "zbuffer is on\n"},
+        {"zbuffer maybe", ""},
+        {"backface on", "backface is on\n"},
         {"wincom font 7", "Usage: wincom font WHICH\nwhere WHICH is from 0 to 6\n"},
         {"wincom font 5", "Fixed Width 8x13 8x13 18\n"},
         {"wincom font", "Usage:\n  wincom font 4|5|6   (default is 6)\n"},
