@@ -182,6 +182,66 @@ TEST_F(WindowSession, without_the_main_loop_disp_draws_the_view) {
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
 
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int sum() const { return r + g + b; }
+};
+
+// The pixels of one screenshot row, from x0 on, w of them.
+std::vector<Rgb> row_of(const std::string& shot, int x0, int y, int w) {
+    std::string text = xtest::shell("convert " + shot + " -crop " + std::to_string(w) + "x1+" +
+                                    std::to_string(x0) + "+" + std::to_string(y) +
+                                    " -depth 8 txt:- 2>/dev/null");
+    std::vector<Rgb> row(w);
+    std::stringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int x, y0, r, g, b;
+        if (sscanf(line.c_str(), "%d,%d: (%d,%d,%d", &x, &y0, &r, &g, &b) == 5 && x >= 0 && x < w)
+            row[x] = {r, g, b};
+    }
+    return row;
+}
+
+TEST_F(WindowSession, the_knot_is_drawn_lit_in_its_material) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    auto view = server.geometry(kView);
+    ASSERT_GT(view.width, 100);
+    int y = view.y + view.height / 2;
+    auto shot_row = [&](const char* lines, const char* name) {
+        yw.send(std::string(lines) + "\n");
+        xtest::pause_ms(600);
+        std::string shot = yw.folder() + "/" + name + ".png";
+        server.screenshot(shot);
+        return row_of(shot, view.x, y, view.width);
+    };
+    // The component's own hue (hue 33, orange) written into the tube material.
+    auto hue = shot_row("torus 2 3; disp", "hue");
+    // The material's own colour.
+    auto blue = shot_row("scmode = 1; matrgb s 0 0 1; disp", "blue");
+    // No light: only the dim ambient share is left.
+    auto dark = shot_row("light off 0; disp", "dark");
+    yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+
+    int tube = 0, orange = 0, bluish = 0, darker = 0;
+    for (int x = 0; x < view.width; x++) {
+        const Rgb& p = hue[x];
+        if (p.r == 0x44 && p.g == 0x44 && p.b == 0x44) continue;   // the background
+        tube++;
+        if (p.r > p.b + 100 && p.g > p.b) orange++;
+        if (blue[x].b > blue[x].r + 100 && blue[x].b > blue[x].g + 100) bluish++;
+        if (dark[x].sum() * 3 < blue[x].sum()) darker++;
+    }
+    EXPECT_GE(tube, 40);
+    // Edges blend into the background; nearly all the rest is the tube's colour.
+    EXPECT_GE(orange * 10, tube * 8) << orange << " of " << tube;
+    EXPECT_GE(bluish * 10, tube * 8) << bluish << " of " << tube;
+    EXPECT_GE(darker * 10, tube * 8) << darker << " of " << tube;
+}
+
 // Commands whose reports need an OpenGL context: one program with a view
 // window and standard input, each line followed by what it prints.
 TEST_F(WindowSession, render_state_commands_report_with_a_window) {
