@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
-#include "render/colours.h"
+#include "model/load.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "core/parameters.h"
 #include "construct/construct.h"
 #include "core/placeholders.h"
+#include "model/load.h"
 #include "core/values.h"
 #include "model/arena.h"
-#include "render/colours.h"
 
 void duplicate_component(int c) {
     if (c < 0 || c >= arena.component_count) {

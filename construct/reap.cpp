@@ -7,10 +7,10 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "model/load.h"
 #include "core/registry.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
-#include "render/colours.h"
 
 CutReapState cut_reap;
 

@@ -21,9 +21,16 @@ ExecutorState executor;
 
 int run_command_words(const char*, char (*words)[kWordSize], int* ivals, double* rvals,
                       unsigned char* kinds, const short*, int nargs) {
-    if (alias_hook(1, words, nargs)) return 1;
+    if (alias_hook(1, words, ivals, kinds, nargs)) return 1;
 
     FILE* target = nullptr;
+    const bool redirecting =
+        (nargs >= 2 && (strcmp(words[nargs - 1], ">") == 0 || strcmp(words[nargs - 1], ">>") == 0)) ||
+        (nargs >= 1 && strcmp(words[nargs], ">") == 0);
+    if (redirecting && (refused_effects() & kEffectWritesFiles)) {
+        complain("!output redirection is not allowed in a knot file's command line");
+        return 1;
+    }
     if (nargs >= 2 && (strcmp(words[nargs - 1], ">") == 0 || strcmp(words[nargs - 1], ">>") == 0)) {
         const char* mode = strcmp(words[nargs - 1], ">") == 0 ? "w" : "a";
         target = find_file_open(words[nargs], mode);

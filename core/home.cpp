@@ -295,6 +295,6 @@ static void path_command(COMMAND_ARGS) {
 static void home_command(COMMAND_ARGS) { message_out_string(home_state.home_folder + "\n"); }
 
 void register_path_commands() {
-    register_command("path", path_command);
+    register_command("path", path_command, kEffectChangesFolders);
     register_command("home", home_command);
 }

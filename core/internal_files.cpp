@@ -71,4 +71,4 @@ static void file_command(COMMAND_ARGS) {
     run_system_opener(words[2]);
 }
 
-void register_file_command() { register_command("file", file_command); }
+void register_file_command() { register_command("file", file_command, kEffectRunsPrograms); }

@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/interpreter.h"
+#include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/shutdown.h"
@@ -20,6 +21,65 @@ std::string fraction_zoo_name(int, int) { return std::string(); }
 
 
 void init_menus() {}
+double* knot_rotation_matrix() {
+    static double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return matrix;
+}
+
+void project_to_window(const double*, double* window) {
+    window[0] = window[1] = window[2] = 0.0;
+}
+
+
+#include "core/util/numeric.h"
+#include "model/arena.h"
+
+void translate_to_lattice() {
+    if (arena.bead_count == 0) return;
+    double d[3];
+    for (int k = 0; k < 3; ++k) d[k] = nint(arena.bead_pos[0][k]) - arena.bead_pos[0][k];
+    if (d[0] == 0 && d[1] == 0 && d[2] == 0) return;
+    for (int i = 0; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] += d[k];
+    params.dirty = params.locdirty = 1;
+}
+
+void centre_knot_default() {
+    if (arena.bead_count == 0) return;
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = arena.bead_pos[0][k];
+    for (int i = 1; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmin(lo[k], arena.bead_pos[i][k]);
+            hi[k] = std::fmax(hi[k], arena.bead_pos[i][k]);
+        }
+    for (int i = 0; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] -= 0.5 * (lo[k] + hi[k]);
+    params.dirty = params.locdirty = 1;
+}
+
+void fit_to_default(int given, double size) {
+    if (arena.component_count == 0) return;
+    if (!given) size = 1.5;
+    if (size == 0) {
+        complain("value should be non-zero");
+        return;
+    }
+    centre_knot_default();
+    double h = 0;
+    for (int i = 0; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) h = std::fmax(h, arena.bead_pos[i][k]);
+    if (h <= 0) return;
+    const double f = size / h;
+    for (int i = 0; i < arena.bead_count; ++i)
+        for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] *= f;
+    params.dirty = params.locdirty = 1;
+}
+
+void reflect_knot_z() {
+    for (int i = 0; i < arena.bead_count; ++i) arena.bead_pos[i][2] = -arena.bead_pos[i][2];
+    params.dirty = params.locdirty = 1;
+}
 bool hardware_accumulation_buffer() { return false; }
 
 bool shm_start() { return false; }
@@ -31,29 +91,42 @@ void osc_stop() {}
 void close_exhibit_log() {}
 void save_panel_memo() {}
 
-bool is_safe_position() { return true; }
 
 int dna_draw_mode() { return 1; }
 std::string sorvane_preference_lines() { return std::string(); }
 void sorvane_apply_preference(const char*, int, int, double, double) {}
 
-std::string format_duration(double s) {
-    char text[64];
-    if (s < 0.3) {
-        snprintf(text, sizeof text, "%f seconds", s);
-    } else if (s < 60) {
-        snprintf(text, sizeof text, "%.2f seconds", s);
-    } else if (double m = s / 60; m < 60) {
-        snprintf(text, sizeof text, "%.2f minutes", m);
-    } else if (double h = m / 60; h < 24) {
-        snprintf(text, sizeof text, "%.2f hours", h);
-    } else if (double d = h / 24; d < 365.24) {
-        snprintf(text, sizeof text, "%.2f days", d);
-    } else {
-        snprintf(text, sizeof text, "%.4f years", d / 365.24);
-    }
-    return text;
+void knot_bounding_box(double max[3], double min[3]) {
+    for (int k = 0; k < 3; k++) max[k] = min[k] = 0.0;
 }
+// An unknown box: its corners compare unequal with everything, so no two
+// components are taken to share one.
+void component_bounding_box(double max[3], double min[3], int) {
+    for (int k = 0; k < 3; k++) max[k] = min[k] = std::nan("");
+}
+double knot_diameter() { return 0.0; }
+double max_bead_distance_from_origin() { return 0.0; }
+double knot_thickness() { return 0.0; }
+double link_thickness() { return 0.0; }
+double average_crossing_number(int, bool) { return 0.0; }
+int current_projection_crossings() { return 0; }
+int knot_determinant() { return 1; }
+double min_cylinder_distance() { return 0.0; }
+double current_energy() { return 0.0; }
+bool relax_running() { return false; }
+bool bounding_spheres_disjoint() { return true; }
+bool bfacf_check() { return false; }
+bool stereo_mode_on() { return false; }
+bool split_screen_stereo_on() { return false; }
+bool accumulation_buffer_in_use() { return false; }
+bool idle_command_set() { return false; }
+bool knot_sequence_at_end() { return false; }
+
+int current_panel_number() { return 0; }
+int current_page_number() { return 0; }
+void select_subpanel(int, int) {}
+void set_history_buttons(bool, bool) {}
+
 
 void rotate_knot_xyz(int component, int axis, double degrees) {
     if (component < 0 || component >= arena.component_count || axis < 0 || axis > 2) return;
@@ -76,8 +149,6 @@ UtilitySphere utility_sphere;
 
 #include "core/util/vec3.h"
 
-int move_is_safe(const double*, int, int, int) { return 1; }
-int32_t refused_move_count() { return 0; }
 
 // Closest points of two segments by clamping the line-line parameters.
 double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
@@ -143,6 +214,8 @@ int dragged_bead = -1;
 // Stand-ins around the windows, materials and lights.
 
 #include <GL/freeglut.h>
+
+#include "dynamics/relax.h"
 #include <GL/glu.h>
 
 #include <strings.h>
@@ -187,6 +260,8 @@ void set_interaction_mode(int mode) {
     make_view_current();
     glutKeyboardFunc([](unsigned char key, int x, int y) { view_key_down(key, x, y); });
     glutKeyboardUpFunc([](unsigned char key, int x, int y) { view_key_up(key, x, y); });
+    // Relaxation runs one step per idle call in modes 1 and 13.
+    glutIdleFunc(mode == 1 ? relax_idle_func : mode == 13 ? relax_idle_step : nullptr);
 }
 
 void view_keyboard(unsigned char, int, int, int) {}
@@ -276,3 +351,25 @@ static void disp_command(COMMAND_ARGS) {
 void register_placeholder_commands() {
     register_command("disp,display", disp_command);
 }
+
+// ---- Relaxation step services (quiet until their modules exist).
+void draw_control_panel_if_idle_drawing() {}
+void set_manipulate_mode(int) {}
+bool camera_flying() { return false; }
+void fly_step() {}
+void run_step_constraint_hook() {}
+void update_drag_target_window_position() {}
+void run_lua_relax_hook(int) {}
+void plugin_update_tick() {}
+void openal_frame_update() {}
+void scenery_forces() {}
+void scenery_bounce() {}
+void gravity_direction(double out[3]) {
+    out[0] = 0;
+    out[1] = -1;
+    out[2] = 0;
+}
+void map_compute_if_on() {}
+void graph_relax_step() {}
+void rotors_tick_all() {}
+void centre_knot_by_mass() {}

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/conditions.h"
 #include "core/home.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
@@ -20,6 +21,7 @@
 #include "core/timed_commands.h"
 #include "core/values.h"
 #include "core/version.h"
+#include "dynamics/movers.h"
 #include "ui/windows.h"
 
 PreferencesState prefs;
@@ -290,7 +292,7 @@ static void hostname_command(COMMAND_ARGS) {
 
 void register_misc_info_commands() {
     register_command("age", age_command);
-    register_command("www", www_command);
+    register_command("www", www_command, kEffectRunsPrograms);
     register_command("require", require_command);
     register_command("guipref", guipref_command);
     register_command("pid", pid_command);

@@ -20,6 +20,7 @@ struct RegistryState {
     std::unordered_map<std::string, std::string> help;
     bool help_loaded = false;
     std::unordered_map<std::string, std::set<std::string>> unknown_log;
+    unsigned refused = 0;   // CommandEffect bits refused right now
 
     RegistryState() {
         records.max_load_factor(1.0);
@@ -37,12 +38,20 @@ constexpr size_t kUnknownLogLimit = 102;
 
 }  // namespace
 
-void register_command(const std::string& names, CommandHandler handler) {
+void register_command(const std::string& names, CommandHandler handler, unsigned effects) {
     RegistryState& r = registry();
     r.registrations++;
     for (const std::string& name : str_split(",", names, false))
-        r.records[name] = CommandRecord{name, handler, names, 0};
+        r.records[name] = CommandRecord{name, handler, names, 0, effects};
 }
+
+unsigned set_refused_effects(unsigned effects) {
+    unsigned previous = registry().refused;
+    registry().refused = effects;
+    return previous;
+}
+
+unsigned refused_effects() { return registry().refused; }
 
 const CommandRecord* find_command(const std::string& name) {
     auto& records = registry().records;
@@ -68,6 +77,10 @@ bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* iv
     }
     if (nargs == 1 && std::string(words[1]) == "?") {
         show_command_help(name);
+        return true;
+    }
+    if (it->second.effects & registry().refused) {
+        complainf("!`%s' is not allowed in a knot file's command line", name.c_str());
         return true;
     }
     it->second.count++;

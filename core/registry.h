@@ -27,17 +27,37 @@ using CommandHandler = void (*)(char (*words)[kWordSize], int* ivals, double* rv
         [[maybe_unused]] double *rvals, [[maybe_unused]] unsigned char *kinds,        \
         [[maybe_unused]] int nargs
 
+// What a command may do beyond the model and the display. Every module marks
+// its own commands when it registers them, so that lines that come from
+// outside (a knot file's embedded command line) can be held to commands
+// that only change the knot and the view.
+enum CommandEffect : unsigned {
+    kEffectWritesFiles = 1,       // writes, deletes or moves files
+    kEffectChangesFolders = 2,    // changes the working folder or the search paths
+    kEffectDefinesBindings = 4,   // aliases, function keys, key bindings, timed commands
+    kEffectRunsPrograms = 8,      // shell commands, external programs, helpers, plug-ins
+};
+constexpr unsigned kEffectsUntrusted =
+    kEffectWritesFiles | kEffectChangesFolders | kEffectDefinesBindings | kEffectRunsPrograms;
+
 struct CommandRecord {
     std::string name;
     CommandHandler handler = nullptr;
     std::string aliases;   // the whole comma-separated list as registered
     int count = 0;         // calls since start or the last `cdclear`
+    unsigned effects = 0;  // CommandEffect bits
 };
 
 // 1: go on; 0: stop (exit, quit, stop, a failed require).
 extern int command_status;
 
-void register_command(const std::string& names, CommandHandler handler);
+void register_command(const std::string& names, CommandHandler handler, unsigned effects = 0);
+
+// Effects refused right now: a command with any of them is refused with an
+// error instead of running, and so is output redirection while file writes
+// are refused. Returns the previous setting so callers can restore it.
+unsigned set_refused_effects(unsigned effects);
+unsigned refused_effects();
 bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* ivals,
                       double* rvals, unsigned char* kinds, int nargs);
 const CommandRecord* find_command(const std::string& name);

@@ -143,7 +143,7 @@ static void pzoo_command(COMMAND_ARGS) {}
 
 void register_exit_commands() {
     register_command("exit,quit,stop", exit_command);
-    register_command("panic,panick", panic_command);
+    register_command("panic,panick", panic_command, kEffectWritesFiles);   // the panic file
     register_command("triptych", triptych_command);
     register_command("gflush", gflush_command);
     register_command("pzoo", pzoo_command);

@@ -28,8 +28,11 @@
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
+#include "dynamics/forces.h"
 #include "core/version.h"
 #include "model/arena.h"
+#include "model/knot_memory.h"
+#include "model/load.h"
 #include "ui/console.h"
 #include "ui/windows.h"
 
@@ -261,8 +264,9 @@ int yarnwork_main(int argc, char** argv) {
     init_window_records();
     // Module defaults that belong here as their modules land: on-screen text
     // slots, drawing widths, sketch settings, the last loaded file's name,
-    // the interrupt file and the force parameters.
+    // the interrupt file.
     param_set_defaults();
+    reset_force_defaults();
     channels.graphics = display_available() ? 1 : 0;
     if (argc > 0) program_name_mode(argv[0]);
     startup.user_name = environment("USER");
@@ -293,6 +297,7 @@ int yarnwork_main(int argc, char** argv) {
     set_build_suffix();
     allocate_beads(kStartBeads, 1);
     allocate_components(kStartComponents, 1);
+    knot_memory.spread_hues = spread_component_hues;
     // A line the start-up composes is not the user's: -echo does not show it.
     int echo = interp.echo;
     interp.echo = 0;

@@ -250,9 +250,9 @@ static void bindkey_command(COMMAND_ARGS) { bindkey_core(words[1], words[2], nar
 
 void register_timed_commands() {
     // The demo mode's `demo` comes first in this registrar once it exists.
-    register_command("tfunction,tfunc,tfun", tfunction_command);
+    register_command("tfunction,tfunc,tfun", tfunction_command, kEffectDefinesBindings);
     register_command("tmax", tmax_command);
     register_timer_commands();
     register_command("fullscreen,full", fullscreen_command);
-    register_command("bindkey,bind", bindkey_command);
+    register_command("bindkey,bind", bindkey_command, kEffectDefinesBindings);
 }

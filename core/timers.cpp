@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/conditions.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -222,5 +223,5 @@ static void minterrupt_command(COMMAND_ARGS) {
 
 void register_timer_commands() {
     register_command("timer", timer_command);
-    register_command("minterrupt", minterrupt_command);
+    register_command("minterrupt", minterrupt_command, kEffectDefinesBindings);   // the interrupt script
 }

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "model/load.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
@@ -22,7 +23,6 @@
 #include "model/knot.h"
 #include "model/knot_memory.h"
 #include "model/refine.h"
-#include "render/colours.h"
 #include "render/tube.h"
 
 namespace {

@@ -4,6 +4,7 @@
 // taken when the arena is captured and given back when it is installed.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,3 +32,20 @@ void meta_clear(MetaList& list);
 bool meta_empty(const MetaList& list);
 // Ascending by key, equal keys by value, byte-wise; stable.
 void meta_sort(MetaList& list);
+
+// Operations on the live knot's list. A key that is set again keeps its
+// place; a new key goes to the end.
+void meta_reset();
+void meta_set_number(const std::string& key, double value);   // "%f"
+void meta_set_pair(const std::string& key, const std::string& value);
+bool meta_is_empty();
+
+// The META section of the native knot file: the tag, then the length of the
+// rest (4 + key length + value length), the key length, the key and the
+// value, all without terminators. One section per record, in list order.
+void write_meta_sections(FILE* stream);
+// Reads one section (the stream just after the tag) into the live list;
+// 1 to go on, 0 after reporting to end the read.
+int read_meta_section(FILE* stream);
+
+void register_meta_command();

@@ -11,6 +11,7 @@
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/load.h"
 #include "render/colours.h"
 #include "render/draw.h"
 

@@ -419,13 +419,6 @@ void spread_hues_into_components() {
     }
 }
 
-void spread_component_hues() {
-    if (arena.component_count <= 0) return;
-    params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
-    spread_hues_into_components();
-    params.dirty = 1;
-}
-
 void auto_colour_components(bool force) {
     if (arena.component_count < 1) return;
     if (!force && !hue_refresh_allowed()) return;

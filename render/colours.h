@@ -74,9 +74,6 @@ void rgb_from_packed(PackedColour word, double* red, double* green, double* blue
 
 // Gives component i the hue hstart + i * hincr through colour_function.
 void spread_hues_into_components();
-// Spaces the hues evenly (`hincr` := 360 / components, 180 for one),
-// recolours the components and sets `dirty`; nothing without components.
-void spread_component_hues();
 // Recomputes every component's colour from the hue spread; without force
 // only when the display pass's hue refresh rule allows it.
 void auto_colour_components(bool force);

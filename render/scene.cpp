@@ -86,7 +86,7 @@ void set_dowker_text_buffer(void* p) { scene.dowker_text_buffer = p; }
 
 static void apply_model_transform() {
     glTranslated(params.trx, params.try_, params.trz);
-    if (scene_hooks.knot_rotation) glMultMatrixd(scene_hooks.knot_rotation());
+    glMultMatrixd(knot_rotation_matrix());
     glScaled(params.scale * scene.nonprop[0], params.scale * scene.nonprop[1],
              params.scale * scene.nonprop[2]);
 }
@@ -152,6 +152,10 @@ void display_scene() {
     if (scene_hooks.draw_overlays) scene_hooks.draw_overlays();
     if (scene_hooks.after_frame) scene_hooks.after_frame();
     end_frame();
+}
+
+void call_display_function() {
+    if (scene.display_callback) scene.display_callback();
 }
 
 void init_graphics() {

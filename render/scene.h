@@ -15,7 +15,6 @@ struct SceneHooks {
     bool (*stereo_buffers)() = nullptr;        // quad-buffer stereo or anaglyph
     void (*refresh_dowker_text)() = nullptr;
     void (*draw_background_image)() = nullptr;
-    const double* (*knot_rotation)() = nullptr;   // 16 doubles, OpenGL order
     bool (*own_transform)() = nullptr;            // the view sets its own transform
     void (*draw_extras)() = nullptr;              // 3-D extras, selection, scenery
     void (*draw_overlays)() = nullptr;            // information texts and overlays
@@ -44,6 +43,9 @@ struct SceneState {
 extern SceneState scene;
 
 void display_scene();
+// Runs the display callback slot (`display_scene` unless `dfunc` chose
+// another), as the relaxation runs do between steps.
+void call_display_function();
 // The radius series: the knot drawn again and again while `cyl-rad` runs
 // geometrically from 0.06 to 3 times its value.
 void display_radius_series();

@@ -61,5 +61,5 @@ static void abcd_command(COMMAND_ARGS) { message_printf("%d %d\n", 0, 0); }
 
 void register_exhibit_commands() {
     register_command("abcd", abcd_command);
-    register_command("exhibit", exhibit_command);
+    register_command("exhibit", exhibit_command, kEffectDefinesBindings);   // interrupt and restart actions
 }

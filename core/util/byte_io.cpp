@@ -34,6 +34,13 @@ void read_le_u16(uint16_t* value, FILE* stream) {
     *value = static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
+int read_be_u16(uint16_t* value, FILE* stream) {
+    unsigned char b[2];
+    if (!get_byte(stream, &b[0]) || !get_byte(stream, &b[1])) return 0;
+    *value = static_cast<uint16_t>((b[0] << 8) | b[1]);
+    return 1;
+}
+
 void write_be_u16(const uint16_t* value, FILE* stream) {
     put_byte(stream, static_cast<unsigned char>(*value >> 8));
     put_byte(stream, static_cast<unsigned char>(*value));

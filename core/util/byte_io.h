@@ -12,6 +12,9 @@ void read_le_u16(uint16_t* value, FILE* stream);
 inline void read_le_i16(int16_t* value, FILE* stream) {
     read_le_u16(reinterpret_cast<uint16_t*>(value), stream);
 }
+// Big-endian 16-bit read for the native knot file; 1 when both bytes were
+// read, else 0 with the destination unchanged.
+int read_be_u16(uint16_t* value, FILE* stream);
 void write_be_u16(const uint16_t* value, FILE* stream);
 void write_le_u16(const uint16_t* value, FILE* stream);
 inline void write_le_i16(const int16_t* value, FILE* stream) {

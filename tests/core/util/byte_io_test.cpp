@@ -86,3 +86,13 @@ TEST(ByteIo, skip_with_negative_count_reads_nothing) {
     EXPECT_EQ(fgetc(f), EOF);
     fclose(f);
 }
+
+TEST(ByteIo, big_endian_u16_reads_in_file_order_and_reports_the_end) {
+    FILE* f = stream_of("\x12\x34\x56");
+    uint16_t v = 7;
+    EXPECT_EQ(read_be_u16(&v, f), 1);
+    EXPECT_EQ(v, 0x1234);
+    EXPECT_EQ(read_be_u16(&v, f), 0);
+    EXPECT_EQ(v, 0x1234);
+    fclose(f);
+}

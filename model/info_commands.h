@@ -1,0 +1,23 @@
+// Commands that report on the live knot or label it: `info`, `coords`,
+// `name`, `nload` and `ca`; the registrar also registers `load`, `save`,
+// `oload` and `osave`.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct KnotLabel {
+    bool on = false;   // the PostScript writer reports the label while set
+    char letter = 'a'; // names the next picture `nload` writes
+};
+extern KnotLabel knot_label;
+
+void clear_knot_label();
+// Sets the knot name; two-character sequences backslash-n become newlines.
+void knot_name_set(const std::string& name);
+// The knot summary of `info`: the short form when the form word abbreviates
+// "short". Texts go to the message output when stream is stdout.
+void tube_mesh_info(const char* form, FILE* stream, const char* prefix, double* centre_x,
+                    double* centre_y, double* radius);
+
+void register_io_commands();

@@ -1,0 +1,43 @@
+// Knots as text: bead coordinates one bead per line, with their variants,
+// Geomview VECT, and the NEWSUD lattice direction string.
+//
+// The reader takes every file that does not begin with the native header:
+// an optional first line holding only the bead count, then data lines of
+// three numbers; any other line ends a component. The characters ( ) , < >
+// [ ] { } and tabs count as blanks. Control lines "% open", "% closed" and
+// lines beginning with "Comp" set whether the components that follow are
+// closed; "% cyl-rad R" sets the cylinder radius.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct TextFileState {
+    // Set by the VECT reader when its file carried colours and cleared when
+    // it had none; the load leaves the colours alone while it is set.
+    bool has_colours = false;
+    // The printf conversion of one coordinate in the text formats; always
+    // a single real conversion (checked when it is set).
+    std::string coordinate_format = "%.15g";
+};
+extern TextFileState text_file;
+
+// Appends the file's components after those in the arena. 1 when at least
+// one bead was read; 0 after reporting, with the arena's counts unchanged.
+int read_text_knot(FILE* stream);
+// The stream is just after the "VECT" line. 1, or 0 after reporting, with
+// the arena's counts unchanged.
+int read_vect(FILE* stream);
+// Reads the next line that holds a decimal digit, without its comment
+// ('#' on), carriage return and line feed, tabs as blanks; false at end of
+// file.
+bool read_data_line(FILE* stream, std::string& line);
+
+// Writes the whole knot in the text format that `sformat` selects (3, 5, 6,
+// 10, 12, 13, 15, 16, 17, 19, 20, 22 or 100); 1, or 0 after reporting.
+int write_text_knot(FILE* stream);
+int write_newsud(FILE* stream);
+// "Component %d of %d:" headers and "%f %f %f" bead lines (coords FILE).
+void write_coordinate_list(FILE* stream);
+// True for the sformat values that write_text_knot handles.
+bool is_text_format(int sformat);

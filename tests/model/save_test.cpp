@@ -1,0 +1,185 @@
+#include "model/save.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "arena_fixture.h"
+#include "core/interpreter.h"
+#include "core/registry.h"
+#include "model/load.h"
+
+namespace {
+
+class SaveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = (init_commands(), true);
+        (void)registered;
+        fresh_arena();
+        params.verbose = 0;
+        snprintf(folder_, sizeof folder_, "/tmp/yw-save-XXXXXX");
+        ASSERT_NE(mkdtemp(folder_), nullptr);
+    }
+    void TearDown() override {
+        ASSERT_EQ(system((std::string("rm -rf ") + folder_).c_str()), 0);
+    }
+    std::string path(const std::string& name) const { return std::string(folder_) + "/" + name; }
+    std::string contents(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string run(const std::string& line) {
+        return shown([&] { execute_line(line); });
+    }
+    char folder_[64];
+};
+
+// Coordinates with few significant digits, so that the shortest text
+// forms and floats carry them exactly.
+const std::vector<TestComponent> kLink = {
+    {{{0, 0, 0}, {1.5, 0, 0.25}, {1.5, 2, -0.5}, {0, 2, 0.125}}, true},
+    {{{5, 5, 5}, {6, 5, 5.5}, {6, 6, 5.5}}, false},
+};
+const std::vector<TestComponent> kLattice = {
+    {{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}, true},
+    {{{4, 4, 4}, {4, 4, 5}, {4, 5, 5}}, false},
+};
+
+TEST_F(SaveTest, formats_that_store_full_coordinates_load_back_the_same_knot) {
+    struct Case {
+        const char* format;           // the FORMAT word
+        const char* extension;
+        bool lattice;                 // lattice coordinates only
+        double tolerance;             // 0: exact
+        bool keeps_open;              // the open component comes back open
+    };
+    const Case cases[] = {
+        {"LOCD", ".k", false, 0, true},    {"float", ".k", false, 0, true},
+        {"LOCI", ".k", true, 0, true},     {"short", ".k", false, 1e-4, true},
+        {"char", ".k", false, 0.05, true}, {"txt", ".txt", false, 0, false},
+        {"oascii", ".txt", false, 0, true}, {"vect", ".vect", false, 0, true},
+        {"int", ".txt", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        fresh_arena();
+        params.verbose = 0;
+        const auto& knot = c.lattice ? kLattice : kLink;
+        set_arena(knot);
+        const std::string file = path(std::string("r") + c.format + c.extension);
+        EXPECT_EQ(run("save " + file + " " + c.format), "") << c.format;
+        fresh_arena();
+        params.verbose = 0;
+        const std::string out = run("load " + file);
+        EXPECT_EQ(out.find("***"), std::string::npos) << c.format << ": " << out;
+        ASSERT_EQ(arena.component_count, 2) << c.format;
+        int bead = 0;
+        for (size_t k = 0; k < knot.size(); ++k) {
+            const ComponentRecord& r = arena.components[k];
+            EXPECT_EQ(r.last - r.first + 1, static_cast<int>(knot[k].points.size())) << c.format;
+            EXPECT_EQ(r.closed != 0, knot[k].closed || !c.keeps_open) << c.format << " component " << k;
+            for (const Point3& p : knot[k].points) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    if (c.tolerance == 0)
+                        EXPECT_EQ(arena.bead_pos[bead][axis], p[axis]) << c.format << " bead " << bead;
+                    else
+                        EXPECT_NEAR(arena.bead_pos[bead][axis], p[axis], c.tolerance) << c.format;
+                }
+                ++bead;
+            }
+        }
+    }
+}
+
+TEST_F(SaveTest, exact_doubles_survive_the_double_form) {
+    set_arena({{{{0.1, 1.0 / 3.0, M_PI}, {-1e-300, 1e300, 2.0 / 7.0}, {1, 1, 1}}, true}});
+    run("save " + path("d.k") + " double");
+    const double expected[3] = {0.1, 1.0 / 3.0, M_PI};
+    fresh_arena();
+    params.verbose = 0;
+    run("load " + path("d.k"));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(arena.bead_pos[0][k], expected[k]);
+    EXPECT_EQ(arena.bead_pos[1][1], 1e300);
+}
+
+// Nothing already on disk is lost when a save is refused or its writer fails.
+TEST_F(SaveTest, failed_saves_leave_the_old_file_and_the_ring_alone) {
+    set_arena(kLink);
+    const std::string old_text = "precious\n";
+    std::ofstream(path("keep.k")) << old_text;
+    const std::string ring_before = recent_file(0);
+    struct Case {
+        std::string line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"save " + path("keep.k") + " ming", " *** must be a one component knot\n"},
+        {"save " + path("keep.k") + " newsud",
+         " *** knot not suitable for this output format\nconsider doing a `translate to lattice'\n"},
+        {"save " + path("keep.k") + " 7", " *** bad value (7) for save format\n"},
+        {"save " + path("keep.k") + " cube", " *** cubic-lattice knot files cannot be written yet, nothing saved\n"},
+        {"save " + path("keep.k") + " bogus", " *** unknown option, nothing saved\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.line), c.message) << c.line;
+        EXPECT_EQ(contents("keep.k"), old_text) << c.line;
+        EXPECT_EQ(recent_file(0), ring_before) << c.line;
+    }
+    // No temporary file is left beside the target.
+    std::string listing = shown([&] { EXPECT_EQ(system(("ls -A " + std::string(folder_)).c_str()), 0); });
+    EXPECT_EQ(listing, "keep.k\n");
+}
+
+TEST_F(SaveTest, noclobber_refuses_and_a_replaced_file_keeps_its_mode) {
+    set_arena(kLink);
+    std::ofstream(path("m.k")) << "old\n";
+    chmod(path("m.k").c_str(), 0640);
+    params.noclobber = 1;
+    EXPECT_EQ(run("save " + path("m.k")), "file `" + path("m.k") + "' already exists, ignoring save...\n");
+    EXPECT_EQ(contents("m.k"), "old\n");
+    params.noclobber = 0;
+    EXPECT_EQ(run("save " + path("m.k")), "");
+    EXPECT_EQ(contents("m.k").substr(0, 8), "Yarnwork");
+    struct stat st;
+    ASSERT_EQ(stat(path("m.k").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(SaveTest, append_adds_to_the_old_file) {
+    set_arena({{{{1, 2, 3}, {4, 5, 6}}, true}});
+    std::ofstream(path("a.txt")) << "first\n";
+    run("save -a " + path("a.txt") + " txt");
+    EXPECT_EQ(contents("a.txt"), "first\n1 2 3\n4 5 6\n");
+}
+
+TEST_F(SaveTest, the_ring_keeps_the_ten_newest_names) {
+    set_arena(kLink);
+    for (int i = 0; i < 12; ++i) run("save " + path("s" + std::to_string(i) + ".k"));
+    EXPECT_EQ(recent_file(0), path("s11.k"));
+    EXPECT_EQ(recent_file(9), path("s2.k"));
+    run("save " + path("s4.k") + " LOCD");
+    fresh_arena();
+    params.verbose = 0;
+    EXPECT_EQ(run("load *s9"), "");
+    EXPECT_EQ(load_state.last_loaded_name, path("s3.k"));
+    EXPECT_EQ(arena.bead_count, 7);
+}
+
+TEST(ComposedLines, file_names_are_quoted_and_names_with_quotes_refused) {
+    std::string quoted;
+    EXPECT_TRUE(quote_for_command("my knot.k", quoted));
+    EXPECT_EQ(quoted, "\"my knot.k\"");
+    EXPECT_EQ(shown([&] { EXPECT_FALSE(quote_for_command("a\"; save x", quoted)); }),
+              " *** file name `a\"; save x' holds a double quote, not used\n");
+}
+
+TEST(QuickSave, date_prefix_takes_day_month_and_year_also_for_one_digit_days) {
+    EXPECT_EQ(quick_prefix_from_date("Tue Dec 15 09:00:00 2026 UTC"), "15Dec26");
+    EXPECT_EQ(quick_prefix_from_date("Sat Dec  5 09:00:00 2026 UTC"), "5Dec26");
+}
+
+}  // namespace
