@@ -30,6 +30,7 @@
 #include "model/text_file.h"
 #include "render/colours.h"
 #include "render/draw.h"
+#include "render/geometry_sink.h"
 
 LoadState load_state;
 
@@ -737,7 +738,7 @@ int load_knot_file(const char* first, const char* second, int count) {
     if (params.afcentre) centre_knot_default();
     colour_after_load();
     if (params.aftwist) {
-        if (load_state.compute_twists) load_state.compute_twists(params.twdefault);
+        compute_tube_twists(1, params.twdefault);
     } else if (native_file.twist_seen) {
         params.itw = 1;
     } else {
