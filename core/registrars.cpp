@@ -25,6 +25,8 @@
 #include "core/version.h"
 #include "model/components.h"
 #include "model/knot_workbench.h"
+#include "model/sequence.h"
+#include "model/zoo.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "ui/console.h"
@@ -100,7 +102,7 @@ void init_commands() {
     //  58: anout movie
     //  59: mrcout
     //  60: delaunay
-    //  61: zoo
+    register_zoo_commands();            //  61: zoo
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
@@ -121,7 +123,7 @@ void init_commands() {
     //  79: rotor
     //  80: scenery
     //  81: select
-    //  82: sequence
+    register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
     //  85: sound

@@ -556,7 +556,7 @@ bool quote_for_command(const std::string& name, std::string& quoted) {
 
 void reset_load_state() {
     native_file.twist_seen = false;
-    native_file.colours_read = false;
+    native_file.colours_seen = false;
     native_file.pending_numerator = 0;
     native_file.pending_denominator = 0;
     native_file.has_embedded_command = false;
@@ -576,7 +576,7 @@ void spread_component_hues() {
 
 void colour_after_load() {
     // Colours that the file itself stored are kept.
-    if (text_file.has_colours || native_file.colours_read) return;
+    if (text_file.has_colours || native_file.colours_seen) return;
     if (params.auto_colour)
         spread_component_hues();
     else
