@@ -224,6 +224,8 @@ TEST_F(ColourFiles, a_missing_database_is_reported_once) {
 #include "core/interpreter.h"
 #include "recording_sink.h"
 
+using namespace drawing_test;
+
 namespace {
 
 class ColourCommand : public testing::Test {

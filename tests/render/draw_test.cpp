@@ -13,6 +13,8 @@
 #include "render/geometry_sink.h"
 #include "render/scene.h"
 
+using namespace drawing_test;
+
 namespace {
 
 class DisplayPass : public testing::Test {

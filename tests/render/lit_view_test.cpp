@@ -22,6 +22,8 @@
 #include "ui/text.h"
 #include "ui/windows.h"
 
+using namespace drawing_test;
+
 namespace {
 
 std::unique_ptr<xtest::XServer> server;

@@ -16,6 +16,10 @@
 #include "render/geometry_sink.h"
 #include "render/tube.h"
 
+// In a namespace of their own: other test fixtures of the same test program
+// define helpers of the same names with other bodies.
+namespace drawing_test {
+
 struct RecordedQuad {
     std::array<std::array<double, 3>, 4> corner;   // in the order the vertex slot saw them
     std::array<std::array<double, 3>, 4> normal;
@@ -136,3 +140,5 @@ inline double distance(const std::array<double, 3>& a, const std::array<double, 
     for (int k = 0; k < 3; ++k) s += (a[k] - b[k]) * (a[k] - b[k]);
     return std::sqrt(s);
 }
+
+}  // namespace drawing_test

@@ -7,6 +7,8 @@
 #include "recording_sink.h"
 #include "render/draw.h"
 
+using namespace drawing_test;
+
 namespace {
 
 class SmoothTube : public testing::Test {
