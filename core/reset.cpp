@@ -29,17 +29,15 @@
 #include "model/transform.h"
 #include "model/transform_commands.h"
 #include "model/zoo.h"
+#include "render/draw.h"
 #include "render/lighting.h"
 #include "render/materials.h"
+#include "render/scene.h"
+#include "render/tube.h"
 #include "ui/console.h"
 #include "ui/windows.h"
 
 ResetState reset_state;
-
-static void set_clear_colour(uint32_t c) {
-    glClearColor((c & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, ((c >> 16) & 255) / 255.0f,
-                 ((c >> 24) & 255) / 255.0f);
-}
 
 // The drawing state of the view window, as it is after start-up.
 static void reset_view_window_drawing() {
@@ -55,6 +53,7 @@ static void reset_view_window_drawing() {
         view_window_size(&width, &height);
         glViewport(0, 0, width, height);
     }
+    scene.display_callback = display_scene;   // the normal draw function
     blend_function("off", "", 1);
     cull_backface(0);
     depth_test(1);
@@ -94,6 +93,7 @@ static void full_reset(bool delete_all, bool clean) {
     if (graphics) reset_view_window_drawing();
 
     reset_force_defaults();
+    for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
     execute_line(std::string("colour init"));
     shade_model("smooth", 1);
@@ -107,10 +107,11 @@ static void full_reset(bool delete_all, bool clean) {
     // The counts describe the knot, which a plain reset keeps.
     params.nbeads = arena.bead_count;
     params.ncomps = arena.component_count;
+    tube_circle_tables();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 
     if (graphics) {
-        set_clear_colour(params.background);
+        set_clear_colour_cached(params.background);
         if (!reset_state.keep_view) reset_projection();
         spread_component_hues();
         lights_reset();
