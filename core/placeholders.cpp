@@ -24,14 +24,8 @@ void assign_background_colour(const char*) {}
 
 
 void init_menus() {}
-double* knot_rotation_matrix() {
-    static double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    return matrix;
-}
-
-void project_to_window(const double*, double* window) {
-    window[0] = window[1] = window[2] = 0.0;
-}
+double angle_unit() { return 1.0; }
+void set_angle_unit(const char*, int, double) {}
 
 int& drawing_mode_flags() {
     static int flags = 0;
@@ -228,6 +222,8 @@ int dragged_bead = -1;
 #include "core/parameters.h"
 #include "core/startup.h"
 #include "ui/console.h"
+#include "ui/camera.h"
+#include "ui/interaction.h"
 #include "ui/windows.h"
 
 bool anaglyph_mode_on() { return anaglyph_flag != 0; }
@@ -361,15 +357,6 @@ void (*scene_slot)() = nullptr;
 int screen_width(int) { return graphics_enabled() ? glutGet(GLUT_SCREEN_WIDTH) : 0; }
 int screen_height(int) { return graphics_enabled() ? glutGet(GLUT_SCREEN_HEIGHT) : 0; }
 
-void reset_projection() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(params.fov, windows.view_aspect, params.v_dist - 7, params.v_dist + 20);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, params.v_dist, 0, 0, 0, 0, 1, 0);
-}
-
 void set_tess_mode(int) {}
 double image_magnification() { return 1.0; }
 
@@ -385,6 +372,8 @@ void display_scene() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     glTranslated(params.trx, params.try_, params.trz);
+    glMultMatrixd(knot_rotation_matrix());
+    glScaled(params.scale, params.scale, params.scale);
     if (scene_slot) scene_slot();
     if (materials.silhouette) draw_silhouette();
     glPopMatrix();
@@ -399,25 +388,12 @@ void init_graphics() {
     blend_function("off", "", 1);
     depth_test(1);
     glEnable(GL_NORMALIZE);
-    reset_projection();
+    camera_initial_setup();
     materials_build();
     lights_reset();
     set_clear_colour(params.background);
     glEnable(GL_CULL_FACE);
 }
-
-int interaction_mode = 0;
-
-void set_interaction_mode(int mode) {
-    interaction_mode = mode;
-    if (!graphics_enabled() || !windows.records[0].open) return;
-    make_view_current();
-    glutKeyboardFunc([](unsigned char key, int x, int y) { view_key_down(key, x, y); });
-    glutKeyboardUpFunc([](unsigned char key, int x, int y) { view_key_up(key, x, y); });
-}
-
-void view_keyboard(unsigned char, int, int, int) {}
-void rotate_view_named(const char*) {}
 
 static void draw_panel_window() {
     glClearColor(0, 0, 0, 1);

@@ -23,12 +23,11 @@ std::string fraction_zoo_name(int p, int q);
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
-// View: the knot rotation matrix of the view state, 16 doubles in OpenGL's
-// column order; the identity until the view exists.
-double* knot_rotation_matrix();
-
-// View: window coordinates of a model point; the stand-in gives zeros.
-void project_to_window(const double* point, double* window);
+// Whole-knot transforms: the angle unit of typed angles (degrees per unit)
+// and the `rotate inunits` form that sets and shows it. The stand-in keeps
+// degrees and ignores the form.
+double angle_unit();
+void set_angle_unit(const char* unit_word, int count, double value);
 
 // Drawing: the drawing-mode flags of the display pass.
 int& drawing_mode_flags();
@@ -151,16 +150,8 @@ void init_graphics();
 extern void (*scene_slot)();
 int screen_width(int override_value);
 int screen_height(int override_value);
-void reset_projection();
 void set_tess_mode(int mode);
 double image_magnification();
-
-// Interaction modes: the current mode; mode 0 installs the view window's
-// keys (mouse navigation is not built yet).
-extern int interaction_mode;
-void set_interaction_mode(int mode);
-void view_keyboard(unsigned char key, int down, int x, int y);
-void rotate_view_named(const char* name);
 
 // Control panel: a window at the panel's place that draws nothing yet.
 void init_control_panel(int preferred_x);

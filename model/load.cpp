@@ -28,6 +28,7 @@
 #include "model/native_file.h"
 #include "model/save.h"
 #include "model/text_file.h"
+#include "ui/camera.h"
 
 LoadState load_state;
 

@@ -18,6 +18,7 @@
 #include "core/util/numeric.h"
 #include "model/arena.h"
 #include "model/meta.h"
+#include "ui/camera.h"
 
 NativeFileState native_file;
 

@@ -47,9 +47,11 @@ Rgb pixel(int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
+// The frame scales the scene by `scale`; the sphere keeps the same size on
+// screen whatever that is.
 void draw_test_sphere() {
     call_display_list(0);
-    glutSolidSphere(1.5, 48, 48);
+    glutSolidSphere(1.5 / params.scale, 48, 48);
 }
 
 void frame() {

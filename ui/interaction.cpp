@@ -1,0 +1,178 @@
+#include "ui/interaction.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/interpreter.h"
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "core/placeholders.h"
+#include "core/registry.h"
+#include "core/values.h"
+#include "ui/camera.h"
+#include "ui/console.h"
+#include "ui/mouse.h"
+#include "ui/windows.h"
+
+InteractionState interaction;
+
+static bool view_gl() { return graphics_enabled() && windows.records[0].open; }
+
+static void relax_idle_glut() {
+    if (interaction.relax_idle_func) interaction.relax_idle_func();
+}
+
+static void relax_step_glut() {
+    if (interaction.relax_idle_step) interaction.relax_idle_step();
+}
+
+static void passive_motion_glut(int x, int y) {
+    if (interaction.passive_hook) interaction.passive_hook(x, glutGet(GLUT_WINDOW_HEIGHT) - y);
+}
+
+void set_interaction_mode(int mode) {
+    InteractionState& s = interaction;
+    s.mode = mode;
+    if (!view_gl()) return;
+    make_view_current();
+    glutDisplayFunc(display_scene);
+    glutReshapeFunc(reshape_view_window);
+    if (s.reshape_replaced) reshape_view_window(0, 0);
+    if (s.projection_replaced) set_look_at();
+    s.reshape_replaced = s.projection_replaced = false;
+
+    const InteractionState::Handlers& h =
+        mode >= 0 && mode < 22 ? s.handlers[mode] : InteractionState::Handlers();
+    switch (mode) {
+        case 0:
+            glutIdleFunc(s.has_idle_command ? run_idle_command : nullptr);
+            glutMouseFunc(mouse_button);
+            glutMotionFunc(mouse_motion);
+            if (s.passive_installed) glutPassiveMotionFunc(nullptr);
+            set_mouse_targets(&params.scale, &params.trx, &params.try_);
+            glutKeyboardUpFunc(view_key_up);
+            glutKeyboardFunc(view_key_down);
+            glutSpecialFunc(special_key);
+            s.passive_installed = false;
+            break;
+        case 1:
+        case 13:
+            glutIdleFunc(mode == 1 ? relax_idle_glut : relax_step_glut);
+            glutMouseFunc(mouse_button);
+            glutMotionFunc(mouse_motion);
+            if (mode == 1) dragged_bead = -1;
+            break;
+        case 2:
+        case 21:
+            glutMouseFunc(h.mouse);
+            glutMotionFunc(h.motion);
+            glutKeyboardUpFunc(h.key_up);
+            glutSpecialUpFunc(h.special_up);
+            glutKeyboardFunc(nullptr);
+            glutSpecialFunc(nullptr);
+            break;
+        case 4:
+            glutIdleFunc(nullptr);
+            glutMouseFunc(nullptr);
+            glutMotionFunc(nullptr);
+            if (h.display) glutDisplayFunc(h.display);
+            break;
+        case 8:
+        case 11:
+        case 12:
+            glutIdleFunc(mode == 8 ? h.idle : nullptr);
+            glutMouseFunc(h.mouse);
+            glutMotionFunc(nullptr);
+            if (mode == 11 && h.display) glutDisplayFunc(h.display);
+            break;
+        case 17:
+        case 18:
+        case 20:
+            if (mode != 17) glutIdleFunc(nullptr);
+            glutMouseFunc(h.mouse);
+            glutMotionFunc(h.motion);
+            glutPassiveMotionFunc(h.passive);
+            if (h.display) glutDisplayFunc(h.display);
+            if (mode == 17) {
+                if (h.reshape) glutReshapeFunc(h.reshape);
+                glutKeyboardUpFunc(h.key_up);
+                glutKeyboardFunc(h.key_down);
+            }
+            if (mode == 18) drawing_mode_flags() = 1;
+            if (mode == 20 && h.reshape) {
+                glutReshapeFunc(h.reshape);
+                h.reshape(0, 0);
+                s.reshape_replaced = s.projection_replaced = true;
+            }
+            s.passive_installed = true;
+            break;
+        default:
+            break;
+    }
+    if (h.enter) h.enter();
+}
+
+void run_idle_command() {
+    InteractionState& s = interaction;
+    if (s.has_idle_command) {
+        s.idle_scratch = s.idle_command;
+        execute_line(s.idle_scratch);
+    }
+    if ((params.dirty || params.locdirty) && s.redraw_after_idle) post_view_redisplay();
+}
+
+void set_idle_command(const char* word, int count) {
+    InteractionState& s = interaction;
+    if (!graphics_enabled()) return;
+    if (count > 0 && !abbrev_match(word, "NULL") && !abbrev_match(word, "none") &&
+        !abbrev_match(word, "null")) {
+        if (count == 1 && abbrev_match(word, "-noredraw")) {
+            s.redraw_after_idle = false;
+        } else {
+            s.idle_command = word;
+            s.idle_scratch = word;
+            s.has_idle_command = true;
+        }
+    } else {
+        s.has_idle_command = false;
+        s.idle_command.clear();
+        s.idle_scratch.clear();
+        s.redraw_after_idle = true;
+    }
+    set_interaction_mode(0);
+    if (params.Debug) {
+        if (s.has_idle_command)
+            message_printf("Setting idle function to \"%s\".\n", s.idle_command.c_str());
+        else
+            message_out("Setting idle function to NULL.\n");
+    }
+}
+
+void set_glut_idle(void (*function)()) {
+    if (graphics_enabled()) glutIdleFunc(function);
+}
+
+void set_passive_motion_hook(void (*function)(int x, int y)) {
+    interaction.passive_hook = function;
+    if (graphics_enabled() && glutGetWindow())
+        glutPassiveMotionFunc(function ? passive_motion_glut : nullptr);
+}
+
+static void idle_command(COMMAND_ARGS) {
+    InteractionState& s = interaction;
+    if (nargs >= 1 && std::strcmp(words[1], "-cpi") == 0) {
+        if (nargs >= 2) s.draw_panel_during_relaxation = ivals[1] != 0;
+        message_out(std::string("draw control panel idle set to ") +
+                    (s.draw_panel_during_relaxation ? "on\n" : "off\n"));
+        return;
+    }
+    if (nargs >= 1 && std::strcmp(words[1], "runloop") == 0) {
+        fputs("idle runloop: there is no run loop to wait on\n", stdout);
+        return;
+    }
+    set_idle_command(words[1], nargs);
+}
+
+void register_idle_commands() { register_command("idle,idlefunc", idle_command); }
