@@ -6,8 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "construct/arcjoin.h"
 #include "construct/construct.h"
+#include "construct/cut.h"
+#include "construct/deform.h"
+#include "construct/join.h"
 #include "construct/lissajous.h"
+#include "construct/reap.h"
+#include "construct/renumber.h"
+#include "construct/reorder.h"
 #include "construct/shapes.h"
 #include "construct/torus.h"
 #include "core/messages.h"
@@ -285,18 +292,67 @@ static void lissajous2_command(COMMAND_ARGS) {
                          rvals[5], rvals[6]);
 }
 
+// ---- arena edits
+
+static void swap_command(COMMAND_ARGS) { swap_components(words, ivals, rvals, kinds, nargs); }
+
+static void cut_command(COMMAND_ARGS) { cut_edges(words, ivals, rvals, kinds, nargs); }
+
+static void tsp_command(COMMAND_ARGS) { tsp_reorder_beads(); }
+
+static void nbeads_command(COMMAND_ARGS) { change_bead_count(words[1], ivals[0], rvals[1]); }
+
+static void join_command(COMMAND_ARGS) { join_components(words[1], words[2], ivals[0], ivals[1], nargs); }
+
+static void deform_command(COMMAND_ARGS) {
+    deform_knot(words[1], words[2], ivals[1], ivals[2], nargs, rvals[2]);
+}
+
+static void shift_command(COMMAND_ARGS) {
+    shift_beads(ivals[0], kinds[0], ivals[1], words[1], nargs, rvals[0]);
+}
+
+static void reap_command(COMMAND_ARGS) { reap_components(words[1], ivals[0], ivals[1], kinds[0], nargs); }
+
+static void revbeads_command(COMMAND_ARGS) { reverse_component(words[1], ivals[0], nargs); }
+
+// pot init | add A B | copy | finish; any other word does nothing.
+static void pot_command(COMMAND_ARGS) {
+    const char* w = words[1];
+    if (strcmp(w, "init") == 0) {
+        potInit();
+    } else if (strcmp(w, "add") == 0) {
+        Knot knot;
+        knot.capture_arena();
+        potAdd(knot, words[2], words[3]);
+    } else if (strcmp(w, "copy") == 0) {
+        pot_check();
+    } else if (strcmp(w, "finish") == 0) {
+        potFinish();
+    }
+}
+
 // The construction commands in their registration order; the other names
-// of that order (random, spool, swap, cut, tsp, braid, trform, hopf,
-// hedgehog, nbeads, nlorenz, join, chain, deform, shift, reap, revbeads,
-// pot) are registered here as their bodies are built.
+// of that order (random, spool, braid, trform, hopf, hedgehog, nlorenz,
+// chain) are registered here as their bodies are built.
 void register_construct_commands() {
     register_command("arc", arc_command);
+    register_command("swap", swap_command);
     register_command("line", line_command);
+    register_command("cut", cut_command);
+    register_command("tsp", tsp_command);
     register_command("torus,toru", torus_command);
     register_command("helix", helix_command);
+    register_command("nbeads,nbead", nbeads_command);
+    register_command("join", join_command);
     register_command("2lissa,2lissajous", lissajous2_command);
     register_command("lissa,lissajous", lissajous_command);
     register_command("unknot", unknot_command);
+    register_command("deform", deform_command);
+    register_command("shift", shift_command);
+    register_command("reap", reap_command);
+    register_command("revbeads,revb", revbeads_command);
+    register_command("pot", pot_command, kEffectWritesFiles);   // the armed dump
     add_reset_hook(construct_reset_defaults);
     add_reset_hook(reset_torus_profile);
 }

@@ -19,7 +19,8 @@ struct AliasState {
     std::unordered_map<std::string, AliasEntry> table;
     bool seeded = false;
     bool debug = false;
-    int depth = 0;   // expansions running right now
+    int depth = 0;           // expansions running right now
+    bool unwinding = false;  // the bound was reached: no alias runs until depth 0
 };
 AliasState aliases;
 
@@ -53,19 +54,25 @@ bool alias_table_contains(const std::string& name) {
 }
 
 void alias_table_erase_prefix(const std::string& prefix) {
+    seed_once();
     if (prefix.empty()) return;
     for (auto it = aliases.table.begin(); it != aliases.table.end();)
         it = str_find(it->first, prefix) ? aliases.table.erase(it) : std::next(it);
 }
 
-void alias_table_clear() { aliases.table.clear(); }
+void alias_table_clear() {
+    seed_once();   // an emptied table is not seeded again
+    aliases.table.clear();
+}
 
 void alias_table_drop_marked() {
+    seed_once();
     for (auto it = aliases.table.begin(); it != aliases.table.end();)
         it = it->second.marked ? aliases.table.erase(it) : std::next(it);
 }
 
 void alias_table_dump(const std::string& prefix) {
+    seed_once();
     std::string listing;
     int count = 0;
     for (auto& [name, entry] : aliases.table) {
@@ -83,20 +90,32 @@ void alias_reset() {
 }
 
 void alias_expand_and_run(const std::string& body, char (*words)[kWordSize], int nargs) {
-    if (aliases.debug) printf("%s\n npar is %d\n>>>>\n", body.c_str(), nargs);
+    // Once the bound is reached every expansion still pending stops too: a
+    // body such as "a;a" would otherwise branch out without end beneath
+    // the bound.
+    if (aliases.unwinding) return;
+    if (aliases.debug) {
+        printf("%s\n npar is %d\n>>>>\n", body.c_str(), nargs);
+        fflush(stdout);
+    }
     std::string text = body;
     for (int k = nargs - 1; k >= 0; k--) substitute(text, k, words[k + 1]);
-    if (aliases.debug) printf("%s\n", text.c_str());
+    if (aliases.debug) {
+        printf("%s\n", text.c_str());
+        fflush(stdout);
+    }
     if (aliases.depth >= kAliasNestingLimit) {
         complainf_int("!aliases nested more than %d deep; expansion stopped", kAliasNestingLimit);
+        aliases.unwinding = true;
         return;
     }
     aliases.depth++;
     execute_line(text);
-    aliases.depth--;
+    if (--aliases.depth == 0) aliases.unwinding = false;
 }
 
-bool alias_hook(int mode, char (*words)[kWordSize], int nargs) {
+bool alias_hook(int mode, char (*words)[kWordSize], const int* ivals, const unsigned char*,
+                int nargs) {
     seed_once();
     if (mode == 1) {
         auto it = aliases.table.find(words[0]);
@@ -109,7 +128,7 @@ bool alias_hook(int mode, char (*words)[kWordSize], int nargs) {
     if (nargs == 0) {
         alias_table_dump("");
     } else if (first == "-debug") {
-        if (nargs == 2) aliases.debug = tokens.ivals[1] != 0;
+        if (nargs == 2) aliases.debug = ivals[1] != 0;
         message_out(aliases.debug ? "aliasDebug is on\n" : "aliasDebug is off\n");
     } else if (nargs == 1) {
         if (first == "-init") alias_table_clear();
@@ -134,7 +153,7 @@ bool alias_hook(int mode, char (*words)[kWordSize], int nargs) {
     return false;
 }
 
-static void alias_command(COMMAND_ARGS) { alias_hook(0, words, nargs); }
+static void alias_command(COMMAND_ARGS) { alias_hook(0, words, ivals, kinds, nargs); }
 
 void register_alias_meta_commands() {
     register_command("alias", alias_command, kEffectDefinesBindings);

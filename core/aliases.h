@@ -12,7 +12,8 @@ struct AliasEntry {
 
 // Mode 1: the lookup before dispatch (true when the word was an alias and
 // has run); mode 0: the `alias` command.
-bool alias_hook(int mode, char (*words)[kWordSize], int nargs);
+bool alias_hook(int mode, char (*words)[kWordSize], const int* ivals, const unsigned char* kinds,
+                int nargs);
 void alias_expand_and_run(const std::string& body, char (*words)[kWordSize], int nargs);
 void alias_reset();
 

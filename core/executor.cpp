@@ -20,7 +20,7 @@ ExecutorState executor;
 
 int run_command_words(const char*, char (*words)[kWordSize], int* ivals, double* rvals,
                       unsigned char* kinds, const short*, int nargs) {
-    if (alias_hook(1, words, nargs)) return 1;
+    if (alias_hook(1, words, ivals, kinds, nargs)) return 1;
 
     FILE* target = nullptr;
     const bool redirecting =

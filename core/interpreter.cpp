@@ -21,6 +21,7 @@ namespace {
 constexpr int kLongestWord = kWordSize - 2;   // 258 characters
 constexpr int kAssignmentWindow = 20;         // the "=" must lie this early
 constexpr int kBadLineLimit = 41;
+constexpr int kLineNestingLimit = 200;
 
 int nearest_int(double x) { return static_cast<int>(x < 0 ? -(long)(-x + 0.5) : (long)(x + 0.5)); }
 
@@ -217,6 +218,17 @@ int strip_trailing_controls(char* text) {
 }
 
 int execute_line(char* line) {
+    // A line that runs itself again (a frame command naming `frame`, a script
+    // reading itself, `if` inside `if`) would recurse until the stack gives
+    // out; past this depth the line is refused and the outer levels go on.
+    if (interp.depth >= kLineNestingLimit) {
+        complainf_int("!command lines nested more than %d deep; line not run", kLineNestingLimit);
+        return 1;
+    }
+    struct DepthGuard {
+        DepthGuard() { interp.depth++; }
+        ~DepthGuard() { interp.depth--; }
+    } guard;
     bool split = false;
     for (;;) {
         if (interp.lua_line_mode && lua_line_handler) {

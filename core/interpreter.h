@@ -26,6 +26,7 @@ struct InterpreterState {
     int running = 1;          // cleared only on the way out
     int repeating = 0;        // set while a "#N" repeat runs
     int dnop = 0;             // -Dnop: end of input keeps the loop alive
+    int depth = 0;            // execute_line calls running right now
     std::string prompt = "Yarnwork> ";
 };
 extern InterpreterState interp;

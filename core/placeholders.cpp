@@ -92,29 +92,42 @@ void osc_stop() {}
 void close_exhibit_log() {}
 void save_panel_memo() {}
 
-bool is_safe_position() { return true; }
 
 int dna_draw_mode() { return 1; }
 std::string sorvane_preference_lines() { return std::string(); }
 void sorvane_apply_preference(const char*, int, int, double, double) {}
 
-std::string format_duration(double s) {
-    char text[64];
-    if (s < 0.3) {
-        snprintf(text, sizeof text, "%f seconds", s);
-    } else if (s < 60) {
-        snprintf(text, sizeof text, "%.2f seconds", s);
-    } else if (double m = s / 60; m < 60) {
-        snprintf(text, sizeof text, "%.2f minutes", m);
-    } else if (double h = m / 60; h < 24) {
-        snprintf(text, sizeof text, "%.2f hours", h);
-    } else if (double d = h / 24; d < 365.24) {
-        snprintf(text, sizeof text, "%.2f days", d);
-    } else {
-        snprintf(text, sizeof text, "%.4f years", d / 365.24);
-    }
-    return text;
+void knot_bounding_box(double max[3], double min[3]) {
+    for (int k = 0; k < 3; k++) max[k] = min[k] = 0.0;
 }
+// An unknown box: its corners compare unequal with everything, so no two
+// components are taken to share one.
+void component_bounding_box(double max[3], double min[3], int) {
+    for (int k = 0; k < 3; k++) max[k] = min[k] = std::nan("");
+}
+double knot_diameter() { return 0.0; }
+double max_bead_distance_from_origin() { return 0.0; }
+double knot_thickness() { return 0.0; }
+double link_thickness() { return 0.0; }
+double average_crossing_number(int, bool) { return 0.0; }
+int current_projection_crossings() { return 0; }
+int knot_determinant() { return 1; }
+double min_cylinder_distance() { return 0.0; }
+double current_energy() { return 0.0; }
+bool relax_running() { return false; }
+bool bounding_spheres_disjoint() { return true; }
+bool bfacf_check() { return false; }
+bool stereo_mode_on() { return false; }
+bool split_screen_stereo_on() { return false; }
+bool accumulation_buffer_in_use() { return false; }
+bool idle_command_set() { return false; }
+bool knot_sequence_at_end() { return false; }
+
+int current_panel_number() { return 0; }
+int current_page_number() { return 0; }
+void select_subpanel(int, int) {}
+void set_history_buttons(bool, bool) {}
+
 
 void rotate_knot_xyz(int component, int axis, double degrees) {
     if (component < 0 || component >= arena.component_count || axis < 0 || axis > 2) return;
@@ -137,8 +150,6 @@ UtilitySphere utility_sphere;
 
 #include "core/util/vec3.h"
 
-int move_is_safe(const double*, int, int, int) { return 1; }
-int32_t refused_move_count() { return 0; }
 
 // Closest points of two segments by clamping the line-line parameters.
 double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
@@ -203,10 +214,15 @@ void tangle_holders_set_unused() {}
 
 int dragged_bead = -1;
 
+void compute_tube_twists(int, double) {}
+void auto_colour_components(bool) {}
+
 // ---------------------------------------------------------------------------
 // Stand-ins around the windows, materials and lights.
 
 #include <GL/freeglut.h>
+
+#include "dynamics/relax.h"
 #include <GL/glu.h>
 
 #include <strings.h>
@@ -481,3 +497,26 @@ void register_placeholder_commands() {
     register_command("colour,color", quiet_no_op_command);
     register_command("disp,display", disp_command);
 }
+
+// ---- Relaxation step services (quiet until their modules exist).
+void draw_control_panel_if_idle_drawing() {}
+void set_manipulate_mode(int) {}
+bool camera_flying() { return false; }
+void fly_step() {}
+void run_step_constraint_hook() {}
+void update_drag_target_window_position() {}
+void call_display_function() { display_scene(); }
+void run_lua_relax_hook(int) {}
+void plugin_update_tick() {}
+void openal_frame_update() {}
+void scenery_forces() {}
+void scenery_bounce() {}
+void gravity_direction(double out[3]) {
+    out[0] = 0;
+    out[1] = -1;
+    out[2] = 0;
+}
+void map_compute_if_on() {}
+void graph_relax_step() {}
+void rotors_tick_all() {}
+void centre_knot_by_mass() {}

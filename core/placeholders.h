@@ -77,24 +77,57 @@ void osc_stop();
 void close_exhibit_log();
 void save_panel_memo();
 
-// Relaxation: whether the knot is in a safe position (`require safe`).
-bool is_safe_position();
 
 // Interface preferences owned by the DNA model and the Sorvane tools.
 int dna_draw_mode();
 std::string sorvane_preference_lines();
 void sorvane_apply_preference(const char* word, int a, int b, double ra, double rb);
 
-// Durations: seconds as "%f seconds" up to "%.4f years".
-std::string format_duration(double seconds);
+// ---- Measurements and states that `if` and `until` read ----
+// Each is quiet and neutral (0, false, or "not found") until its module
+// exists; none of them measures anything.
+
+// Geometry: bounding box (maximum corner first; callers make sure there is
+// a bead), the box of one component, the diameter, the largest bead
+// distance from the origin, the thickness of a knot and of a link.
+void knot_bounding_box(double max[3], double min[3]);
+void component_bounding_box(double max[3], double min[3], int comp);
+double knot_diameter();
+double max_bead_distance_from_origin();
+double knot_thickness();
+double link_thickness();
+// Crossings: the average over random views (views below 1 mean 500).
+double average_crossing_number(int views, bool print);
+// Invariants: the crossings of the current projection and the determinant.
+int current_projection_crossings();
+int knot_determinant();
+// Relaxation: the smallest distance between non-adjacent cylinders, the
+// energy of the installed energy function, whether relaxation runs,
+// whether the components' bounding spheres are disjoint, and the lattice
+// knot check.
+double min_cylinder_distance();
+double current_energy();
+bool relax_running();
+bool bounding_spheres_disjoint();
+bool bfacf_check();
+// Drawing and windows: stereo modes, the accumulation buffer in use, an
+// idle command installed.
+bool stereo_mode_on();
+bool split_screen_stereo_on();
+bool accumulation_buffer_in_use();
+bool idle_command_set();
+// Knot sequences: the sequence being played has reached its end.
+bool knot_sequence_at_end();
+
+// Control panel: the panel and page on show, selecting them, and the back
+// and forward buttons' enabled flags.
+int current_panel_number();
+int current_page_number();
+void select_subpanel(int panel, int page);
+void set_history_buttons(bool back_enabled, bool forward_enabled);
 
 #include <cstdint>
 
-// Relaxation: the safe-move test of a proposed position p of bead b against
-// its neighbour nb in component c (1 safe). The stand-in finds every move safe.
-int move_is_safe(const double* p, int b, int nb, int c);
-// Relaxation: moves refused by the safe-move test in the last step.
-int32_t refused_move_count();
 
 // Segment geometry: closest distance of the segments a0-a1 and b0-b1; pa
 // and pb receive the closest points.
@@ -124,6 +157,14 @@ void tangle_holders_set_unused();
 
 // Windows: the bead being dragged with the mouse, -1 for none.
 extern int dragged_bead;
+
+// Drawing: accumulates the tube frame twist of every closed component into
+// `twist` (start value `start` when set is non-zero, else the present one).
+// The stand-in leaves `twist` as it is.
+void compute_tube_twists(int set, double start);
+// Colours: recolours the components from the hue spread; without force only
+// when the colour modes ask for it. The stand-in recolours nothing.
+void auto_colour_components(bool force);
 
 // ---- Around the windows, materials and lights ----
 
@@ -161,3 +202,39 @@ extern bool panel_own_stroke_size;
 
 // Core commands: F1 to F12.
 void run_function_key(int shift, int control, int number);
+
+// ---- Services the relaxation step calls, each quiet until its module exists.
+
+// Windows: draw the control panel now when it is enabled and its idle
+// drawing is on; enter or leave mouse editing; camera flying along the knot
+// (fly_step runs one step of it); the per-step constraint hook of the
+// constrained layouts; the window position of the mouse-drag target.
+void draw_control_panel_if_idle_drawing();
+void set_manipulate_mode(int on);
+bool camera_flying();
+void fly_step();
+void run_step_constraint_hook();
+void update_drag_target_window_position();
+// Drawing: the current display function (`dfunc`; the scene display by
+// default).
+void call_display_function();
+// Lua: the relax hook set by `lua relax NAME`, called with phase 0 and 1.
+void run_lua_relax_hook(int phase);
+// Plug-ins: the update tick of the plug-in forces.
+void plugin_update_tick();
+// Sound: the OpenAL per-frame update (only once OpenAL is initialised).
+void openal_frame_update();
+// Scenery: forces of the scenery dynamics and bouncing off scenery objects;
+// each does nothing while its switch is off.
+void scenery_forces();
+void scenery_bounce();
+// Scene extras: the gravity direction (a unit vector).
+void gravity_direction(double out[3]);
+// Proximity map: recomputed after a step while the map is on.
+void map_compute_if_on();
+// Graph mode: its own relaxation step.
+void graph_relax_step();
+// Rotors: ticks every rotor (nothing while none exists).
+void rotors_tick_all();
+// Transforms: centring the knot by mass.
+void centre_knot_by_mass();

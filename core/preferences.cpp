@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/conditions.h"
 #include "core/home.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
@@ -20,6 +21,7 @@
 #include "core/timed_commands.h"
 #include "core/values.h"
 #include "core/version.h"
+#include "dynamics/movers.h"
 #include "ui/windows.h"
 
 PreferencesState prefs;

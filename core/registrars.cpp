@@ -7,6 +7,8 @@
 #include "construct/construct.h"
 #include "core/aliases.h"
 #include "core/executor.h"
+#include "core/frames.h"
+#include "core/history.h"
 #include "core/home.h"
 #include "core/internal_files.h"
 #include "core/parameters.h"
@@ -17,11 +19,15 @@
 #include "core/shutdown.h"
 #include "core/timed_commands.h"
 #include "core/util_commands.h"
+#include "dynamics/forces.h"
+#include "dynamics/relax.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "model/components.h"
 #include "model/knot_workbench.h"
+#include "model/sequence.h"
 #include "model/view_rotation.h"
+#include "model/zoo.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "ui/camera.h"
@@ -70,8 +76,8 @@ void init_commands() {
     //  32: export slout
     //  33: bssdl fog
     //  34: field
-    //  35: anchor rocket selfavoid collision force velocity
-    //  36: frame
+    register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
+    register_frame();                   //  36: frame
     //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
     register_script_commands();         //  39: glmatrix reset record read chkmouse button path home func undo GLin...
@@ -79,7 +85,7 @@ void init_commands() {
     //  40: cgraph penta tree graph
     //  41: group
     //  42: help
-    //  43: history
+    register_history_commands();        //  43: history
     //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
     //  46: imgout ascii imtile lximgout
@@ -97,7 +103,7 @@ void init_commands() {
     //  58: anout movie
     //  59: mrcout
     //  60: delaunay
-    //  61: zoo
+    register_zoo_commands();            //  61: zoo
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
@@ -114,11 +120,11 @@ void init_commands() {
     //  75: profile
     //  76: python
     //  77: qmap qmop
-    //  78: go ago rmsgo safe snaff bswap fmax rmass
+    register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     //  79: rotor
     //  80: scenery
     //  81: select
-    //  82: sequence
+    register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
     //  85: sound
@@ -141,7 +147,7 @@ void init_commands() {
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv
     // 104: txt (called four times in a row)
-    register_seed_command();            // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
+    register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
     // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...

@@ -24,6 +24,7 @@
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
+#include "dynamics/forces.h"
 #include "core/version.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
@@ -259,8 +260,9 @@ int yarnwork_main(int argc, char** argv) {
     init_window_records();
     // Module defaults that belong here as their modules land: on-screen text
     // slots, drawing widths, sketch settings, the last loaded file's name,
-    // the interrupt file and the force parameters.
+    // the interrupt file.
     param_set_defaults();
+    reset_force_defaults();
     channels.graphics = display_available() ? 1 : 0;
     if (argc > 0) program_name_mode(argv[0]);
     startup.user_name = environment("USER");

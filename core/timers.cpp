@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/conditions.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"

@@ -5,6 +5,7 @@
 
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "dynamics/movers.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"

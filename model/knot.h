@@ -255,6 +255,13 @@ public:
     bool merge_edges(double angle);
     void split_edges_n(int n);
     bool split_at_crossings();
+
+    // Arc joining (construct/arcjoin.cpp): joins the open filaments whose
+    // ends round to the same lattice point, or all filaments into one ring
+    // in list order, and makes the closed result the current knot. Both
+    // rename the filaments' pots; join_arcs also renames the filaments.
+    bool join_arcs();
+    bool join_prepare();
 };
 
 // Edge predicates for mark_edges.

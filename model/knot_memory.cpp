@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/clock.h"
+#include "core/conditions.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "model/arena.h"
@@ -21,23 +22,6 @@ void respace_hues() {
 }
 
 }  // namespace
-
-std::string duration_text(double seconds) {
-    char text[80];
-    if (seconds < 0.3)
-        snprintf(text, sizeof text, "%f seconds", seconds);
-    else if (seconds < 60)
-        snprintf(text, sizeof text, "%.2f seconds", seconds);
-    else if (seconds < 3600)
-        snprintf(text, sizeof text, "%.2f minutes", seconds / 60);
-    else if (seconds < 86400)
-        snprintf(text, sizeof text, "%.2f hours", seconds / 3600);
-    else if (seconds < 86400 * 365.24)
-        snprintf(text, sizeof text, "%.2f days", seconds / 86400);
-    else
-        snprintf(text, sizeof text, "%.4f years", seconds / (86400 * 365.24));
-    return text;
-}
 
 bool memory_store(const std::string& name, int kind) {
     if (arena.component_count > 0) {
@@ -100,7 +84,7 @@ bool recall(const char* name, bool combine, bool report_missing, bool save_redo)
 void memory_list() {
     const double now = elapsed_time();
     for (const auto& [name, knot] : knot_memory.knots)
-        message_out(name + ": " + knot.config_string() + " " + duration_text(now - knot.time) + "\n");
+        message_out(name + ": " + knot.config_string() + " " + format_duration(now - knot.time) + "\n");
 }
 
 void memory_clear() {

@@ -47,5 +47,3 @@ void memory_clear();
 // The `undo` command: "list", "init", or one step back (any other word).
 void undo_command(const char* word, int value = 0, int word_count = 0);
 
-// "%f seconds" ... "%.4f years".
-std::string duration_text(double seconds);

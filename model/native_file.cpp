@@ -398,6 +398,7 @@ int read_colr_section() {
         read_be_f32(&rgb[k], reading.stream);
     }
     for (int k = 0; k < 3; ++k) r->rgb[k] = rgb[k];
+    native_file.colours_seen = true;
     if (drawing_mode_flags() & 1) params.scmode = 4;
     if (drawing_mode_flags() & 2) params.ccmode = 4;
     return 1;
@@ -619,6 +620,7 @@ int read_native_knot(FILE* stream) {
     if (c == EOF) return 0;
     fgetc(stream);
     native_file.twist_seen = false;
+    native_file.colours_seen = false;
     meta_reset();
     int result = 1;
     for (;;) {

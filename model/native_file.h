@@ -55,6 +55,7 @@ struct NativeFileState {
     int32_t bead_offset = 0;           // beads in the arena before the read
     int32_t component_offset = 0;      // components in the arena before the read
     bool twist_seen = false;           // the file had a Twst section
+    bool colours_seen = false;         // the file had a COLR section
     int32_t pending_numerator = 0;     // the file's tangle fraction; 0/0: none
     int32_t pending_denominator = 0;
     // The file's embedded command line; run once the load has finished.

@@ -360,13 +360,18 @@ bool write_native_knot_object(FILE* stream, const Knot& knot, int format) {
         put_u32(stream, static_cast<uint32_t>(knot.name.size()));
         put_bytes(stream, knot.name);
     }
-    for (const auto& [key, value] : knot.attributes) {
+    auto put_meta = [stream](const std::string& key, const std::string& value) {
         put_tag(stream, "META");
         put_u32(stream, static_cast<uint32_t>(key.size() + value.size() + 4));
         put_u32(stream, static_cast<uint32_t>(key.size()));
         put_bytes(stream, key);
         put_bytes(stream, value);
-    }
+    };
+    for (const auto& [key, value] : knot.attributes) put_meta(key, value);
+    // The META records captured from the arena travel with the knot too; an
+    // attribute of the same key has been written already.
+    for (const auto& [key, value] : knot.meta)
+        if (!key.empty() && knot.attributes.count(key) == 0) put_meta(key, value);
     FilamentWriter writer{stream, format};
     if (format == 0 || format == 1)
         knot.for_each_filament(write_filament, &writer);

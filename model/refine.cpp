@@ -12,6 +12,7 @@
 #include "core/parameters.h"
 #include "construct/construct.h"
 #include "core/placeholders.h"
+#include "dynamics/relax.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"

@@ -11,6 +11,7 @@
 #include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/values.h"
+#include "dynamics/relax.h"
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/mouse.h"
@@ -19,14 +20,6 @@
 InteractionState interaction;
 
 static bool view_gl() { return graphics_enabled() && windows.records[0].open; }
-
-static void relax_idle_glut() {
-    if (interaction.relax_idle_func) interaction.relax_idle_func();
-}
-
-static void relax_step_glut() {
-    if (interaction.relax_idle_step) interaction.relax_idle_step();
-}
 
 static void passive_motion_glut(int x, int y) {
     if (interaction.passive_hook) interaction.passive_hook(x, glutGet(GLUT_WINDOW_HEIGHT) - y);
@@ -59,7 +52,7 @@ void set_interaction_mode(int mode) {
             break;
         case 1:
         case 13:
-            glutIdleFunc(mode == 1 ? relax_idle_glut : relax_step_glut);
+            glutIdleFunc(mode == 1 ? relax_idle_func : relax_idle_step);
             glutMouseFunc(mouse_button);
             glutMotionFunc(mouse_motion);
             if (mode == 1) dragged_bead = -1;

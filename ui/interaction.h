@@ -18,9 +18,7 @@ struct InteractionState {
     bool draw_panel_during_relaxation = true;   // read by synchronous relaxation
     void (*passive_hook)(int x, int y) = nullptr;   // y upwards from the bottom
 
-    // Handlers that the owning modules install; an empty one is left out.
-    void (*relax_idle_func)() = nullptr;   // one relaxation step per idle call
-    void (*relax_idle_step)() = nullptr;   // the same at a limited frame rate
+    // The other modes' handlers, installed by the modules that own them.
     struct Handlers {
         void (*idle)() = nullptr;
         void (*mouse)(int button, int state, int x, int y) = nullptr;
@@ -33,7 +31,7 @@ struct InteractionState {
         void (*special_up)(int key, int x, int y) = nullptr;
         void (*enter)() = nullptr;   // the mode's own set-up (targets, flags)
     };
-    Handlers handlers[22];   // the other modes' handlers, by mode
+    Handlers handlers[22];   // by mode
 };
 extern InteractionState interaction;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/history.h"
 #include "core/messages.h"
 #include "core/placeholders.h"
 #include "core/registry.h"
@@ -237,6 +238,7 @@ void mouse_button(int button, int state, int x, int y) {
         start_drag(button, state, x, y, true);
     } else {
         set_cursor_mode(0, 0);
+        history_update_view();
         m.drag_kind = 4;
     }
 }

@@ -136,6 +136,16 @@ TEST_F(ObjectFileTest, two_records_back_to_back_read_as_two_knots) {
     fclose(f);
 }
 
+TEST_F(ObjectFileTest, captured_meta_records_are_written_once_beside_the_attributes) {
+    Knot k;
+    k.attributes["a"] = "1";
+    k.meta = {{"b", "2"}, {"a", "other"}};
+    EXPECT_EQ(written(k, 0), kHeader + "META" + be32(6) + be32(1) + "a1" + "META" + be32(6) + be32(1) +
+                                 "b2" + "endf\n\n\n\n");
+    const ReadResult r = read_bytes(written(k, 0));
+    EXPECT_EQ(r.knot.attributes, (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+}
+
 TEST_F(ObjectFileTest, header_scan_allows_nineteen_bytes_of_junk) {
     const std::string body = written(sample_knot(), 0);
     EXPECT_TRUE(read_bytes(std::string(19, 'x') + body).ok);

@@ -1,0 +1,95 @@
+// The relaxation step with the default forces (neighbour springs, all-pairs
+// repulsion, position mover, safe moves) on relaxed closed knots, beside a
+// plain reference that walks every pair of beads for the repulsion and
+// every segment for each safe-move test.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "core/interpreter.h"
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "dynamics/forces.h"
+#include "dynamics/movers.h"
+#include "dynamics/relax.h"
+#include "model/arena.h"
+
+namespace {
+
+// A trefoil of n beads about one unit apart, relaxed for a few steps so that
+// its beads sit where the default forces put them.
+void relaxed_trefoil(int n) {
+    param_set_defaults();
+    reset_force_defaults();
+    params.verbose = 0;
+    channels.graphics = 0;
+    interp.running = 1;
+    if (arena.bead_capacity < n) allocate_beads(n, 1);
+    if (arena.component_capacity < 4) allocate_components(10, 1);
+    const double R = n / (2 * M_PI * 2.2), r = R * 0.4;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * i / n;
+        const double w = R + r * std::cos(3 * t);
+        arena.bead_pos[i][0] = w * std::cos(2 * t);
+        arena.bead_pos[i][1] = w * std::sin(2 * t);
+        arena.bead_pos[i][2] = r * std::sin(3 * t);
+    }
+    arena.bead_count = n;
+    arena.component_count = 1;
+    arena.components[0].first = 0;
+    arena.components[0].last = n - 1;
+    arena.components[0].closed = 1;
+    relink_all_components();
+    zero_velocities_and_forces();
+    relax.relaxing = 1;
+    for (int i = 0; i < 5; ++i) relax_step();
+}
+
+// What the default step computes, written plainly.
+void reference_step() {
+    update_force_constants();
+    relax.stuck_count = 0;
+    const int n = arena.bead_count;
+    for (int b = 0; b < n; ++b)
+        for (int k = 0; k < 3; ++k) arena.bead_force[b][k] = 0;
+    mech_force();
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            if (arena.bead_next[j] == i || arena.bead_prev[j] == i) continue;
+            double f[3];
+            pair_power_repulsion(i, j, f);
+            for (int k = 0; k < 3; ++k) {
+                arena.bead_force[i][k] += f[k];
+                arena.bead_force[j][k] -= f[k];
+            }
+        }
+    for (int b = 0; b < n; ++b) {
+        double P[3];
+        move_bead_step(b, P);
+        if (move_is_safe(P, b, arena.bead_next[b], 0) && move_is_safe(P, b, arena.bead_prev[b], 0)) {
+            for (int k = 0; k < 3; ++k) arena.bead_pos[b][k] = P[k];
+        } else {
+            ++relax.stuck_count;
+        }
+    }
+    ++params.iteration;
+}
+
+void BM_relax_step(benchmark::State& state) {
+    relaxed_trefoil(int(state.range(0)));
+    relax.relaxing = 1;
+    for (auto _ : state) relax_step();
+    state.counters["steps_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_reference_step(benchmark::State& state) {
+    relaxed_trefoil(int(state.range(0)));
+    for (auto _ : state) reference_step();
+    state.counters["steps_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_relax_step)->Arg(1000)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_reference_step)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_reference_step)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
