@@ -83,6 +83,7 @@ struct ArenaCopy {
             arena.cluster_of = nullptr;
         }
         std::memcpy(knot_rotation_matrix(), view, sizeof view);
+        view_state.cache_state = 1;
         params.nbeads = bead_count;
         params.ncomps = component_count;
         params.dirty = 1;

@@ -340,6 +340,7 @@ int read_view_section() {
         return 0;
     }
     std::memcpy(knot_rotation_matrix(), bytes, sizeof bytes);
+    view_state.cache_state = 1;
     return 1;
 }
 
