@@ -15,6 +15,7 @@
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/values.h"
+#include "model/reset_hooks.h"
 #include "ui/windows.h"
 
 ViewState view_state;
@@ -428,7 +429,16 @@ static void vpunproject_command(COMMAND_ARGS) {
     message_printf("%f %f %f\n", out[0], out[1], out[2]);
 }
 
+// After `reset` the knot is seen from the default eye, in the default
+// perspective and the home orientation.
+static void reset_camera() {
+    std::memcpy(view_state.knot_rotation, view_state.home_rotation, sizeof view_state.knot_rotation);
+    view_state.projection_type = 2;
+    camera_initial_setup();
+}
+
 void register_view_commands() {
+    add_reset_hook(reset_camera, "camera");
     register_command("lookat,look", lookat_command);
     register_command("perspective,persp", perspective_command);
     register_command("orthographic,ortho", orthographic_command);

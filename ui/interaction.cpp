@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/values.h"
 #include "dynamics/relax.h"
+#include "model/reset_hooks.h"
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/mouse.h"
@@ -168,4 +169,13 @@ static void idle_command(COMMAND_ARGS) {
     set_idle_command(words[1], nargs);
 }
 
-void register_idle_commands() { register_command("idle,idlefunc", idle_command); }
+// After `reset` no idle command runs and relaxation redraws the panel again.
+static void reset_idle() {
+    interaction.draw_panel_during_relaxation = true;
+    set_idle_command("", 0);
+}
+
+void register_idle_commands() {
+    register_command("idle,idlefunc", idle_command);
+    add_reset_hook(reset_idle, "idle command");
+}

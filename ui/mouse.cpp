@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
+#include "model/reset_hooks.h"
 #include "ui/camera.h"
 #include "ui/windows.h"
 
@@ -341,4 +342,7 @@ static void trackmouse_command(COMMAND_ARGS) {
     if (!ok) complainf("!unknown option `%s'", words[nargs]);
 }
 
-void register_trackmouse_command() { register_command("trackmouse", trackmouse_command); }
+void register_trackmouse_command() {
+    register_command("trackmouse", trackmouse_command);
+    add_reset_hook(trackmouse_enable_all, "mouse tracking");
+}

@@ -90,7 +90,11 @@ TEST_F(ViewSession, mouse_drags_turn_move_and_zoom_the_view) {
     drag(1, 403, 403, 503, 403);
     run("viewmatrix");
     // Holding x, a drag 180 pixels to the left (and some down, which does
-    // not count) turns by -90 degrees about the knot's x axis.
+    // not count) turns by -90 degrees about the knot's x axis. A key binding
+    // takes the view window's keys until the next switch to mode 0, which
+    // `idle` makes.
+    run("bindkey q \"echo bound\"");
+    run("idle");
     run("untran");
     drag(1, 600, 300, 420, 350, "x");
     run("viewmatrix");
@@ -137,12 +141,34 @@ TEST_F(ViewSession, mouse_drags_turn_move_and_zoom_the_view) {
     drag(1, 403, 403, 503, 403);
     run("param vscale");
     run("viewmatrix");
+    run("trackmouse on");
+    // An idle command turns the view on and on until `idle` alone stops it.
+    run("untran");
+    run("idle \"rotate j 1\"");
+    xtest::pause_ms(400);
+    run("idle");
+    run("viewmatrix");
+    xtest::pause_ms(300);
+    run("viewmatrix");
+    // A fixed layout places the windows.
+    run("wlayout standard");
+    xtest::pause_ms(400);
+    auto view = server.geometry(kView);
+    auto command = server.geometry(kCommand);
     run("exit");
     ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    EXPECT_EQ(view.x, 4);
+    EXPECT_EQ(view.y, 23);
+    EXPECT_EQ(view.width, 826);
+    EXPECT_EQ(view.height, 826);
+    EXPECT_EQ(command.x, 4);
+    EXPECT_EQ(command.y, 877);
+    EXPECT_EQ(command.width, 1271);
+    EXPECT_EQ(command.height, 126);
 
     std::string log = yw.log();
     auto views = view_lines(log);
-    ASSERT_EQ(views.size(), 6u) << log;
+    ASSERT_EQ(views.size(), 8u) << log;
     double a = 3 * std::asin(100.0 / 806);
     expect_rows(views[0], {std::cos(a), 0, std::sin(a), 0, 1, 0}, "trackball");
     expect_rows(views[1], {1, 0, 0, 0, 0, 1}, "about the knot's x");
@@ -152,6 +178,8 @@ TEST_F(ViewSession, mouse_drags_turn_move_and_zoom_the_view) {
     expect_rows(views[3], {1, 0, 0, 0, 1, 0}, "no gain");
     expect_rows(views[4], {-1, 0, 0, 0, -1, 0}, "wide window");
     expect_rows(views[5], {1, 0, 0, 0, 1, 0}, "tracking off");
+    EXPECT_LT(views[6][0], 0.9999) << "the idle command turned the view";
+    expect_rows(views[7], views[6], "stopped");
 
     size_t zoom = log.find("Yarnwork> param vscale");
     EXPECT_EQ(value_line(log, "vscale", zoom), "vscale = 0.700000");
@@ -330,6 +358,13 @@ TEST_F(ViewSession, view_camera_and_window_commands_report_with_a_window) {
         {"pixaspect", "Current pixel aspect ratio is 2.000000 = 2.000000 / 1.000000, (x / y).\n"},
         {"pixaspect 1 1", ""},
         {"winfo screen", "1600 1000\n"},
+        {"winfo mylayout",
+         "Screen size = (1600, 1000).\nview:  ID = 1, size = (806, 806), orig = (0, 15), min = "
+         "(-1.00, -1.00), max = (1.00, 1.00).\nWindow layout saved to file `mylayout.yws'.\n"},
+        {"winfo mine.YWS",
+         "Screen size = (1600, 1000).\nview:  ID = 1, size = (806, 806), orig = (0, 15), min = "
+         "(-1.00, -1.00), max = (1.00, 1.00).\nWindow layout saved to file `mine.YWS'.\n"},
+        {"wintest", "Resizing window 0 (view) to (806, 806) at (0, 15).\n"},
         {"trackmouse rotate nope", " *** unknown option `nope'\n"},
         {"trackmouse scale 0", "scale is off\n"},
         {"trackmouse", "trackmouse is on\nrotate is on\ntranslate is on\nscale is off\n"},
@@ -365,6 +400,8 @@ TEST_F(ViewSession, view_camera_and_window_commands_report_with_a_window) {
         std::getline(got, got_line);
         ASSERT_EQ(got_line, want_line);
     }
+    EXPECT_EQ(xtest::read_file(yw.folder() + "/mylayout.yws"), "resize view 806 806 0 15\n");
+    EXPECT_EQ(xtest::read_file(yw.folder() + "/mine.YWS"), "resize view 806 806 0 15\n");
 }
 
 }  // namespace
