@@ -474,6 +474,14 @@ void init_control_panel(int preferred_x) {
     make_view_current();
 }
 
+void screen_to_world(int x, int y, double* point, double depth) {
+    const double w[3] = {static_cast<double>(x),
+                         static_cast<double>(windows.records[0].reshaped_height - y), depth};
+    window_to_world(point, w);
+}
+int sketch_add_bead(int mode, int, int) { return mode; }
+int sketch_spacing() { return 42; }
+
 void refresh_sliders() {}
 void panel_relayout_buttons() {}
 bool panel_own_stroke_size = false;

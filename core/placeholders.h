@@ -23,6 +23,13 @@ std::string fraction_zoo_name(int p, int q);
 // Colours: an assignment to `background` also reads its value as a colour.
 void assign_background_colour(const char* value_word);
 
+// Sketching: the model point of a view-window pixel (GLUT's y, from the top)
+// at a depth; the bead adder, which returns the bead mode to keep (the
+// stand-in adds nothing); the least pixel distance between sketched beads.
+void screen_to_world(int x, int y, double* point, double depth);
+int sketch_add_bead(int mode, int x, int y);
+int sketch_spacing();
+
 // Whole-knot transforms: the angle unit of typed angles (degrees per unit)
 // and the `rotate inunits` form that sets and shows it. The stand-in keeps
 // degrees and ignores the form.

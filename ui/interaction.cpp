@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -10,8 +11,10 @@
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/registry.h"
+#include "core/startup.h"
 #include "core/values.h"
 #include "dynamics/relax.h"
+#include "model/arena.h"
 #include "model/reset_hooks.h"
 #include "ui/camera.h"
 #include "ui/console.h"
@@ -60,8 +63,8 @@ void set_interaction_mode(int mode) {
             break;
         case 2:
         case 21:
-            glutMouseFunc(h.mouse);
-            glutMotionFunc(h.motion);
+            glutMouseFunc(sketch_mouse);
+            glutMotionFunc(sketch_motion);
             glutKeyboardUpFunc(h.key_up);
             glutSpecialUpFunc(h.special_up);
             glutKeyboardFunc(nullptr);
@@ -152,6 +155,107 @@ void set_passive_motion_hook(void (*function)(int x, int y)) {
     interaction.passive_hook = function;
     if (graphics_enabled() && glutGetWindow())
         glutPassiveMotionFunc(function ? passive_motion_glut : nullptr);
+}
+
+static void model_point(int x, int y, double* p) {
+    double point[3];
+    screen_to_world(x, y, point, 0);
+    p[0] = point[0];
+    p[1] = point[1];
+}
+
+static void save_bead_positions() {
+    for (int i = 0; i < arena.bead_count; i++)
+        std::memcpy(arena.bead_prev_pos[i], arena.bead_pos[i], sizeof arena.bead_pos[i]);
+}
+
+void sketch_mouse(int button, int state, int x, int y) {
+    InteractionState& s = interaction;
+    int mods = graphics_enabled() ? glutGetModifiers() : 0;
+    const int shift = GLUT_ACTIVE_SHIFT, control = GLUT_ACTIVE_CTRL, alt = GLUT_ACTIVE_ALT;
+    if (state == GLUT_DOWN) {
+        if (mods == control || mods == alt) {
+            (mods == control ? s.view_translate : s.view_scale) = true;
+            model_point(x, y, s.press_point);
+            s.press_x = x;
+            s.press_y = y;
+            s.saved_trx = params.trx;
+            s.saved_try = params.try_;
+            s.saved_vscale = params.scale;
+            return;
+        }
+        if (mods == (shift | control) || mods == (shift | alt)) {
+            (mods == (shift | control) ? s.knot_move : s.knot_scale) = true;
+            model_point(x, y, s.press_point);
+            s.press_x = x;
+            s.press_y = y;
+            save_bead_positions();
+            return;
+        }
+    }
+    int width = windows.records[0].reshaped_width;
+    if (startup.side_by_side_stereo && x > width) x -= width;
+    if (mouse_track.text_mouse && mouse_track.text_mouse(button, state, x, y)) {
+        s.text_drag = state == GLUT_DOWN;
+        return;
+    }
+    s.text_drag = false;
+    view_state.cache_state = 1;
+    if (state == GLUT_DOWN) {
+        s.pen_down = true;
+        s.last_bead_x = x;
+        s.last_bead_y = y;
+        if (button >= 0 && button <= 2) {
+            s.bead_mode = button == GLUT_LEFT_BUTTON ? 0 : 1;
+            if (mods & shift) s.bead_mode = !s.bead_mode;
+        }
+        s.bead_mode = sketch_add_bead(s.bead_mode, x, y);
+    } else {
+        s.pen_down = false;
+        if (s.view_translate || s.view_scale) refresh_sliders();
+        s.view_translate = s.view_scale = s.knot_move = s.knot_scale = false;
+    }
+}
+
+void sketch_motion(int x, int y) {
+    InteractionState& s = interaction;
+    double p[2];
+    model_point(x, y, p);
+    const double* p0 = s.press_point;
+    if (s.view_translate) {
+        params.trx = (p[0] - p0[0]) * params.scale + s.saved_trx;
+        params.try_ = (p[1] - p0[1]) * params.scale + s.saved_try;
+    } else if (s.view_scale) {
+        params.scale = std::pow(2.0, (x - s.press_x) / 300.0) * s.saved_vscale;
+        double d = s.saved_vscale - params.scale;
+        params.trx = p0[0] * d + s.saved_trx;
+        params.try_ = p0[1] * d + s.saved_try;
+    } else if (s.knot_move) {
+        for (int i = 0; i < arena.bead_count; i++) {
+            arena.bead_pos[i][0] = arena.bead_prev_pos[i][0] + p[0] - p0[0];
+            arena.bead_pos[i][1] = arena.bead_prev_pos[i][1] + p[1] - p0[1];
+        }
+    } else if (s.knot_scale) {
+        double fx = std::pow(1.05, (x - s.press_x) / 300.0);
+        double fy = std::pow(1.05, (s.press_y - y) / 300.0);
+        for (int i = 0; i < arena.bead_count; i++) {
+            arena.bead_pos[i][0] = arena.bead_prev_pos[i][0] * fx;
+            arena.bead_pos[i][1] = arena.bead_prev_pos[i][1] * fy;
+        }
+    } else if (!s.text_drag) {
+        if (!s.pen_down) return;
+        double dx = x - s.last_bead_x, dy = y - s.last_bead_y;
+        if (std::sqrt(dx * dx + dy * dy) >= sketch_spacing()) {
+            s.last_bead_x = x;
+            s.last_bead_y = y;
+            s.bead_mode = sketch_add_bead(s.bead_mode, x, y);
+        }
+        return;
+    } else {
+        if (mouse_track.text_motion) mouse_track.text_motion(x, y);
+    }
+    view_state.cache_state = 1;
+    post_view_redisplay();
 }
 
 static void idle_command(COMMAND_ARGS) {

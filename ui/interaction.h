@@ -18,6 +18,17 @@ struct InteractionState {
     bool draw_panel_during_relaxation = true;   // read by synchronous relaxation
     void (*passive_hook)(int x, int y) = nullptr;   // y upwards from the bottom
 
+    // Sketching: what a press with modifiers drags, the state at the press,
+    // and the pen.
+    bool view_translate = false, view_scale = false, knot_move = false, knot_scale = false;
+    double press_point[2] = {0, 0};   // model point under the press
+    int press_x = 0, press_y = 0;
+    double saved_trx = 0, saved_try = 0, saved_vscale = 0;
+    bool text_drag = false;
+    bool pen_down = false;
+    int last_bead_x = 0, last_bead_y = 0;
+    int bead_mode = 0;
+
     // The other modes' handlers, installed by the modules that own them.
     struct Handlers {
         void (*idle)() = nullptr;
@@ -40,5 +51,8 @@ void run_idle_command();
 void set_idle_command(const char* word, int count);
 void set_glut_idle(void (*function)());
 void set_passive_motion_hook(void (*function)(int x, int y));
+// The view window's mouse and motion callbacks while sketching.
+void sketch_mouse(int button, int state, int x, int y);
+void sketch_motion(int x, int y);
 
 void register_idle_commands();   // idle
