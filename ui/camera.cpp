@@ -146,7 +146,9 @@ void set_perspective(bool store_reference, int count, const char* const* words,
     }
     v.projection_type = 2;
     auto given = [&](int k) { return count >= k + 1 && std::strcmp(words[k], "-") != 0; };
-    double fov = given(0) ? values[0] : v.saved_fov;
+    // Before the first set-up nothing is saved: an omitted angle then keeps
+    // `fov` rather than taking the -1 that marks the empty record.
+    double fov = given(0) ? values[0] : v.saved_fov >= 0 ? v.saved_fov : params.fov;
     double near_plane = given(1) ? values[1] : v.saved_near;
     double far_plane = given(2) ? values[2] : v.saved_far;
     if (fov > 179) {
