@@ -16,6 +16,7 @@
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/transform.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ void construct_torus_knot(const char* word, int32_t p_arg, int32_t q_arg, int32_
     if (g > 1) {
         const double step = (360.0 / static_cast<double>(q / g)) / static_cast<double>(g);
         for (int64_t j = 1; j < g; ++j)
-            rotate_knot_xyz(first_component + static_cast<int>(j), 2, static_cast<double>(j) * step);
+            rotate_knot_xyz(first_component + static_cast<int>(j), 'z', static_cast<double>(j) * step);
     }
 }
 

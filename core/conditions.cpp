@@ -1,4 +1,5 @@
 #include "dynamics/movers.h"
+#include "model/sequence.h"
 #include "core/conditions.h"
 
 #include <cstdio>
@@ -17,6 +18,9 @@
 #include "core/version.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
+#include "model/geometry.h"
+#include "model/measure_crossings.h"
+#include "model/measure_thickness.h"
 
 UntilState until_state;
 
@@ -344,7 +348,7 @@ const UntilCondition until_conditions[] = {
     {"Nbeads", [](double, int n) { return arena.bead_count == n; }},
     {"Nxings", [](double, int n) { return current_projection_crossings() == n; }},
     {"NxingsLE", [](double, int n) { return current_projection_crossings() <= n; }},
-    {"seqend", [](double, int) { return knot_sequence_at_end(); }},
+    {"seqend", [](double, int) { return sequence_state.end_flag != 0; }},
 };
 }  // namespace
 

@@ -24,8 +24,6 @@ void assign_background_colour(const char*) {}
 
 
 void init_menus() {}
-double angle_unit() { return 1.0; }
-void set_angle_unit(const char*, int, double) {}
 
 int& drawing_mode_flags() {
     static int flags = 0;
@@ -35,52 +33,6 @@ int& drawing_mode_flags() {
 #include "core/util/numeric.h"
 #include "model/arena.h"
 
-void translate_to_lattice() {
-    if (arena.bead_count == 0) return;
-    double d[3];
-    for (int k = 0; k < 3; ++k) d[k] = nint(arena.bead_pos[0][k]) - arena.bead_pos[0][k];
-    if (d[0] == 0 && d[1] == 0 && d[2] == 0) return;
-    for (int i = 0; i < arena.bead_count; ++i)
-        for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] += d[k];
-    params.dirty = params.locdirty = 1;
-}
-
-void centre_knot_default() {
-    if (arena.bead_count == 0) return;
-    double lo[3], hi[3];
-    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = arena.bead_pos[0][k];
-    for (int i = 1; i < arena.bead_count; ++i)
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::fmin(lo[k], arena.bead_pos[i][k]);
-            hi[k] = std::fmax(hi[k], arena.bead_pos[i][k]);
-        }
-    for (int i = 0; i < arena.bead_count; ++i)
-        for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] -= 0.5 * (lo[k] + hi[k]);
-    params.dirty = params.locdirty = 1;
-}
-
-void fit_to_default(int given, double size) {
-    if (arena.component_count == 0) return;
-    if (!given) size = 1.5;
-    if (size == 0) {
-        complain("value should be non-zero");
-        return;
-    }
-    centre_knot_default();
-    double h = 0;
-    for (int i = 0; i < arena.bead_count; ++i)
-        for (int k = 0; k < 3; ++k) h = std::fmax(h, arena.bead_pos[i][k]);
-    if (h <= 0) return;
-    const double f = size / h;
-    for (int i = 0; i < arena.bead_count; ++i)
-        for (int k = 0; k < 3; ++k) arena.bead_pos[i][k] *= f;
-    params.dirty = params.locdirty = 1;
-}
-
-void reflect_knot_z() {
-    for (int i = 0; i < arena.bead_count; ++i) arena.bead_pos[i][2] = -arena.bead_pos[i][2];
-    params.dirty = params.locdirty = 1;
-}
 bool hardware_accumulation_buffer() { return false; }
 
 bool shm_start() { return false; }
@@ -97,22 +49,8 @@ int dna_draw_mode() { return 1; }
 std::string sorvane_preference_lines() { return std::string(); }
 void sorvane_apply_preference(const char*, int, int, double, double) {}
 
-void knot_bounding_box(double max[3], double min[3]) {
-    for (int k = 0; k < 3; k++) max[k] = min[k] = 0.0;
-}
-// An unknown box: its corners compare unequal with everything, so no two
-// components are taken to share one.
-void component_bounding_box(double max[3], double min[3], int) {
-    for (int k = 0; k < 3; k++) max[k] = min[k] = std::nan("");
-}
-double knot_diameter() { return 0.0; }
-double max_bead_distance_from_origin() { return 0.0; }
-double knot_thickness() { return 0.0; }
-double link_thickness() { return 0.0; }
-double average_crossing_number(int, bool) { return 0.0; }
 int current_projection_crossings() { return 0; }
 int knot_determinant() { return 1; }
-double min_cylinder_distance() { return 0.0; }
 double current_energy() { return 0.0; }
 bool relax_running() { return false; }
 bool bounding_spheres_disjoint() { return true; }
@@ -121,7 +59,6 @@ bool stereo_mode_on() { return false; }
 bool split_screen_stereo_on() { return false; }
 bool accumulation_buffer_in_use() { return false; }
 bool idle_command_set() { return false; }
-bool knot_sequence_at_end() { return false; }
 
 int current_panel_number() { return 0; }
 int current_page_number() { return 0; }
@@ -129,76 +66,49 @@ void select_subpanel(int, int) {}
 void set_history_buttons(bool, bool) {}
 
 
-void rotate_knot_xyz(int component, int axis, double degrees) {
-    if (component < 0 || component >= arena.component_count || axis < 0 || axis > 2) return;
-    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
-    const int i = (axis + 1) % 3, j = (axis + 2) % 3;   // the plane turned
-    const ComponentRecord& r = arena.components[component];
-    for (int b = r.first; b <= r.last; ++b)
-        for (double* v : {arena.bead_pos[b], arena.bead_vel[b]}) {
-            const double x = v[i], y = v[j];
-            v[i] = c * x - s * y;
-            v[j] = s * x + c * y;
-        }
-    params.dirty = 1;
-    params.locdirty = 1;
+UtilitySphere utility_sphere;
+
+#include "core/messages.h"
+#include "core/util/segments.h"
+#include "model/arena.h"
+
+bool data_recorder_on() { return false; }
+void data_set_double(char, double) {}
+
+double min_cylinder_distance() {
+    double best = -1;
+    const int32_t* next = arena.bead_next;
+    for (int c = 0; c < arena.component_count; ++c) {
+        const int end = last_cylinder_bead(c);
+        for (int i = arena.components[c].first; i <= end; ++i)
+            for (int c2 = c; c2 < arena.component_count; ++c2) {
+                const int end2 = last_cylinder_bead(c2);
+                for (int j = c2 == c ? i + 1 : arena.components[c2].first; j <= end2; ++j) {
+                    if (j == next[i] || i == next[j]) continue;
+                    Vec3 pa, pb;
+                    const double d = segment_distance(arena.bead_pos[i], arena.bead_pos[next[i]],
+                                                      arena.bead_pos[j], arena.bead_pos[next[j]],
+                                                      pa, pb);
+                    if (best < 0 || d < best) best = d;
+                }
+            }
+    }
+    return best < 0 ? 0 : best;
 }
 
-UtilitySphere utility_sphere;
+
+void scenery_follow_recentre(const double*) {}
+void scale_knot_to_size(int, double) {}
+void project_beads_to_sphere(int, double) {}
+bool crossing_info(int, int, double*, double*) { return false; }
+int compute_linking_numbers() { return 0; }
+
+
 
 #include <algorithm>
 
 #include "core/util/vec3.h"
 
-
-// Closest points of two segments by clamping the line-line parameters.
-double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
-                        double* pa, double* pb) {
-    double d1[3], d2[3], r[3];
-    vec3_sub(d1, a1, a0);
-    vec3_sub(d2, b1, b0);
-    vec3_sub(r, a0, b0);
-    const double a = vec3_dot(d1, d1), e = vec3_dot(d2, d2), f = vec3_dot(d2, r);
-    double s = 0, t = 0;
-    if (a <= 1e-12 && e <= 1e-12) {
-        s = t = 0;
-    } else if (a <= 1e-12) {
-        t = std::clamp(f / e, 0.0, 1.0);
-    } else {
-        const double c = vec3_dot(d1, r);
-        if (e <= 1e-12) {
-            s = std::clamp(-c / a, 0.0, 1.0);
-        } else {
-            const double b = vec3_dot(d1, d2), denom = a * e - b * b;
-            s = denom > 1e-12 ? std::clamp((b * f - c * e) / denom, 0.0, 1.0) : 0.0;
-            t = (b * s + f) / e;
-            if (t < 0) {
-                t = 0;
-                s = std::clamp(-c / a, 0.0, 1.0);
-            } else if (t > 1) {
-                t = 1;
-                s = std::clamp((b - c) / a, 0.0, 1.0);
-            }
-        }
-    }
-    for (int k = 0; k < 3; ++k) {
-        pa[k] = a0[k] + s * d1[k];
-        pb[k] = b0[k] + t * d2[k];
-    }
-    return vec3_distance(pa, pb);
-}
-
-double bead_angle(int i) {
-    double a[3], b[3], ua[3] = {0, 0, 0}, ub[3] = {0, 0, 0};
-    vec3_sub(a, arena.bead_pos[arena.bead_next[i]], arena.bead_pos[i]);
-    vec3_sub(b, arena.bead_pos[arena.bead_prev[i]], arena.bead_pos[i]);
-    vec3_normalize2(ua, a);
-    vec3_normalize2(ub, b);
-    const double x = vec3_dot(ua, ub);
-    if (x <= -1) return 180.0;
-    if (x >= 1) return 0.0;
-    return std::acos(x) * 57.29577951308232;
-}
 
 void gauss_code_clear() {}
 void gauss_code_add_point(double, double, double) {}
@@ -527,4 +437,3 @@ void gravity_direction(double out[3]) {
 void map_compute_if_on() {}
 void graph_relax_step() {}
 void rotors_tick_all() {}
-void centre_knot_by_mass() {}

@@ -30,31 +30,9 @@ void screen_to_world(int x, int y, double* point, double depth);
 int sketch_add_bead(int mode, int x, int y);
 int sketch_spacing();
 
-// Whole-knot transforms: the angle unit of typed angles (degrees per unit)
-// and the `rotate inunits` form that sets and shows it. The stand-in keeps
-// degrees and ignores the form.
-double angle_unit();
-void set_angle_unit(const char* unit_word, int count, double value);
-
 // Drawing: the drawing-mode flags of the display pass.
 int& drawing_mode_flags();
 
-// Whole-knot transforms: the moves that loading and saving apply, here
-// until the transform module exists. Each sets the dirty flags.
-// Moves the knot so that bead 0 sits on the nearest integer lattice point.
-void translate_to_lattice();
-// Moves the knot so that its bounding box is centred on the origin.
-void centre_knot_default();
-// Box-centres the knot and scales it so that its largest half-width is
-// size (1.5 when given is 0).
-void fit_to_default(int given, double size);
-// Reflects the knot in the z direction.
-void reflect_knot_z();
-// Transforms: turns the beads and velocities of component c about the
-// coordinate axis 0 (x), 1 (y) or 2 (z) through the origin, counterclockwise
-// by the given degrees seen from the positive axis; sets `dirty` and
-// `locdirty`.
-void rotate_knot_xyz(int component, int axis, double degrees);
 
 // Scene objects: the utility sphere that `arc` puts its ends on.
 struct UtilitySphere {
@@ -94,25 +72,12 @@ void sorvane_apply_preference(const char* word, int a, int b, double ra, double 
 // Each is quiet and neutral (0, false, or "not found") until its module
 // exists; none of them measures anything.
 
-// Geometry: bounding box (maximum corner first; callers make sure there is
-// a bead), the box of one component, the diameter, the largest bead
-// distance from the origin, the thickness of a knot and of a link.
-void knot_bounding_box(double max[3], double min[3]);
-void component_bounding_box(double max[3], double min[3], int comp);
-double knot_diameter();
-double max_bead_distance_from_origin();
-double knot_thickness();
-double link_thickness();
-// Crossings: the average over random views (views below 1 mean 500).
-double average_crossing_number(int views, bool print);
 // Invariants: the crossings of the current projection and the determinant.
 int current_projection_crossings();
 int knot_determinant();
-// Relaxation: the smallest distance between non-adjacent cylinders, the
-// energy of the installed energy function, whether relaxation runs,
-// whether the components' bounding spheres are disjoint, and the lattice
-// knot check.
-double min_cylinder_distance();
+// Relaxation: the energy of the installed energy function, whether
+// relaxation runs, whether the components' bounding spheres are disjoint,
+// and the lattice knot check.
 double current_energy();
 bool relax_running();
 bool bounding_spheres_disjoint();
@@ -123,8 +88,6 @@ bool stereo_mode_on();
 bool split_screen_stereo_on();
 bool accumulation_buffer_in_use();
 bool idle_command_set();
-// Knot sequences: the sequence being played has reached its end.
-bool knot_sequence_at_end();
 
 // Control panel: the panel and page on show, selecting them, and the back
 // and forward buttons' enabled flags.
@@ -133,17 +96,29 @@ int current_page_number();
 void select_subpanel(int panel, int page);
 void set_history_buttons(bool back_enabled, bool forward_enabled);
 
+// Data recorder: whether it records, and one field's value. Off until the
+// recorder exists.
+bool data_recorder_on();
+void data_set_double(char field, double value);
+
+// Relaxation: the smallest distance between two cylinders that share no
+// bead. A plain O(N^2) search until the dynamics module provides its own.
+double min_cylinder_distance();
+
+// Scenery: objects that follow the knot move by minus the offset of a
+// centring. Nothing follows until scenery exists.
+void scenery_follow_recentre(const double offset[3]);
+// Drawing: scale the beads about the box centre to a size, and put every
+// bead at a distance from the origin. No-ops until drawing provides them.
+void scale_knot_to_size(int flag, double size);
+void project_beads_to_sphere(int flag, double radius);
+// Crossings: the projected position of crossing n (false: none), and the
+// writhe of the projection's crossing signs (0 until crossings exist).
+bool crossing_info(int mode, int n, double* x, double* y);
+int compute_linking_numbers();
+
 #include <cstdint>
 
-
-// Segment geometry: closest distance of the segments a0-a1 and b0-b1; pa
-// and pb receive the closest points.
-double segment_distance(const double* a0, const double* a1, const double* b0, const double* b1,
-                        double* pa, double* pb);
-
-// Geometry: the angle in degrees at bead i between the directions to its two
-// neighbours (180 on a straight run).
-double bead_angle(int i);
 
 // Crossings: the crossing-sequence code of polylines fed point by point.
 // The stand-in collects nothing and gives an empty code.
@@ -243,5 +218,3 @@ void map_compute_if_on();
 void graph_relax_step();
 // Rotors: ticks every rotor (nothing while none exists).
 void rotors_tick_all();
-// Transforms: centring the knot by mass.
-void centre_knot_by_mass();

@@ -24,8 +24,11 @@
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "model/components.h"
+#include "model/geometry.h"
 #include "model/knot_workbench.h"
+#include "model/measure_hausdorff.h"
 #include "model/sequence.h"
+#include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
 #include "render/lighting.h"
@@ -55,7 +58,7 @@ void init_commands() {
     //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
-    //  14: hausdorff
+    register_hausdorff_command();       //  14: hausdorff
     //  15: cat
     //  16: celtic
     //  17: lattice
@@ -78,7 +81,7 @@ void init_commands() {
     //  34: field
     register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     register_frame();                   //  36: frame
-    //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
+    register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
     register_script_commands();         //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     register_path_commands();           //      (read and echo, then path and home, so far)
@@ -86,7 +89,7 @@ void init_commands() {
     //  41: group
     //  42: help
     register_history_commands();        //  43: history
-    //  44: centre about align translate fitto skew swirl stretch scale reflect...
+    register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
     //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo

@@ -186,33 +186,26 @@ double segment_pair_force(const double P0[3], const double P1[3], const double Q
 
 // ---- Neighbour springs and their relatives
 
-void mech_force() {
+// Applies a pair kernel to every bead and its next bead along each segment,
+// equal and opposite.
+template <class Kernel>
+static void neighbour_pair_forces(Kernel kernel) {
     for (int c = 0; c < arena.component_count; ++c) {
         const ComponentRecord& r = arena.components[c];
         const int end = segment_range_end(r);
         for (int i = r.first; i <= end; ++i) {
             const int j = arena.bead_next[i];
             double f[3];
-            pair_spring_force(i, j, f);
+            kernel(i, j, f);
             add3(arena.bead_force[i], f);
             sub3(arena.bead_force[j], f);
         }
     }
 }
 
-void amech_force() {
-    for (int c = 0; c < arena.component_count; ++c) {
-        const ComponentRecord& r = arena.components[c];
-        const int end = segment_range_end(r);
-        for (int i = r.first; i <= end; ++i) {
-            const int j = arena.bead_next[i];
-            double f[3];
-            pair_power_spring(i, j, f);
-            add3(arena.bead_force[i], f);
-            sub3(arena.bead_force[j], f);
-        }
-    }
-}
+void mech_force() { neighbour_pair_forces(pair_spring_force); }
+
+void amech_force() { neighbour_pair_forces(pair_power_spring); }
 
 void bend_force() {
     for (int i = 0; i < arena.bead_count; ++i) {

@@ -15,6 +15,7 @@
 #include "ui/interaction.h"
 #include "ui/windows.h"
 #include "model/arena.h"
+#include "model/transform.h"
 #include "model/knot_memory.h"
 #include "model/refine.h"
 #include "model/reset_hooks.h"
@@ -187,7 +188,7 @@ void relax_step() {
     scenery_bounce();
     run_lua_relax_hook(1);
     if (params.stusplit > 0 && params.iteration % params.stusplit == 0) split_cylinders("stuck", 0, 0, 1, 0.0);
-    if (params.fixcofm) centre_knot_by_mass();
+    if (params.fixcofm) centre_knot("mass");
     redraw_after_step();
 
     ++params.iteration;

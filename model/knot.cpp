@@ -6,45 +6,10 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/util/segments.h"
 #include "core/util/vec3.h"
 
 StoredKnotSerials stored_knot_serials;
-
-namespace {
-
-// Distance from p to the segment a-b in 3-D.
-double point_segment_distance(const double* p, const double* a, const double* b) {
-    double ab[3], ap[3];
-    for (int k = 0; k < 3; ++k) {
-        ab[k] = b[k] - a[k];
-        ap[k] = p[k] - a[k];
-    }
-    const double l2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-    const double s = ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2];
-    double c[3];
-    if (l2 < 1e-7 || s < 0) {
-        for (int k = 0; k < 3; ++k) c[k] = a[k];
-    } else if (s > l2) {
-        for (int k = 0; k < 3; ++k) c[k] = b[k];
-    } else {
-        for (int k = 0; k < 3; ++k) c[k] = a[k] + (s / l2) * ab[k];
-    }
-    return vec3_distance(p, c);
-}
-
-// Whether the ray from p in direction d crosses the segment a-b in the xy plane.
-bool ray_crosses_segment_2d(const double* p, const double* d, const double* a, const double* b) {
-    const double ex = b[0] - a[0], ey = b[1] - a[1];
-    const double wx = p[0] - a[0], wy = p[1] - a[1];
-    const double den = ey * d[0] - ex * d[1];
-    if (std::fabs(den) < 1e-5) return false;
-    const double tau = (d[0] * wy - d[1] * wx) / den;
-    if (tau > 1 || tau < 0) return false;
-    const double sigma = (ex * wy - wx * ey) / den;
-    return sigma >= 0;
-}
-
-}  // namespace
 
 Vertex::Vertex() : serial(stored_knot_serials.vertices++) {}
 
@@ -259,7 +224,7 @@ bool Filament::contains_xy(const double* point) const {
 double Filament::distance_to_point(const double* p) const {
     double best = 1e19;
     for (const Edge& e : edges)
-        best = std::min(best, point_segment_distance(p, e.first.position, e.second.position));
+        best = std::min(best, point_segment_distance_simple(p, e.first.position, e.second.position));
     if (edges.empty() || best >= 1e19) {
         best = 1e19;
         for (const Vertex& v : vertices) best = std::min(best, vec3_distance(p, v.position));

@@ -22,6 +22,7 @@
 #include "core/util/strings.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/transform.h"
 #include "model/info_commands.h"
 #include "model/knot_memory.h"
 #include "model/meta.h"
@@ -729,7 +730,7 @@ int load_knot_file(const char* first, const char* second, int count) {
         message_out(text + "\n");
     }
     clear_knot_label();
-    if (mirrored) reflect_knot_z();
+    if (mirrored) reflect_knot("z", 0, "", 1);
     if (load_state.record_loaded_name) load_state.record_loaded_name(load_state.last_loaded_name);
     if (params.afflag) fit_to_default(1, params.afsize);
     if (params.afcentre) centre_knot_default();

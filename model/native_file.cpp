@@ -17,6 +17,7 @@
 #include "core/util/byte_io.h"
 #include "core/util/numeric.h"
 #include "model/arena.h"
+#include "model/transform.h"
 #include "model/meta.h"
 #include "ui/camera.h"
 

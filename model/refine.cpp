@@ -15,9 +15,11 @@
 #include "dynamics/relax.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
+#include "core/util/segments.h"
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/geometry.h"
 #include "model/knot.h"
 #include "model/knot_memory.h"
 

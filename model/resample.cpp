@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/util/segments.h"
 #include "core/util/vec3.h"
 #include "model/knot.h"
 
@@ -16,39 +17,6 @@ void edge_direction(Vec3 out, const Edge& e) {
     vec3_sub(along, e.second.position, e.first.position);
     vec3_zero(out);
     vec3_normalize2(out, along);
-}
-
-// Whether p0-p1 and q0-q1 cross in the xy plane; hit receives the crossing
-// point on p0-p1.
-bool segments_intersect_xy(const double* p0, const double* p1, const double* q0, const double* q1,
-                           double* hit) {
-    for (int k = 0; k < 2; ++k) {
-        if (std::min(q0[k], q1[k]) > std::max(p0[k], p1[k])) return false;
-        if (std::min(p0[k], p1[k]) > std::max(q0[k], q1[k])) return false;
-    }
-    double u[3], v[3], lp = 0, lq = 0;
-    for (int k = 0; k < 3; ++k) {
-        u[k] = p1[k] - p0[k];
-        v[k] = q1[k] - q0[k];
-        lp += u[k] * u[k];
-        lq += v[k] * v[k];
-    }
-    lp = std::sqrt(lp);
-    lq = std::sqrt(lq);
-    if (lp == 0 || lq == 0) return false;
-    for (int k = 0; k < 3; ++k) {
-        u[k] /= lp;
-        v[k] /= lq;
-    }
-    const double det = u[0] * v[1] - v[0] * u[1];
-    if (det == 0) return false;
-    const double tau = (u[0] * (p0[1] - q0[1]) - u[1] * (p0[0] - q0[0])) / det;
-    if (tau < 0 || tau > lq) return false;
-    const int k = u[0] == 0 ? 1 : 0;
-    const double sigma = (tau * v[k] + q0[k] - p0[k]) / u[k];
-    if (sigma < 0 || sigma > lp) return false;
-    for (int c = 0; c < 3; ++c) hit[c] = p0[c] + sigma * u[c];
-    return true;
 }
 
 }  // namespace
@@ -182,8 +150,9 @@ bool Filament::split_at_crossings() {
         const Edge p = edge_before(i);
         const Edge q = edge_after(i);
         double x[3];
-        if (segments_intersect_xy(q.first.position, q.second.position, p.first.position,
-                                  p.second.position, x)) {
+        if (segments_intersect_2d(q.first.position, q.second.position, p.first.position,
+                                  p.second.position, x, nullptr,
+                                  nullptr)) {
             const Vertex v(x);
             fresh.push_back(Edge(e.first, v));
             fresh.push_back(Edge(v, e.second));

@@ -24,6 +24,7 @@
 #include "core/util/strings.h"
 #include "core/util/user_format.h"
 #include "model/arena.h"
+#include "model/transform.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
 #include "model/native_file.h"

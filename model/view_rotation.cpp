@@ -14,6 +14,7 @@
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/transform.h"
 #include "ui/camera.h"
 #include "ui/windows.h"
 
@@ -82,7 +83,9 @@ static void turn_degrees(char letter, double degrees) {
 }
 
 // A turn by an angle the user typed, in the angle unit.
-static void turn(char letter, double angle) { turn_degrees(letter, angle * angle_unit()); }
+static void turn(char letter, double angle) {
+    turn_degrees(letter, angle * transform_state.angle_unit);
+}
 
 bool parse_turn_fraction(const char* word, double* out) {
     int p = 0, q = 0, used = 0;
@@ -108,6 +111,20 @@ static void get_row(int i, double* row) {
 
 static void set_row(int i, const double* row) {
     for (int c = 0; c < 3; c++) rotation()[4 * c + i] = row[c];
+}
+
+void view_rotation_from_rows(const double a[3], const double b[3], const double c[3],
+                             int compose) {
+    const double* rows[3] = {a, b, c};
+    if (compose == 0) {
+        for (int i = 0; i < 3; i++) set_row(i, rows[i]);
+    } else {
+        double transpose[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        for (int j = 0; j < 3; j++)
+            for (int r = 0; r < 3; r++) transpose[4 * j + r] = rows[j][r];
+        multiply(rotation(), rotation(), transpose);
+    }
+    rotation_changed();
 }
 
 static void print_view_line() {
@@ -354,7 +371,7 @@ static void rotate_command(COMMAND_ARGS) {
         turn('y', rvals[2] * f);
         turn('x', rvals[3] * f);
     } else if (!std::strcmp(first, "inunits")) {
-        set_angle_unit(words[2], nargs, rvals[1]);
+        rotate_by_units(first, words[2], ivals[2], words[3], nargs, rvals[1]);
     } else if (first[0] && abbrev_match(first, "dir")) {
         rotate_direction(nargs, words, rvals);
     } else {

@@ -220,6 +220,16 @@ TEST_F(ViewSession, view_camera_and_window_commands_report_with_a_window) {
         {"rotate euler", "90.000000 0.000000 0.000000\n"},
         {"rotate 1/4 0 0", ""},
         {"rotate euler", "0.250000 0.000000 0.000000\n"},
+        // Typed angles are in the angle unit; here a unit is a full turn.
+        {"rotate inunits 1t",
+         "angle units are 360.000000 degrees / 1.000000 turns / 24.000000 hours / 6.283185 "
+         "radians\n"},
+        {"rotate norotate", ""},
+        {"rotate z 0.25", ""},
+        {"rotate euler", "90.000000 0.000000 0.000000\n"},
+        {"rotate inunits 1d",
+         "angle units are 1.000000 degrees / 0.002778 turns / 0.066667 hours / 0.017453 "
+         "radians\n"},
         {"rotate 30 40 50", ""},
         {"viewmatrix euler",
          "rotate norotate\nrotate z 30.000000\nrotate y 40.000000\nrotate x 50.000000\n"},

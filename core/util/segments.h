@@ -1,0 +1,50 @@
+// Geometry of straight segments: closest approach of two segments in 3-D,
+// distance from a point to a segment, and the 2-D tests (crossings, lines,
+// rays, strips) that work on the x and y components only.
+//
+// Points are plain double[3]; outputs come first or are named "out" below.
+#pragma once
+
+#include "core/util/vec3.h"
+
+// Closest distance between the segments a0-a1 and b0-b1; pa and pb receive
+// the closest points. A first segment shorter than 1e-5 counts as a point
+// (pa and pb are then not written); so does a second one.
+double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                        Vec3 pb);
+// 1e6 without writing pa and pb when the boxes of the two segments lie
+// further apart than the `close` parameter on some axis; otherwise
+// segment_distance.
+double segment_distance_bounded(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                                Vec3 pb);
+// segment_distance_bounded that also counts its outcomes and reports the
+// seven counts on every 100th call.
+double segment_distance_counted(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                                Vec3 pb);
+// The smallest distance between about n x n sample points of the segments.
+double segment_distance_sampled(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                                Vec3 pb, int n);
+// Parameters s in [0, La] and t in [0, Lb] of the closest pair of points
+// P0 + s U and Q0 + t V in the plane (only x and y of the inputs are read).
+void segment_clamped_2d(const double* P0, const double* U, const double* Q0, const double* V,
+                        double* s, double* t, double La, double Lb);
+
+double point_segment_distance(Vec3 c, const Vec3 p, const Vec3 a, const Vec3 b);
+double point_segment_distance_simple(const Vec3 p, const Vec3 a, const Vec3 b);
+
+// Whether p0-p1 and q0-q1 cross in the xy plane; hit (the crossing on
+// p0-p1, in 3-D), s and t (distances from p0 and q0 to it) may be null.
+bool segments_intersect_2d(const Vec3 p0, const Vec3 p1, const Vec3 q0, const Vec3 q1, Vec3 hit,
+                           double* s, double* t);
+// Whether p0-p1 and q0-q1 cross in the xy plane, touching ends included.
+bool segments_cross_2d(const Vec3 p0, const Vec3 p1, const Vec3 q0, const Vec3 q1);
+bool lines_intersect_xy(Vec3 c, const Vec3 p1, const Vec3 p2, const Vec3 q1, const Vec3 q2);
+// e = (a, b, c) of a x + b y + c = 0 through p and q, the larger of a and b
+// being 1.
+void line_equation_xy(Vec3 e, const Vec3 p, const Vec3 q);
+bool line_through_points_xy(Vec3 e, double x1, double y1, double x2, double y2);
+void line_slope_intercept(double* k, double* c, double x1, double y1, double x2, double y2);
+bool ray_crosses_segment_2d(const Vec3 p, const Vec3 d, const Vec3 a, const Vec3 b);
+bool point_near_segment_2d(const Vec3 a, const Vec3 b, const Vec3 p, double r);
+bool point_right_of_line_xy(const Vec3 p, const Vec3 q, const Vec3 d);
+bool point_not_right_of_line_xy(const Vec3 p, const Vec3 q, const Vec3 d);

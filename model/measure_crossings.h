@@ -1,0 +1,44 @@
+// How entangled the live knot looks: crossings of its projection along a
+// direction and their average over random directions, the average
+// crossing number and space writhe as Gauss double integrals over pairs of
+// cylinders, the linking numbers of a link, and the most cylinders that one
+// plane cuts.
+//
+// The crossing and plane counts write each bead's projected coordinates
+// into the arena's previous positions, overwriting them.
+#pragma once
+
+#include "core/util/vec3.h"
+
+struct CrossingMeasures {
+    // Gauss accumulators: zeroed by every Gauss pass, divided by 2 pi at its end.
+    double crossing_sum = 0;
+    double writhe_sum = 0;
+    double last_space_writhe = 0;  // the writhe left by the last Gauss pass
+    int split_count = 1;           // parts per cylinder of the splitting pass
+    double split_inverse = 1;
+    double* linking = nullptr;  // components x components, only during acn_matrix
+    int default_views = 1022;   // of `abn`
+};
+extern CrossingMeasures crossing_measures;
+
+int projection_crossings(const Vec3 dir);
+int max_plane_crossings(const Vec3 dir);
+double average_crossing_number(int views, bool print);
+
+// The exact pass by solid angles of cylinder pairs.
+double gauss_acn();
+double gauss_writhe();
+void gauss_acn_writhe_out(double* acn, double* writhe);
+// Midpoint approximation over all pairs; the writhe in last_space_writhe.
+double gauss_acn_writhe();
+// Midpoint approximation with each cylinder split in k parts (1..16): over
+// pairs of different components, and over all pairs.
+double split_gauss_acn(int k);
+double split_gauss_acn_all(int k);
+void acn_matrix();
+
+// Plain forms of the two hot passes, walking the pairs one by one through
+// the arena's iterators; the fast forms above must agree with them.
+int projection_crossings_reference(const Vec3 dir);
+void gauss_acn_writhe_reference(double* acn, double* writhe);
