@@ -10,6 +10,8 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
+#include "render/geometry_sink.h"
+#include "render/scene.h"
 
 DeformState deform_state;
 

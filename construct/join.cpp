@@ -19,6 +19,7 @@
 #include "model/knot_memory.h"
 #include "model/load.h"
 #include "model/refine.h"
+#include "render/colours.h"
 
 namespace {
 

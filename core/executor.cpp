@@ -15,6 +15,7 @@
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "ui/windows.h"
+#include "render/draw.h"
 
 ExecutorState executor;
 

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "render/colours.h"
 #include "core/scripts.h"
 #include "core/values.h"
 

@@ -14,8 +14,6 @@ void register_placeholder_commands();
 
 #include "core/registry.h"
 
-// Drawing: the dirt check, true when the scene changed and must be redrawn.
-bool check_for_dirt();
 
 // Tangles: the name of the fraction-zoo knot for p/q, or "" when none.
 std::string fraction_zoo_name(int p, int q);
@@ -29,10 +27,6 @@ void assign_background_colour(const char* value_word);
 void screen_to_world(int x, int y, double* point, double depth);
 int sketch_add_bead(int mode, int x, int y);
 int sketch_spacing();
-
-// Drawing: the drawing-mode flags of the display pass.
-int& drawing_mode_flags();
-
 
 // Scene objects: the utility sphere that `arc` puts its ends on.
 struct UtilitySphere {
@@ -127,10 +121,6 @@ void gauss_code_add_point(double x, double y, double z);
 void gauss_code_end_component();
 std::string gauss_code_compute();
 
-// Drawing: the largest curve subdivision and tube segment counts allowed.
-int max_curve_count();
-int max_segment_count();
-
 // Tangles: whether a tangle holder in use names the bead; renumbering after
 // a bead was removed; marking every holder unused. No holders exist yet.
 bool tangle_holder_uses_bead(int bead);
@@ -140,39 +130,12 @@ void tangle_holders_set_unused();
 // Windows: the bead being dragged with the mouse, -1 for none.
 extern int dragged_bead;
 
-// Drawing: accumulates the tube frame twist of every closed component into
-// `twist` (start value `start` when set is non-zero, else the present one).
-// The stand-in leaves `twist` as it is.
-void compute_tube_twists(int set, double start);
-// Colours: recolours the components from the hue spread; without force only
-// when the colour modes ask for it. The stand-in recolours nothing.
-void auto_colour_components(bool force);
-
 // ---- Around the windows, materials and lights ----
-
-// Colours: the colour reader (numbers, hexadecimal, rgb:, rgba:, hsv:,
-// rgbi: and a few plain names until the colour database exists), HSV to
-// RGB, and the exchangeable hue function.
-int parse_colour(const char* spec, int* red, int* green, int* blue, int* alpha, double* red_real,
-                 double* green_real, double* blue_real, double* alpha_real, uint32_t* packed);
-uint32_t hsv_to_rgb(double* red, double* green, double* blue, double hue, double saturation,
-                    double value);
-using ColourFunction = uint32_t (*)(double*, double*, double*, double, double, double);
-extern ColourFunction colour_function;
-extern double saturation_factor;
 
 // Stereo views: anaglyph mode and its grey levels and saturation.
 extern int anaglyph_flag;
 extern double anaglyph_grey_left, anaglyph_grey_right, anaglyph_saturation;
 
-// Scene display: the view window's display callback, the OpenGL set-up after
-// the view window opened, the screen size, the projection, and the scene
-// slot (the knot drawing pass, not built yet: nothing is drawn in it).
-void display_scene();
-void init_graphics();
-extern void (*scene_slot)();
-int screen_width(int override_value);
-int screen_height(int override_value);
 void set_tess_mode(int mode);
 double image_magnification();
 
@@ -197,9 +160,6 @@ bool camera_flying();
 void fly_step();
 void run_step_constraint_hook();
 void update_drag_target_window_position();
-// Drawing: the current display function (`dfunc`; the scene display by
-// default).
-void call_display_function();
 // Lua: the relax hook set by `lua relax NAME`, called with phase 0 and 1.
 void run_lua_relax_hook(int phase);
 // Plug-ins: the update tick of the plug-in forces.

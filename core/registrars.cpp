@@ -40,6 +40,9 @@
 #include "ui/mouse.h"
 #include "ui/text.h"
 #include "ui/windows.h"
+#include "render/colours.h"
+#include "render/draw.h"
+#include "render/scene.h"
 
 void register_registry_commands();
 
@@ -68,7 +71,7 @@ void init_commands() {
     //  21: data
     //  22: dla
     //  23: ldna
-    //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
+    register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
     //  25: edge
     //  26: edit mouse
     //  27: energy distance
@@ -120,7 +123,7 @@ void init_commands() {
     //  72: plugin
     //  73: psout pdfout psoption pspattern
     //  74: PCmap PCcom
-    //  75: profile
+    register_profile_command();         //  75: profile
     //  76: python
     //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
@@ -138,6 +141,7 @@ void init_commands() {
     //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
     //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
+    register_draw_commands();           //  92: mode
     //  93: knot alexander mf determinant
     register_template_command();        //  94: template
     //  95: conway tangle

@@ -16,6 +16,10 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
+#include "render/draw.h"
+#include "render/geometry_sink.h"
+#include "render/scene.h"
+#include "render/tube.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/scripts.h"
@@ -299,6 +303,8 @@ int yarnwork_main(int argc, char** argv) {
     interp.echo = 0;
     execute_line(std::string("colour init"));
     interp.echo = echo;
+    reset_gl_sinks();
+    set_max_nseg(40);
     if (channels.graphics) {
         choose_working_folder();
         set_display_mode(startup.display_mode);

@@ -19,6 +19,7 @@
 #include "model/knot_memory.h"
 #include "model/refine.h"
 #include "model/reset_hooks.h"
+#include "render/scene.h"
 
 RelaxState relax;
 

@@ -23,6 +23,7 @@
 #include "model/knot.h"
 #include "model/knot_memory.h"
 #include "model/refine.h"
+#include "render/tube.h"
 
 namespace {
 

@@ -29,6 +29,9 @@
 #include "model/native_file.h"
 #include "model/save.h"
 #include "model/text_file.h"
+#include "render/colours.h"
+#include "render/draw.h"
+#include "render/geometry_sink.h"
 #include "ui/camera.h"
 
 LoadState load_state;
@@ -374,8 +377,8 @@ int direct_sum(const char (*words)[kWordSize], int word_count) {
     centre_knot_default();
     if (params.auto_colour)
         spread_component_hues();
-    else if (load_state.recolour_components)
-        load_state.recolour_components();
+    else
+        spread_hues_into_components();
     params.ncomps = arena.component_count;
     knot_changed();
     return 1;
@@ -556,6 +559,7 @@ bool quote_for_command(const std::string& name, std::string& quoted) {
 
 void reset_load_state() {
     native_file.twist_seen = false;
+    native_file.colours_seen = false;
     native_file.pending_numerator = 0;
     native_file.pending_denominator = 0;
     native_file.has_embedded_command = false;
@@ -569,16 +573,17 @@ void reset_load_state() {
 void spread_component_hues() {
     if (arena.component_count == 0) return;
     params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
-    if (load_state.recolour_components) load_state.recolour_components();
+    spread_hues_into_components();
     params.dirty = 1;
 }
 
 void colour_after_load() {
-    if (text_file.has_colours) return;
+    // Colours that the file itself stored are kept.
+    if (text_file.has_colours || native_file.colours_seen) return;
     if (params.auto_colour)
         spread_component_hues();
-    else if (load_state.recolour_components)
-        load_state.recolour_components();
+    else
+        spread_hues_into_components();
 }
 
 int load_knot_file(const char* first, const char* second, int count) {
@@ -640,8 +645,8 @@ int load_knot_file(const char* first, const char* second, int count) {
 
     FILE* f = find_file_open(name.c_str(), "rb");
     if (!f) return fail();
-    if (drawing_mode_flags() == 2048) {
-        drawing_mode_flags() = 18;
+    if (draw_state.show_flags == 2048) {
+        draw_state.show_flags = 18;
         params.cyl_rad = params.cthin;
     }
     if (load_state.free_worms) load_state.free_worms();
@@ -736,7 +741,7 @@ int load_knot_file(const char* first, const char* second, int count) {
     if (params.afcentre) centre_knot_default();
     colour_after_load();
     if (params.aftwist) {
-        if (load_state.compute_twists) load_state.compute_twists(params.twdefault);
+        compute_tube_twists(1, params.twdefault);
     } else if (native_file.twist_seen) {
         params.itw = 1;
     } else {

@@ -20,9 +20,6 @@ struct LoadState {
     void (*clear_tangle_holders)() = nullptr;   // a replacing load drops them
     bool (*tangle_holders_in_use)() = nullptr;
     void (*validate_tangle_holders)() = nullptr;
-    // Recolours every component with the current hue step.
-    void (*recolour_components)() = nullptr;
-    void (*compute_twists)(double twist) = nullptr;
     // Reads an AFM height map; 1 on success.
     int (*read_afm)(FILE* stream) = nullptr;
     // The crossing-code recorder's text buffer of kind 102.

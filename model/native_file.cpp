@@ -19,6 +19,7 @@
 #include "model/arena.h"
 #include "model/transform.h"
 #include "model/meta.h"
+#include "render/draw.h"
 #include "ui/camera.h"
 
 NativeFileState native_file;
@@ -401,8 +402,8 @@ int read_colr_section() {
     }
     for (int k = 0; k < 3; ++k) r->rgb[k] = rgb[k];
     native_file.colours_seen = true;
-    if (drawing_mode_flags() & 1) params.scmode = 4;
-    if (drawing_mode_flags() & 2) params.ccmode = 4;
+    if (draw_state.show_flags & kShowSmoothTubes) params.scmode = 4;
+    if (draw_state.show_flags & kShowCylinders) params.ccmode = 4;
     return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "model/arena.h"
 #include "model/load.h"
 #include "model/native_file.h"
+#include "render/draw.h"
 
 SequenceState sequence_state;
 
@@ -507,7 +508,7 @@ bool sequence_open(const char* name) {
     }
     // Lattice knots have many beads on straight runs; smooth tubes would
     // only round their corners away.
-    if (lattice && (drawing_mode_flags() & 1)) drawing_mode_flags() = 18;
+    if (lattice && (draw_state.show_flags & kShowSmoothTubes)) draw_state.show_flags = 18;
 
     seq.end_flag = 0;
     const bool read = seq.reader();

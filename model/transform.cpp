@@ -18,6 +18,7 @@
 #include "model/measure_thickness.h"
 #include "model/reset_hooks.h"
 #include "model/transform_commands.h"
+#include "render/draw.h"
 #include "ui/camera.h"
 
 TransformState transform_state;
@@ -295,8 +296,8 @@ void scale_knot(int int4, const char* word1, const char* word4, int count, doubl
         }
         params.scale /= k;
         view_state.cache_state = 1;
-        if (drawing_mode_flags() & 3) params.cyl_rad *= k;
-        if (drawing_mode_flags() & 16) params.bead_radius *= k;
+        if (draw_state.show_flags & 3) params.cyl_rad *= k;
+        if (draw_state.show_flags & 16) params.bead_radius *= k;
         scale_components(-1, k, k, k);
     } else if (count <= 2) {
         scale_components(-1, r1, r1, r1);
@@ -366,7 +367,7 @@ static void translate_command(COMMAND_ARGS) {
                (abbrev_match(a.word(2), "plane") || abbrev_match(a.word(2), "cplane"))) {
         if (arena.bead_count < 1) return;
         double z = a.real(3);
-        if (a.word(2)[0] == 'c') z += drawing_mode_flags() & 2 ? params.cradius : params.sradius;
+        if (a.word(2)[0] == 'c') z += draw_state.show_flags & 2 ? params.cradius : params.sradius;
         translate_knot(0, 0, z - extreme_coordinate(2, false));
     } else if (abbrev_match(first, "bead") && nargs >= 3) {
         const int b = a.integer(2);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "render/colours.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"

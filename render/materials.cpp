@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/colours.h"
+#include "render/scene.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/registry.h"
+#include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
 #include "ui/windows.h"
@@ -55,16 +58,6 @@ float clamp01(double x) { return static_cast<float>(std::clamp(x, 0.0, 1.0)); }
 
 void apply_material(int n) {
     if (materials.lists[n]) glCallList(materials.lists[n]);
-}
-
-// On/off words: abbreviations of toggle, enabled and disabled, the exact
-// words on and off, or a number. -1 when the word says neither.
-int on_off_value(const char* word, int ival, unsigned char kind, int current) {
-    if (kind & (kKindInteger | kKindReal)) return ival != 0;
-    if (strcmp(word, "on") == 0 || (word[0] && abbrev_match(word, "enabled"))) return 1;
-    if (strcmp(word, "off") == 0 || (word[0] && abbrev_match(word, "disabled"))) return 0;
-    if (word[0] && abbrev_match(word, "toggle")) return !current;
-    return -1;
 }
 
 }  // namespace
@@ -476,7 +469,7 @@ void draw_silhouette() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    if (scene_slot) scene_slot();
+    if (scene.scene_slot) scene.scene_slot();
     glPopAttrib();
 }
 
@@ -525,14 +518,19 @@ static void zfunction_command(COMMAND_ARGS) { depth_function(words[1], nargs); }
 
 static void zbuffer_command(COMMAND_ARGS) {
     if (!graphics_enabled()) return;
-    int on = on_off_value(words[1], ivals[0], kinds[0], glIsEnabled(GL_DEPTH_TEST));
-    if (on >= 0) depth_test(on);
+    make_view_current();
+    int32_t on = glIsEnabled(GL_DEPTH_TEST);
+    // Without a word the state is only shown.
+    if (parse_on_off_int(&on, words[1], ivals[0], nargs + 1, "zbuffer") && nargs >= 1)
+        depth_test(on);
 }
 
 static void backface_command(COMMAND_ARGS) {
     if (!graphics_enabled()) return;
-    int on = on_off_value(words[1], ivals[0], kinds[0], glIsEnabled(GL_CULL_FACE));
-    if (on >= 0) cull_backface(on);
+    make_view_current();
+    int32_t on = glIsEnabled(GL_CULL_FACE);
+    if (parse_on_off_int(&on, words[1], ivals[0], nargs + 1, "backface") && nargs >= 1)
+        cull_backface(on);
 }
 
 void register_material_commands() {

@@ -16,6 +16,8 @@
 #include "core/startup.h"
 #include "core/values.h"
 #include "model/reset_hooks.h"
+#include "render/draw.h"
+#include "render/scene.h"
 #include "ui/windows.h"
 
 ViewState view_state;
@@ -54,9 +56,9 @@ void update_projection_cache() {
         multiply(m, m, t);
         multiply(m, m, v.knot_rotation);
         double s[16] = {};
-        s[0] = params.scale * v.stretch[0];
-        s[5] = params.scale * v.stretch[1];
-        s[10] = params.scale * v.stretch[2];
+        s[0] = params.scale * scene.nonprop[0];
+        s[5] = params.scale * scene.nonprop[1];
+        s[10] = params.scale * scene.nonprop[2];
         s[15] = 1;
         multiply(m, m, s);
         std::memcpy(v.cached_modelview, m, sizeof m);
@@ -381,7 +383,7 @@ static void view_command(COMMAND_ARGS) {
         s.translation[0] = params.trx;
         s.translation[1] = params.try_;
         s.translation[2] = params.trz;
-        s.show_flags = drawing_mode_flags();
+        s.show_flags = draw_state.show_flags;
         std::memcpy(s.rotation, v.knot_rotation, sizeof s.rotation);
         v.stack.push_back(s);
     } else if (std::strcmp(words[1], "pop") == 0) {
@@ -395,7 +397,7 @@ static void view_command(COMMAND_ARGS) {
         params.trx = s.translation[0];
         params.try_ = s.translation[1];
         params.trz = s.translation[2];
-        drawing_mode_flags() = s.show_flags;
+        draw_state.show_flags = s.show_flags;
         std::memcpy(v.knot_rotation, s.rotation, sizeof s.rotation);
         v.cache_state = 1;
         params.dirty = 1;

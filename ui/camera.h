@@ -2,7 +2,8 @@
 // transform laid over it (translation `trx` `try` `trz`, the knot rotation,
 // the scale `vscale` and a per-axis stretch), the projection, a cache of the
 // OpenGL matrices, and the conversions between model points and window
-// pixels (x from the left, y from the bottom, depth 0 to 1).
+// pixels (x from the left, y from the bottom, depth 0 to 1). The per-axis
+// stretch is the scene's `nonprop` factors.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 struct SavedView {
     double vscale = 0, sradius = 0, cradius = 0, bradius = 0;
     double translation[3] = {0, 0, 0};
-    int32_t show_flags = 0;
+    uint32_t show_flags = 0;
     double rotation[16] = {};
 };
 
@@ -20,7 +21,6 @@ struct ViewState {
     double knot_rotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // What every "reset" of the rotation returns to.
     double home_rotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    double stretch[3] = {1, 1, 1};
     int projection_type = 2;     // 1 orthographic, 2 perspective
     int projection_choice = 2;   // what the panel's projection radio shows
     double saved_fov = -1, saved_near = -1, saved_far = -1;

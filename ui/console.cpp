@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/draw.h"
+#include "render/colours.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"

@@ -16,6 +16,8 @@
 #include "dynamics/relax.h"
 #include "model/arena.h"
 #include "model/reset_hooks.h"
+#include "render/draw.h"
+#include "render/scene.h"
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/mouse.h"
@@ -34,7 +36,7 @@ void set_interaction_mode(int mode) {
     s.mode = mode;
     if (!view_gl()) return;
     make_view_current();
-    glutDisplayFunc(display_scene);
+    glutDisplayFunc(scene.display_callback ? scene.display_callback : display_scene);
     glutReshapeFunc(reshape_view_window);
     if (s.reshape_replaced) reshape_view_window(0, 0);
     if (s.projection_replaced) set_look_at();
@@ -97,7 +99,7 @@ void set_interaction_mode(int mode) {
                 glutKeyboardUpFunc(h.key_up);
                 glutKeyboardFunc(h.key_down);
             }
-            if (mode == 18) drawing_mode_flags() = 1;
+            if (mode == 18) draw_state.show_flags = 1;
             if (mode == 20 && h.reshape) {
                 glutReshapeFunc(h.reshape);
                 h.reshape(0, 0);

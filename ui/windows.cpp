@@ -21,6 +21,7 @@
 #include "core/timed_commands.h"
 #include "core/util/strings.h"
 #include "core/values.h"
+#include "render/scene.h"
 #include "ui/camera.h"
 #include "ui/window_commands.h"
 #include "ui/console.h"

@@ -8,6 +8,10 @@
 #include "arena_fixture.h"
 #include "core/interpreter.h"
 
+// In a namespace of their own: other test fixtures of the same test program
+// define helpers of the same names with other bodies.
+namespace geometry_test {
+
 // n points on a circle of radius r about (cx, cy, cz) in the plane normal
 // to the given axis (0 x, 1 y, 2 z), starting on the first in-plane axis.
 inline std::vector<Point3> circle_points(int n, double r, int axis = 2, double cx = 0,
@@ -46,3 +50,5 @@ inline std::vector<TestComponent> hopf_link(int n) {
 inline std::string run(const std::string& line) {
     return shown([&] { execute_line(line); });
 }
+
+}  // namespace geometry_test

@@ -14,6 +14,8 @@
 #include "model/reset_hooks.h"
 #include "core/util/random.h"
 
+using namespace geometry_test;
+
 namespace {
 
 void expect_vec(const double* v, double x, double y, double z, double tolerance = 1e-9) {

@@ -10,6 +10,9 @@
 #include "model/reset_hooks.h"
 #include "core/placeholders.h"
 #include "core/util/random.h"
+#include "render/draw.h"
+
+using namespace geometry_test;
 
 namespace {
 
@@ -203,19 +206,20 @@ TEST_F(TransformTest, lattice_move_snaps_bead_zero) {
 
 TEST_F(TransformTest, scale_keep_keeps_the_picture) {
     set_arena(kFixture);
-    drawing_mode_flags() = 1;   // smooth tubes
+    draw_state.show_flags = 1;   // smooth tubes
     const double vscale = params.scale, cyl_rad = params.cyl_rad, bead_radius = params.bead_radius;
     run("scale keep 2");
     EXPECT_DOUBLE_EQ(params.scale, vscale / 2);
     EXPECT_DOUBLE_EQ(params.cyl_rad, 2 * cyl_rad);        // tubes are drawn
     EXPECT_DOUBLE_EQ(params.bead_radius, bead_radius);    // beads are not
     EXPECT_EQ(arena.bead_pos[1][0], 6);
-    drawing_mode_flags() = 16;  // beads only
+    draw_state.show_flags = 16;  // beads only
     run("scale keep 2");
     EXPECT_DOUBLE_EQ(params.cyl_rad, 2 * cyl_rad);
     EXPECT_DOUBLE_EQ(params.bead_radius, 2 * bead_radius);
-    drawing_mode_flags() = 0;
+    draw_state.show_flags = 0;
     EXPECT_EQ(run("scale").substr(0, 12), "scale SCALE\n");
+    draw_state.show_flags = kShowSmoothTubes;
 }
 
 // The search keeps the scale among LO..HI at which one relaxation step

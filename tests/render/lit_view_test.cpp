@@ -7,16 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "render/scene.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/startup.h"
+#include "render/geometry_sink.h"
 #include "render/lighting.h"
 #include "render/materials.h"
+#include "tests/render/recording_sink.h"
 #include "tests/ui/x_session.h"
 #include "ui/text.h"
 #include "ui/windows.h"
+
+using namespace drawing_test;
 
 namespace {
 
@@ -92,11 +98,11 @@ protected:
         material_compile(0, materials.records[0]);
         set_silhouette(0);
         lights_reset();
-        scene_slot = draw_test_sphere;
+        scene.scene_slot = draw_test_sphere;
         centre_x = windows.records[0].width / 2;
         centre_y = windows.records[0].height / 2;
     }
-    void TearDown() override { scene_slot = nullptr; }
+    void TearDown() override { scene.scene_slot = draw_knot; }
     int centre_x = 0, centre_y = 0;
 };
 
@@ -138,6 +144,62 @@ TEST_F(LitView, the_silhouette_pass_outlines_in_black) {
     frame();
 
     EXPECT_GE(black_on_centre_row(), 2);
+}
+
+// Polygons that OpenGL's feedback mode reports for whatever is drawn.
+int feedback_polygons(void (*draw)()) {
+    std::vector<GLfloat> buffer(1 << 22);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    int used = glRenderMode(GL_RENDER);
+    EXPECT_GE(used, 0) << "feedback buffer overflow";
+    int polygons = 0;
+    for (int at = 0; at < used;) {
+        int token = static_cast<int>(buffer[at++]);
+        if (token == GL_POLYGON_TOKEN) {
+            polygons++;
+            at += 1 + 3 * static_cast<int>(buffer[at]);
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            at += 1;
+        } else {
+            ADD_FAILURE() << "unexpected feedback token " << token;
+            break;
+        }
+    }
+    return polygons;
+}
+
+// The display pass emits the same quads to OpenGL as to a recording sink:
+// the OpenGL sinks drop and add nothing.
+TEST_F(LitView, the_opengl_sink_draws_every_quad_the_pass_emits) {
+    fresh_drawing();
+    channels.graphics = 1;
+    add_component(trefoil_points(40), true);
+    draw_knot();
+    size_t recorded = recorder.quads.size();
+    ASSERT_GT(recorded, 100u);
+
+    sink = default_sink;
+    glDisable(GL_CULL_FACE);   // a culled back face would not be reported
+    glPushMatrix();
+    glScaled(params.scale, params.scale, params.scale);   // the whole knot in view
+    // OpenGL may report a quad as more than one polygon: count one first.
+    int per_quad = feedback_polygons([] {
+        const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        const double normal[3] = {0, 0, 1};
+        sink.begin_quad();
+        for (const auto& c : corners) {
+            sink.normal(normal);
+            sink.vertex(c);
+        }
+        sink.end_quad();
+    });
+    int drawn = feedback_polygons(draw_knot);
+    glPopMatrix();
+    glEnable(GL_CULL_FACE);
+    ASSERT_GE(per_quad, 1);
+    EXPECT_EQ(drawn, static_cast<int>(recorded) * per_quad);
 }
 
 TEST_F(LitView, rich_text_pops_every_attribute_it_pushed) {

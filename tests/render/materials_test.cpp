@@ -9,6 +9,7 @@
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/registry.h"
+#include "render/colours.h"
 
 namespace {
 

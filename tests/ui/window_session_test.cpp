@@ -182,6 +182,66 @@ TEST_F(WindowSession, without_the_main_loop_disp_draws_the_view) {
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
 
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int sum() const { return r + g + b; }
+};
+
+// The pixels of one screenshot row, from x0 on, w of them.
+std::vector<Rgb> row_of(const std::string& shot, int x0, int y, int w) {
+    std::string text = xtest::shell("convert " + shot + " -crop " + std::to_string(w) + "x1+" +
+                                    std::to_string(x0) + "+" + std::to_string(y) +
+                                    " -depth 8 txt:- 2>/dev/null");
+    std::vector<Rgb> row(w);
+    std::stringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int x, y0, r, g, b;
+        if (sscanf(line.c_str(), "%d,%d: (%d,%d,%d", &x, &y0, &r, &g, &b) == 5 && x >= 0 && x < w)
+            row[x] = {r, g, b};
+    }
+    return row;
+}
+
+TEST_F(WindowSession, the_knot_is_drawn_lit_in_its_material) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    auto view = server.geometry(kView);
+    ASSERT_GT(view.width, 100);
+    int y = view.y + view.height / 2;
+    auto shot_row = [&](const char* lines, const char* name) {
+        yw.send(std::string(lines) + "\n");
+        xtest::pause_ms(600);
+        std::string shot = yw.folder() + "/" + name + ".png";
+        server.screenshot(shot);
+        return row_of(shot, view.x, y, view.width);
+    };
+    // The component's own hue (hue 33, orange) written into the tube material.
+    auto hue = shot_row("torus 2 3; disp", "hue");
+    // The material's own colour.
+    auto blue = shot_row("scmode = 1; matrgb s 0 0 1; disp", "blue");
+    // No light: only the dim ambient share is left.
+    auto dark = shot_row("light off 0; disp", "dark");
+    yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+
+    int tube = 0, orange = 0, bluish = 0, darker = 0;
+    for (int x = 0; x < view.width; x++) {
+        const Rgb& p = hue[x];
+        if (p.r == 0x44 && p.g == 0x44 && p.b == 0x44) continue;   // the background
+        tube++;
+        if (p.r > p.b + 100 && p.g > p.b) orange++;
+        if (blue[x].b > blue[x].r + 100 && blue[x].b > blue[x].g + 100) bluish++;
+        if (dark[x].sum() * 3 < blue[x].sum()) darker++;
+    }
+    EXPECT_GE(tube, 40);
+    // Edges blend into the background; nearly all the rest is the tube's colour.
+    EXPECT_GE(orange * 10, tube * 8) << orange << " of " << tube;
+    EXPECT_GE(bluish * 10, tube * 8) << bluish << " of " << tube;
+    EXPECT_GE(darker * 10, tube * 8) << darker << " of " << tube;
+}
+
 // Commands whose reports need an OpenGL context: one program with a view
 // window and standard input, each line followed by what it prints.
 TEST_F(WindowSession, render_state_commands_report_with_a_window) {
@@ -244,14 +304,14 @@ TEST_F(WindowSession, render_state_commands_report_with_a_window) {
          "silhouette  tess  reset\n"},
         {"glop p l", ""},
         {"glop r", ""},
-        {"material b green", ""},
+        {"material b green", ""},   // the database's green is 0 128 0
         {"smat b",
-         "SPECULAR  1.00 1.00 1.00\nDIFFUSE   0.00 1.00 0.00\nAMBIENT   0.00 0.20 0.00\n"
+         "SPECULAR  1.00 1.00 1.00\nDIFFUSE   0.00 0.50 0.00\nAMBIENT   0.00 0.10 0.00\n"
          "SHININESS 30.00\nEMISSION  0.40 0.20 0.00\nALPHA     1.00\n"},
         {"material bead green s", ""},
         {"matrgb c 2 -1 0.5", ""},
         {"smat bead",
-         "SPECULAR  0.00 1.00 0.00\nDIFFUSE   0.00 1.00 0.00\nAMBIENT   0.00 0.20 0.00\n"
+         "SPECULAR  0.00 0.50 0.00\nDIFFUSE   0.00 0.50 0.00\nAMBIENT   0.00 0.10 0.00\n"
          "SHININESS 30.00\nEMISSION  0.40 0.20 0.00\nALPHA     1.00\n"},
         {"smat cyl",
          "SPECULAR  0.50 0.50 0.50\nDIFFUSE   1.00 0.00 0.50\nAMBIENT   0.20 0.00 0.10\n"
@@ -284,8 +344,11 @@ TEST_F(WindowSession, render_state_commands_report_with_a_window) {
         {"zfunction l", ""},
         {"zfunction leq", ""},
         {"zfunction foo", " *** Unknown option.\n"},
-        {"zbuffer off", ""},
-        {"backface on", ""},
+        {"zbuffer off", "zbuffer is off\n"},
+        {"zbuffer", "zbuffer is off\n"},
+        {"zbuffer t", "zbuffer is on\n"},
+        {"zbuffer maybe", ""},
+        {"backface on", "backface is on\n"},
         {"wincom font 7", "Usage: wincom font WHICH\nwhere WHICH is from 0 to 6\n"},
         {"wincom font 5", "Fixed Width 8x13 8x13 18\n"},
         {"wincom font", "Usage:\n  wincom font 4|5|6   (default is 6)\n"},

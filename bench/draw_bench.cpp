@@ -1,0 +1,88 @@
+// One display pass of smooth tubes into a counting sink, for knots of
+// 1,000, 20,000 and 100,000 beads at the default subdivisions. The
+// reference streams the same number of ready-made quads through the same
+// sink, so the ratio is the cost of computing the tube geometry.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "model/arena.h"
+#include "render/draw.h"
+#include "render/geometry_sink.h"
+#include "render/tube.h"
+
+namespace {
+
+long counted_quads = 0;
+double checksum = 0;
+
+void count_end_quad() { ++counted_quads; }
+void count_vertex(const double* p) { checksum += p[0]; }
+void count_nothing() {}
+void count_normal(const double*) {}
+
+void install_counting_sink() {
+    sink.begin_quad = count_nothing;
+    sink.end_quad = count_end_quad;
+    sink.vertex = count_vertex;
+    sink.normal = count_normal;
+}
+
+// A (2, 3) torus knot of n beads as one closed component.
+void build_knot(int n) {
+    channels.graphics = 0;
+    param_set_defaults();
+    if (arena.bead_capacity < n) allocate_beads(n, 1);
+    if (arena.component_capacity < kStartComponents + 2) allocate_components(kStartComponents, 1);
+    arena.bead_count = n;
+    arena.component_count = 1;
+    ComponentRecord& r = arena.components[0];
+    r = ComponentRecord{};
+    r.first = 0;
+    r.last = n - 1;
+    r.closed = 1;
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * M_PI * i / n;
+        double rho = 40 + 15 * std::cos(3 * t);
+        arena.bead_pos[i][0] = rho * std::cos(2 * t);
+        arena.bead_pos[i][1] = rho * std::sin(2 * t);
+        arena.bead_pos[i][2] = 15 * std::sin(3 * t);
+    }
+    relink_component(0);
+    draw_state = DrawState{};
+    install_counting_sink();
+}
+
+void BM_display_pass(benchmark::State& state) {
+    build_knot(static_cast<int>(state.range(0)));
+    counted_quads = 0;
+    for (auto _ : state) {
+        draw_knot();
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.counters["quads/s"] =
+        benchmark::Counter(static_cast<double>(counted_quads), benchmark::Counter::kIsRate);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_display_pass)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Reference: the same quad count through the sink, no geometry computed.
+void BM_sink_only(benchmark::State& state) {
+    build_knot(static_cast<int>(state.range(0)));
+    long per_pass = static_cast<long>(state.range(0)) * params.ncurve * params.nsegments;
+    counted_quads = 0;
+    for (auto _ : state) {
+        for (long q = 0; q < per_pass; ++q) {
+            quad.corner[0][0] = static_cast<double>(q);
+            emit_quad();
+        }
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.counters["quads/s"] =
+        benchmark::Counter(static_cast<double>(counted_quads), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_sink_only)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

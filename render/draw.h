@@ -1,0 +1,71 @@
+// The display pass: turns the arena into geometry through the geometry
+// sink, component by component, as the drawing-mode word asks. It runs
+// without any graphics context: then only the sink sees the geometry, and
+// the parts that only make sense on screen (beads from a display list, end
+// caps) are skipped.
+#pragma once
+
+#include <cstdint>
+
+// Bits of the drawing-mode word.
+enum : uint32_t {
+    kShowSmoothTubes = 0x1,
+    kShowCylinders = 0x2,
+    kShowJoinedCylinders = 0x4,
+    kShowLines = 0x8,
+    kShowBeads = 0x10,
+    kShowForces = 0x40,
+    kShowFrenetTubes = 0x200,
+    kShowMeshTubes = 0x800000,
+    kShowVelocities = 0x3000000,
+};
+
+struct DirtSnapshot {
+    static constexpr int kValues = 36;
+    double values[kValues] = {};
+};
+
+struct DrawState {
+    uint32_t show_flags = kShowSmoothTubes;    // `ShowFlags`, set by `mode`
+    int first_component = 0;                   // range of components to draw
+    int last_component = 1000000000;
+    int head_mode = 0;                         // draw only the first beads
+    int head_count = 0;
+    int sketch_mode = 0;                       // beads in front of z = 0 drawn larger
+    int open_curve_hue_max = 254;              // spectrum hue scale of open components
+    double spectrum_hue_scale = 360;           // read by the colouring callbacks
+    double last_tube_radius = 0;               // for picking
+    double last_cylinder_radius = 0;
+    unsigned bead_list = 0;                    // display list of the unit bead sphere
+    int bead_list_valid = 0;
+    DirtSnapshot snapshot;
+
+    // Slots that other modules fill; empty until they exist.
+    void (*component_draw_hook)(int stage, int component) = nullptr;
+    void (*per_component_display)() = nullptr;   // `mode LETTERS C`: per-component drawing
+    const uint32_t* special_mode_flags = nullptr; // scene extras' word (energy bit 0x40, bead bit 0x10)
+    const int* fourd_projection_mode = nullptr;
+    const int* fourd_drawing_mode = nullptr;
+};
+extern DrawState draw_state;
+
+void draw_knot();
+// Compares every watched drawing value with the last check; sets `dirty`
+// on a difference and returns `dirty`.
+int check_for_dirt();
+void sync_tube_resolution();
+
+void draw_straight_cylinder(const double* a, const double* b, double r);
+void draw_joined_cylinder(const double* p, const double* a, const double* b, const double* n,
+                          double r);
+void draw_wire_cylinder(const double* a, const double* b, double r);
+void draw_beads(int component);
+void draw_bead_sphere(const double* p, double r);
+void draw_bead_sphere_list(int slices, int stacks);
+void draw_open_tube_end(int which, int component);
+
+// Writes the letters of the set bits among s c b p l C D S E q; dst holds
+// at least 11 bytes.
+void show_flags_string(char* dst);
+
+void register_draw_commands();    // mode

@@ -1,0 +1,401 @@
+#include "render/geometry_sink.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "core/interpreter.h"
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "core/util/numeric.h"
+#include "core/values.h"
+#include "model/arena.h"
+#include "render/draw.h"
+
+void sink_noop(const double*) {}
+void sink_noop_primitive() {}
+
+// The OpenGL wrappers. They stay silent until an OpenGL context exists, so
+// that a pass run without graphics never reaches OpenGL even through the
+// default table.
+void gl_normal_sink(const double* xyz) {
+    if (sink_state.gl_ready) glNormal3dv(xyz);
+}
+void gl_vertex_sink(const double* xyz) {
+    if (sink_state.gl_ready) glVertex3dv(xyz);
+}
+void gl_begin_polygon() {
+    if (sink_state.gl_ready) glBegin(GL_POLYGON);
+}
+void gl_begin_quads() {
+    if (sink_state.gl_ready) glBegin(GL_QUADS);
+}
+void gl_begin_triangles() {
+    if (sink_state.gl_ready) glBegin(GL_TRIANGLES);
+}
+void gl_begin_line_strip() {
+    if (sink_state.gl_ready) glBegin(GL_LINE_STRIP);
+}
+void gl_begin_line_loop() {
+    if (sink_state.gl_ready) glBegin(GL_LINE_LOOP);
+}
+void gl_end_sink() {
+    if (sink_state.gl_ready) glEnd();
+}
+void gl_swap_sink() {
+    if (sink_state.gl_ready) glutSwapBuffers();
+}
+
+static GeometrySink gl_defaults() {
+    GeometrySink s;
+    s.normal = gl_normal_sink;
+    s.vertex = gl_vertex_sink;
+    s.begin_polygon = gl_begin_polygon;
+    s.end_polygon = gl_end_sink;
+    s.begin_quad = gl_begin_quads;
+    s.end_quad = gl_end_sink;
+    s.begin_line_strip = gl_begin_line_strip;
+    s.end_line_strip = gl_end_sink;
+    s.begin_line_loop = gl_begin_line_loop;
+    s.end_line_loop = gl_end_sink;
+    s.spare = nullptr;
+    s.swap = sink_noop_primitive;
+    return s;
+}
+
+GeometrySink default_sink = gl_defaults();
+GeometrySink sink = gl_defaults();
+QuadBuffer quad;
+SinkState sink_state;
+
+void reset_gl_sinks() {
+    GeometrySink d = gl_defaults();
+    for (GeometrySink* s : {&default_sink, &sink}) {
+        PrimitiveSink spare = s->spare, swap = s->swap;
+        *s = d;
+        s->spare = spare;
+        s->swap = swap;
+    }
+}
+
+void emit_quad() {
+    sink.begin_quad();
+    for (int k = 0; k < 4; ++k) {
+        sink.normal(quad.normal[k]);
+        sink.vertex(quad.corner[k]);
+    }
+    sink.end_quad();
+    ++params.par_Npoly;
+}
+
+// ---------------------------------------------------------------------------
+// Draw functions.
+
+struct DrawFunctionRow {
+    const char* word;
+    bool exporter;
+};
+
+static const DrawFunctionRow kRows[] = {
+    {"normal", false},           {"nothing", false},          {"anormal", false},
+    {"bnormal", false},          {"spectrum", false},         {"forces", false},
+    {"broken", false},           {"sbroken", false},          {"newbroken", false},
+    {"tbroken", false},          {"t2broken", false},         {"texture", false},
+    {"rnormal", false},          {"snormal", false},          {"cnormal", false},
+    {"dnormal", false},          {"circ", false},             {"flat", false},
+    {"SE", false},               {"shadow", false},           {"wshadow", false},
+    {"hflat", false},            {"enormal", false},          {"postscript", true},
+    {"broken-postscript", true}, {"companion", true},         {"optik", true},
+    {"NURBS", true},             {"wavefront-1", true},       {"bwavefront-1", true},
+    {"alias", true},             {"wavefront-2", true},       {"StL", true},
+    {"bwavefront-2", true},      {"raw", true},               {"path", true},
+    {"rawpath", true},           {"vertex", true},            {"polygon-dxf", true},
+    {"broken-polygon-dxf", true}, {"3dface-dxf", true},       {"broken-3dface-dxf", true},
+    {"skipping", false},
+};
+
+template <class F>
+static F either(F given, F fallback) {
+    return given ? given : fallback;
+}
+
+static void set_colour_material(bool on) {
+    if (!sink_state.gl_ready) return;
+    if (on)
+        glEnable(GL_COLOR_MATERIAL);
+    else
+        glDisable(GL_COLOR_MATERIAL);
+}
+
+// Slots most rows take from the defaults.
+static void defaults_for_quads() {
+    sink.end_quad = default_sink.end_quad;
+    sink.vertex = default_sink.vertex;
+    sink.normal = default_sink.normal;
+    sink.spare = default_sink.spare;
+    sink.swap = default_sink.swap;
+}
+
+static void defaults_for_polygons() {
+    sink.begin_polygon = default_sink.begin_polygon;
+    sink.end_polygon = default_sink.end_polygon;
+}
+
+// A begin-quad-only colouring row ("as cnormal").
+static void colouring_row(PrimitiveSink begin) {
+    defaults_for_quads();
+    sink.begin_quad = either(begin, default_sink.begin_quad);
+}
+
+// Rows that capture the quad at end quad and draw nothing themselves.
+static void capture_row(PrimitiveSink end, bool trailing_noops) {
+    sink.begin_quad = sink_noop_primitive;
+    sink.end_quad = either(end, sink_noop_primitive);
+    sink.vertex = sink_noop;
+    sink.normal = sink_noop;
+    if (trailing_noops) sink.spare = sink.swap = sink_noop_primitive;
+}
+
+void set_draw_function(const char* name) {
+    sink_state.broken = 0;
+    const DrawFunctionCallbacks& cb = sink_state.callbacks;
+    int row = -1;
+    for (int r = 0; r < static_cast<int>(sizeof kRows / sizeof kRows[0]); ++r) {
+        if (kRows[r].exporter && !sink_state.exporter_gate) continue;
+        if (abbrev_match(name, kRows[r].word)) {
+            row = r + 1;
+            break;
+        }
+    }
+    switch (row) {
+        case 1:
+            sink = default_sink;
+            set_colour_material(false);
+            break;
+        case 2:
+            sink.begin_quad = sink.end_quad = sink_noop_primitive;
+            sink.begin_polygon = sink.end_polygon = sink_noop_primitive;
+            sink.begin_line_strip = sink.end_line_strip = sink_noop_primitive;
+            sink.begin_line_loop = sink.end_line_loop = sink_noop_primitive;
+            sink.spare = sink.swap = sink_noop_primitive;
+            sink.vertex = sink.normal = sink_noop;
+            break;
+        case 3:
+            defaults_for_quads();
+            defaults_for_polygons();
+            sink.begin_quad = default_sink.begin_quad;
+            sink.end_quad = either(cb.anormal_end_quad, default_sink.end_quad);
+            break;
+        case 4:
+        case 5:
+            colouring_row(cb.spectrum_begin_quad);
+            set_colour_material(true);
+            break;
+        case 6:
+            if (params.fmax == 0 && cb.max_force_report_set) cb.max_force_report_set();
+            colouring_row(cb.forces_begin_quad);
+            break;
+        case 7:
+            colouring_row(cb.broken_begin_quad);
+            sink.begin_polygon = either(cb.broken_begin_quad, default_sink.begin_polygon);
+            sink.end_polygon = default_sink.end_polygon;
+            sink_state.broken = 1;
+            break;
+        case 8:
+            colouring_row(cb.sbroken_begin_quad);
+            defaults_for_polygons();
+            sink_state.broken = 1;
+            set_colour_material(true);
+            break;
+        case 9:
+            colouring_row(cb.newbroken_begin_quad);
+            defaults_for_polygons();
+            sink_state.broken = 1;
+            break;
+        case 10:
+            colouring_row(cb.tbroken_begin_quad);
+            sink.vertex = either(cb.textured_vertex_sink, default_sink.vertex);
+            defaults_for_polygons();
+            sink_state.broken = 1;
+            break;
+        case 11:
+            sink_state.quad_modifier = cb.broken_tile_quad;
+            colouring_row(cb.tbroken_begin_quad);
+            defaults_for_polygons();
+            sink_state.broken = 1;
+            break;
+        case 12:
+            sink_state.quad_modifier = cb.broken_shift_quad;
+            colouring_row(cb.texture_begin_quad);
+            sink.vertex = either(cb.textured_vertex_sink, default_sink.vertex);
+            break;
+        case 13:
+            colouring_row(cb.rnormal_begin_quad);
+            set_colour_material(true);
+            break;
+        case 14:
+            colouring_row(cb.snormal_begin_quad);
+            set_colour_material(true);
+            break;
+        case 15: colouring_row(cb.cnormal_begin_quad); break;
+        case 16:
+            colouring_row(cb.dnormal_begin_quad);
+            sink.end_quad = either(cb.dnormal_end_quad, default_sink.end_quad);
+            break;
+        case 17: colouring_row(cb.circ_begin_quad); break;
+        case 18:
+        case 19:
+        case 22: {
+            if (row == 19) {
+                params.background = 0;
+                if (sink_state.gl_ready) glClearColor(0, 0, 0, 0);
+            }
+            PrimitiveSink end = row == 18 ? cb.flat_end_quad
+                                : row == 19 ? cb.se_end_quad
+                                            : cb.hflat_end_quad;
+            capture_row(end, false);
+            sink.spare = default_sink.spare;
+            sink.swap = default_sink.swap;
+            break;
+        }
+        case 20: execute_line(std::string("<draw-shadow.yws")); return;
+        case 21: execute_line(std::string("<draw-wshadow.yws")); return;
+        case 23: colouring_row(cb.enormal_begin_quad); break;
+        case 24:
+        case 25: {
+            PrimitiveSink begin = row == 24 ? (params.pspersp ? cb.ps_begin_quad_persp
+                                                               : cb.ps_begin_quad)
+                                            : (params.pspersp ? cb.ps_begin_quad_broken_persp
+                                                              : cb.ps_begin_quad_broken);
+            capture_row(cb.ps_record_quad, true);
+            sink.begin_quad = either(begin, sink_noop_primitive);
+            break;
+        }
+        case 26: capture_row(cb.companion_sample, true); break;
+        case 27:
+            sink.begin_quad = either(cb.optik_begin_quad, sink_noop_primitive);
+            sink.end_quad = either(cb.optik_end_quad, sink_noop_primitive);
+            sink.vertex = either(cb.optik_vertex_sink, sink_noop);
+            sink.normal = either(cb.optik_normal_sink, sink_noop);
+            break;
+        case 28: capture_row(cb.nurbs_record_cv, true); break;
+        case 29: capture_row(cb.wavefront1_vertex_sink, false); break;
+        case 30:
+            capture_row(cb.bwavefront1_quad_sink, false);
+            sink_state.broken = 1;
+            break;
+        case 31: capture_row(cb.alias_face_sink, false); break;
+        case 32: capture_row(cb.wavefront2_face_sink, false); break;
+        case 33: capture_row(cb.stl_facet_sink, false); break;
+        case 34:
+            capture_row(cb.bwavefront2_face_sink, false);
+            sink_state.broken = 1;
+            break;
+        case 35: capture_row(cb.raw_quad_sink, false); break;
+        case 36: capture_row(cb.dxf_path_vertex_sink, true); break;
+        case 37: capture_row(cb.rawpath_vertex_sink, true); break;
+        case 38: capture_row(cb.vertex_list_sink, false); break;
+        case 39: capture_row(dxf_polygon_sink, false); break;
+        case 40: capture_row(dxf_polygon_sink_broken, false); break;
+        case 41: capture_row(dxf_3dface_sink, false); break;
+        case 42: capture_row(dxf_3dface_sink_broken, false); break;
+        case 43:
+            if (params.i + params.j + params.k <= 0) {
+                complain("!i + j + k must be greater than zero.");
+                params.k = 102;
+            }
+            sink.begin_quad = either(cb.skipping_begin_quad, default_sink.begin_quad);
+            sink.end_quad = cb.skipping_begin_quad ? sink_noop_primitive : default_sink.end_quad;
+            sink.spare = default_sink.spare;
+            sink.swap = default_sink.swap;
+            break;
+        default: complain("!Unknown drawing function."); return;
+    }
+    snprintf(sink_state.name, sizeof sink_state.name, "%s", name);
+    params.dirty = 1;
+}
+
+// ---------------------------------------------------------------------------
+// DXF output.
+
+static void dxf_count_quad() {
+    if (params.npoly % 102 == 0) progress_percent(params.npoly + 1, sink_state.export_total);
+    ++params.npoly;
+}
+
+static void dxf_write_polygon() {
+    FILE* f = sink_state.export_file;
+    dxf_count_quad();
+    if (!f) return;
+    fputs("POLYLINE\n  8\n0\n 66\n1\n 70\n8\n  0\n", f);
+    for (int k : {0, 1, 2, 3, 0}) {
+        const double* p = quad.corner[k];
+        fprintf(f, "VERTEX\n  8\n0\n 10\n%f\n 20\n%f\n 30\n%f\n 70\n32\n  0\n", p[0], p[1], p[2]);
+    }
+    fputs("SEQEND\n  8\n0\n  0\n", f);
+}
+
+static void dxf_write_3dface() {
+    FILE* f = sink_state.export_file;
+    if (f) fputs("3DFACE\n  8\n0\n", f);
+    dxf_count_quad();
+    if (!f) return;
+    for (int k = 0; k < 4; ++k) {
+        const double* p = quad.corner[k];
+        fprintf(f, " 1%d\n%f\n 2%d\n%f\n 3%d\n%f\n", k, p[0], k, p[1], k, p[2]);
+    }
+    fputs("  0\n", f);
+}
+
+static void run_quad_modifier() {
+    if (sink_state.quad_modifier) sink_state.quad_modifier(quad);
+}
+
+void dxf_polygon_sink() { dxf_write_polygon(); }
+void dxf_polygon_sink_broken() {
+    run_quad_modifier();
+    dxf_write_polygon();
+}
+void dxf_3dface_sink() { dxf_write_3dface(); }
+void dxf_3dface_sink_broken() {
+    run_quad_modifier();
+    dxf_write_3dface();
+}
+
+// ---------------------------------------------------------------------------
+// Tube twists.
+
+void compute_tube_twists(int set, double start) {
+    int saved_scmode = params.scmode;
+    uint32_t saved_flags = draw_state.show_flags;
+    params.scmode = 1;
+    draw_state.show_flags = 1;
+    if (set)
+        params.twist = start;
+    else
+        start = params.twist;
+    char saved_name[32];
+    memcpy(saved_name, sink_state.name, sizeof saved_name);
+    GeometrySink saved_table = sink;
+    set_draw_function("nothing");
+    params.itw = 0;
+    for (int c = 0; c < arena.component_count; ++c) {
+        if (!arena.components[c].closed) continue;
+        draw_state.first_component = draw_state.last_component = c;
+        params.twist = start;
+        draw_knot();
+        params.twist += params.test_twist;
+        arena.components[c].twist = params.twist;
+    }
+    draw_state.first_component = 0;
+    draw_state.last_component = 1000000000;
+    if (saved_name[0])
+        set_draw_function(saved_name);
+    else
+        sink = saved_table;   // no function was ever chosen by name
+    if (arena.component_count >= 2) params.itw = 1;
+    params.scmode = saved_scmode;
+    draw_state.show_flags = saved_flags;
+    params.dirty = 1;
+}
