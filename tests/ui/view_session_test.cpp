@@ -194,6 +194,28 @@ TEST_F(ViewSession, mouse_drags_turn_move_and_zoom_the_view) {
     EXPECT_EQ(value_line(log, "vscale", frozen), "vscale = 0.350000");
 }
 
+// What the mouse zoom changes is what is drawn: the torus, 340 pixels
+// across its outer rim from the centre, covers a point 270 pixels right of
+// the centre until a zoom to half its size leaves background there.
+TEST_F(ViewSession, a_mouse_zoom_changes_the_drawn_knot) {
+    Program yw(server);
+    yw.write_file("knot.yws", "torus\n");
+    ASSERT_TRUE(yw.start({"-nopanel", "-start", "<knot.yws"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    ASSERT_TRUE(server.wait_for_window(kCommand));
+    xtest::pause_ms(1500);
+    std::string before = yw.folder() + "/before.png", after = yw.folder() + "/after.png";
+    server.screenshot(before);
+    drag(3, 500, 403, 200, 403);
+    xtest::pause_ms(500);
+    server.screenshot(after);
+    run("exit");
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    EXPECT_NE(XServer::pixel(before, 403 + 270, 15 + 403), "#444444");
+    EXPECT_EQ(XServer::pixel(after, 403 + 270, 15 + 403), "#444444");
+    EXPECT_NE(XServer::pixel(after, 403 + 120, 15 + 403), "#444444");
+}
+
 // Commands that need a view window: one program with standard input, each
 // line followed by what it prints.
 TEST_F(ViewSession, view_camera_and_window_commands_report_with_a_window) {
