@@ -203,17 +203,23 @@ TEST_F(ViewSession, a_mouse_zoom_changes_the_drawn_knot) {
     ASSERT_TRUE(yw.start({"-nopanel", "-start", "<knot.yws"}));
     ASSERT_TRUE(server.wait_for_window(kView));
     ASSERT_TRUE(server.wait_for_window(kCommand));
-    xtest::pause_ms(1500);
-    std::string before = yw.folder() + "/before.png", after = yw.folder() + "/after.png";
-    server.screenshot(before);
+    // Frames come when the machine gets to them: look until the picture
+    // shows what is expected, for a few seconds at most.
+    const std::string shot = yw.folder() + "/shot.png";
+    auto pixel_settles = [&](int x, bool background) {
+        for (int tries = 0; tries < 40; tries++) {
+            server.screenshot(shot);
+            if ((XServer::pixel(shot, x, 15 + 403) == "#444444") == background) return true;
+            xtest::pause_ms(200);
+        }
+        return false;
+    };
+    EXPECT_TRUE(pixel_settles(403 + 270, false)) << "the torus covers the point";
     drag(3, 500, 403, 200, 403);
-    xtest::pause_ms(500);
-    server.screenshot(after);
+    EXPECT_TRUE(pixel_settles(403 + 270, true)) << "the halved torus leaves it";
     run("exit");
     ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
-    EXPECT_NE(XServer::pixel(before, 403 + 270, 15 + 403), "#444444");
-    EXPECT_EQ(XServer::pixel(after, 403 + 270, 15 + 403), "#444444");
-    EXPECT_NE(XServer::pixel(after, 403 + 120, 15 + 403), "#444444");
+    EXPECT_NE(XServer::pixel(shot, 403 + 120, 15 + 403), "#444444");
 }
 
 // Commands that need a view window: one program with standard input, each
