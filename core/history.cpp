@@ -11,6 +11,8 @@
 #include "core/registry.h"
 #include "core/values.h"
 #include "model/knot_memory.h"
+#include "ui/camera.h"
+#include "ui/interaction.h"
 
 HistoryState history;
 
@@ -51,7 +53,7 @@ void history_save(int type, const std::string& text) {
     entry.serial = history.serial_counter++;
     entry.panel = current_panel_number();
     entry.page = current_page_number();
-    entry.view_scale = params.vscale;
+    entry.view_scale = params.scale;
     entry.trans_x = params.trx;
     entry.trans_y = params.try_;
     entries.push_back(entry);
@@ -92,9 +94,10 @@ void retrieve_history(int index) {
     }
     if (index < static_cast<int>(history.entries.size()) && history.entries[index].serial == entry.serial)
         history.current = index;
-    params.vscale = entry.view_scale;
+    params.scale = entry.view_scale;
     params.trx = entry.trans_x;
     params.try_ = entry.trans_y;
+    view_state.cache_state = 1;
     history.retrieving = false;
 }
 
@@ -131,7 +134,7 @@ void history_forward() {
 void history_update_view() {
     if (history.retrieving || !history.enabled || history.current < 0) return;
     HistoryEntry& entry = history.entries[history.current];
-    entry.view_scale = params.vscale;
+    entry.view_scale = params.scale;
     entry.trans_x = params.trx;
     entry.trans_y = params.try_;
 }

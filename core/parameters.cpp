@@ -116,7 +116,7 @@ const ParamDesc kParams[] = {
     {"nsegments", ParamKind::Integer, &params.nsegments, 12},
     {"ncurve", ParamKind::Integer, &params.ncurve, 3},
     {"scale", ParamKind::Real, &params.scale, 0.35},
-    {"vscale", ParamKind::Real, &params.vscale, 0.35},
+    {"vscale", ParamKind::Real, &params.scale, 0.35},   // the same value as `scale`
     {"trx", ParamKind::Real, &params.trx, 0.0},
     {"try", ParamKind::Real, &params.try_, 0.0},
     {"trz", ParamKind::Real, &params.trz, 0.0},
@@ -461,8 +461,6 @@ void param_set(const char* word, int ival, double rval) {
         params.bead_radius = params.bradius = rval;
     } else if (p->variable == &params.cyl_rad) {
         params.cradius = params.sradius = rval;
-    } else if (p->variable == &params.scale || p->variable == &params.vscale) {
-        params.scale = params.vscale = rval;
     } else if (p->variable == &params.label_mode) {
         params.dirty = 1;
     }

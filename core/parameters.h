@@ -44,7 +44,9 @@ struct ParameterBlock {
     int32_t scmode = 0, ccmode = 0;
     double bead_radius = 0, bradius = 0, cluster_radius = 0;
     int32_t hbeads = 0, interrupt = 0, nsegments = 0, ncurve = 0;
-    double scale = 0, vscale = 0, trx = 0, try_ = 0, trz = 0, delta = 0;
+    // `scale` and `vscale` are one value under two names: the drawn size of
+    // the knot, which the mouse zoom changes and picking follows.
+    double scale = 0, trx = 0, try_ = 0, trz = 0, delta = 0;
     int32_t Drawing = 0, afflag = 0;
     double afsize = 0;
     int32_t afcentre = 0, aftwist = 0, vcn = 0;

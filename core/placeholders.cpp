@@ -21,14 +21,6 @@ std::string fraction_zoo_name(int, int) { return std::string(); }
 
 
 void init_menus() {}
-double* knot_rotation_matrix() {
-    static double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    return matrix;
-}
-
-void project_to_window(const double*, double* window) {
-    window[0] = window[1] = window[2] = 0.0;
-}
 
 
 #include "core/util/numeric.h"
@@ -101,22 +93,7 @@ void scale_knot_to_size(int, double) {}
 void project_beads_to_sphere(int, double) {}
 bool crossing_info(int, int, double*, double*) { return false; }
 int compute_linking_numbers() { return 0; }
-void view_rotation_from_rows(const double*, const double*, const double*, int) {}
 
-bool parse_turn_fraction(const char* word, double* degrees) {
-    int p, q;
-    char rest;
-    if (sscanf(word, "%d/%d%c", &p, &q, &rest) != 2) {
-        complainf("!badly formed fraction `%s'", word);
-        return false;
-    }
-    if (q == 0) {
-        complainf("!denominator of 0 in `%s'", word);
-        return false;
-    }
-    *degrees = 360.0 * p / q;
-    return true;
-}
 
 
 #include <algorithm>
@@ -157,6 +134,8 @@ int dragged_bead = -1;
 #include "core/parameters.h"
 #include "core/startup.h"
 #include "ui/console.h"
+#include "ui/camera.h"
+#include "ui/interaction.h"
 #include "ui/windows.h"
 
 bool anaglyph_mode_on() { return anaglyph_flag != 0; }
@@ -165,32 +144,9 @@ int anaglyph_flag = 0;
 double anaglyph_grey_left = 1.0, anaglyph_grey_right = 1.0, anaglyph_saturation = 0.29;
 
 
-void reset_projection() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(params.fov, windows.view_aspect, params.v_dist - 7, params.v_dist + 20);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, params.v_dist, 0, 0, 0, 0, 1, 0);
-}
-
 void set_tess_mode(int) {}
 double image_magnification() { return 1.0; }
 
-int interaction_mode = 0;
-
-void set_interaction_mode(int mode) {
-    interaction_mode = mode;
-    if (!graphics_enabled() || !windows.records[0].open) return;
-    make_view_current();
-    glutKeyboardFunc([](unsigned char key, int x, int y) { view_key_down(key, x, y); });
-    glutKeyboardUpFunc([](unsigned char key, int x, int y) { view_key_up(key, x, y); });
-    // Relaxation runs one step per idle call in modes 1 and 13.
-    glutIdleFunc(mode == 1 ? relax_idle_func : mode == 13 ? relax_idle_step : nullptr);
-}
-
-void view_keyboard(unsigned char, int, int, int) {}
-void rotate_view_named(const char*) {}
 
 static void draw_panel_window() {
     glClearColor(0, 0, 0, 1);
@@ -254,6 +210,14 @@ void init_control_panel(int preferred_x) {
     glutInitDisplayMode(startup.display_mode);
     make_view_current();
 }
+
+void screen_to_world(int x, int y, double* point, double depth) {
+    const double w[3] = {static_cast<double>(x),
+                         static_cast<double>(windows.records[0].reshaped_height - y), depth};
+    window_to_world(point, w);
+}
+int sketch_add_bead(int mode, int, int) { return mode; }
+int sketch_spacing() { return 42; }
 
 void refresh_sliders() {}
 void panel_relayout_buttons() {}

@@ -18,12 +18,15 @@ void register_placeholder_commands();
 // Tangles: the name of the fraction-zoo knot for p/q, or "" when none.
 std::string fraction_zoo_name(int p, int q);
 
-// View: the knot rotation matrix of the view state, 16 doubles in OpenGL's
-// column order; the identity until the view exists.
-double* knot_rotation_matrix();
+// Colours: an assignment to `background` also reads its value as a colour.
+void assign_background_colour(const char* value_word);
 
-// View: window coordinates of a model point; the stand-in gives zeros.
-void project_to_window(const double* point, double* window);
+// Sketching: the model point of a view-window pixel (GLUT's y, from the top)
+// at a depth; the bead adder, which returns the bead mode to keep (the
+// stand-in adds nothing); the least pixel distance between sketched beads.
+void screen_to_world(int x, int y, double* point, double depth);
+int sketch_add_bead(int mode, int x, int y);
+int sketch_spacing();
 
 // Scene objects: the utility sphere that `arc` puts its ends on.
 struct UtilitySphere {
@@ -104,14 +107,6 @@ void project_beads_to_sphere(int flag, double radius);
 // writhe of the projection's crossing signs (0 until crossings exist).
 bool crossing_info(int mode, int n, double* x, double* y);
 int compute_linking_numbers();
-// View: the rotation block of the view matrix set to the rows a, b, c
-// (compose 0), or the view matrix times the transpose of that rotation
-// (compose 1). Nothing to turn until the view exists.
-void view_rotation_from_rows(const double a[3], const double b[3], const double c[3],
-                             int compose);
-// Knot memory: p/q of a full turn in degrees; false after reporting a
-// badly formed word or a zero denominator.
-bool parse_turn_fraction(const char* word, double* degrees);
 
 #include <cstdint>
 
@@ -138,17 +133,8 @@ extern int dragged_bead;
 extern int anaglyph_flag;
 extern double anaglyph_grey_left, anaglyph_grey_right, anaglyph_saturation;
 
-// Camera: the projection from the field of view and the default eye.
-void reset_projection();
 void set_tess_mode(int mode);
 double image_magnification();
-
-// Interaction modes: the current mode; mode 0 installs the view window's
-// keys (mouse navigation is not built yet).
-extern int interaction_mode;
-void set_interaction_mode(int mode);
-void view_keyboard(unsigned char key, int down, int x, int y);
-void rotate_view_named(const char* name);
 
 // Control panel: a window at the panel's place that draws nothing yet.
 void init_control_panel(int preferred_x);

@@ -30,11 +30,15 @@
 #include "model/measure_hausdorff.h"
 #include "model/sequence.h"
 #include "model/transform.h"
+#include "model/view_rotation.h"
 #include "model/zoo.h"
 #include "render/lighting.h"
 #include "render/materials.h"
+#include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/exhibit.h"
+#include "ui/interaction.h"
+#include "ui/mouse.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 #include "render/colours.h"
@@ -101,7 +105,7 @@ void init_commands() {
     //  54: menu
     register_alias_meta_commands();     //  55: alias meta
     //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
-    //  57: idle
+    register_idle_commands();           //  57: idle
     //  58: anout movie
     //  59: mrcout
     //  60: delaunay
@@ -146,14 +150,14 @@ void init_commands() {
     //  98: tholder
     //  99: tsolver
     // 100: gentrace
-    // 101: trackmouse
-    // 102: rotate untran viewmatrix aug8
-    // 103: triv
+    register_trackmouse_command();      // 101: trackmouse
+    register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
+    register_trivalent_command();       // 103: triv
     // 104: txt (called four times in a row)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
     // 107: video
-    // 108: lookat perspective orthographic project blink fly eye view vpprojec...
+    register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
     // 110: voxel ovoxel
     // 111: warp

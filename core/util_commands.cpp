@@ -97,9 +97,13 @@ static void pushd_command(COMMAND_ARGS) { complain("command `pushd' not availabl
 static void popd_command(COMMAND_ARGS) { complain("command `popd' not available"); }
 static void noop_command(COMMAND_ARGS) {}
 
-static void nap_command(COMMAND_ARGS) {
-    if (nargs == 1 && !(kinds[0] & kKindText)) nap(rvals[0]);
+void sleep_seconds(double seconds) { nap(seconds); }
+
+void nap_if_numeric(unsigned char kind, int count, double seconds) {
+    if (count == 1 && !(kind & kKindText)) nap(seconds);
 }
+
+static void nap_command(COMMAND_ARGS) { nap_if_numeric(kinds[0], nargs, rvals[0]); }
 
 // seed push | seed pop | seed INTEGER. The options are compared exactly.
 // push and pop move the generator state alone; the normal-deviate cache is

@@ -27,5 +27,8 @@ void message_out_or_none(const TextSlot& slot);
 // Waits SECONDS on the run clock with graphics (nothing else runs
 // meanwhile); returns at once without graphics.
 void nap(double seconds);
+void sleep_seconds(double seconds);
+// Naps when exactly one argument word was given and it is a number.
+void nap_if_numeric(unsigned char kind, int count, double seconds);
 
 void register_util_commands();

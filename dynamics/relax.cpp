@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/values.h"
 #include "dynamics/forces.h"
+#include "ui/interaction.h"
 #include "ui/windows.h"
 #include "model/arena.h"
 #include "model/transform.h"

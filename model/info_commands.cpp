@@ -19,6 +19,7 @@
 #include "model/load.h"
 #include "model/save.h"
 #include "model/text_file.h"
+#include "ui/camera.h"
 
 KnotLabel knot_label;
 

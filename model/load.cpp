@@ -32,6 +32,7 @@
 #include "render/colours.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
+#include "ui/camera.h"
 
 LoadState load_state;
 
@@ -86,6 +87,7 @@ struct ArenaCopy {
             arena.cluster_of = nullptr;
         }
         std::memcpy(knot_rotation_matrix(), view, sizeof view);
+        view_state.cache_state = 1;
         params.nbeads = bead_count;
         params.ncomps = component_count;
         params.dirty = 1;

@@ -20,6 +20,7 @@
 #include "model/transform.h"
 #include "model/meta.h"
 #include "render/draw.h"
+#include "ui/camera.h"
 
 NativeFileState native_file;
 
@@ -341,6 +342,7 @@ int read_view_section() {
         return 0;
     }
     std::memcpy(knot_rotation_matrix(), bytes, sizeof bytes);
+    view_state.cache_state = 1;
     return 1;
 }
 

@@ -29,6 +29,7 @@
 #include "model/load.h"
 #include "model/native_file.h"
 #include "model/text_file.h"
+#include "ui/camera.h"
 
 SaveState save_state;
 

@@ -508,7 +508,7 @@ bool sequence_open(const char* name) {
     }
     // Lattice knots have many beads on straight runs; smooth tubes would
     // only round their corners away.
-    if (lattice && (draw_state.show_flags & kShowSmoothTubes)) draw_state.show_flags = 18;
+    if (lattice) drawstyle_avoid_tubes();
 
     seq.end_flag = 0;
     const bool read = seq.reader();

@@ -19,6 +19,7 @@
 #include "model/reset_hooks.h"
 #include "model/transform_commands.h"
 #include "render/draw.h"
+#include "ui/camera.h"
 
 TransformState transform_state;
 
@@ -146,10 +147,11 @@ void natural_size(const Arguments& a) {
     } else {
         if (params.verbose)
             message_printf(" and changing cyl-rad from %f to %f and scale from %f to %f\n",
-                           params.cyl_rad, params.cyl_rad * best, params.vscale,
-                           params.vscale / best);
+                           params.cyl_rad, params.cyl_rad * best, params.scale,
+                           params.scale / best);
         params.cyl_rad *= best;
-        params.vscale /= best;
+        params.scale /= best;
+        view_state.cache_state = 1;
     }
     scale_range(0, arena.bead_count - 1, best, best, best);
     mark_moved();
@@ -292,7 +294,8 @@ void scale_knot(int int4, const char* word1, const char* word4, int count, doubl
             complain("!scale factor must be positive");
             return;
         }
-        params.vscale /= k;
+        params.scale /= k;
+        view_state.cache_state = 1;
         if (draw_state.show_flags & 3) params.cyl_rad *= k;
         if (draw_state.show_flags & 16) params.bead_radius *= k;
         scale_components(-1, k, k, k);

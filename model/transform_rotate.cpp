@@ -18,6 +18,7 @@
 #include "model/measure_axes.h"
 #include "model/transform.h"
 #include "model/transform_commands.h"
+#include "model/view_rotation.h"
 
 namespace {
 

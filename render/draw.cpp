@@ -654,3 +654,7 @@ void register_draw_commands() {
     register_command("mode", mode_command);
     add_reset_hook(reset_drawing, "drawing");
 }
+
+void drawstyle_avoid_tubes() {
+    if (draw_state.show_flags & kShowSmoothTubes) draw_state.show_flags = 18;
+}

@@ -67,5 +67,8 @@ void draw_open_tube_end(int which, int component);
 // Writes the letters of the set bits among s c b p l C D S E q; dst holds
 // at least 11 bytes.
 void show_flags_string(char* dst);
+// Lattice knots look wrong as smooth tubes: with the smooth-tube bit set,
+// the whole mode becomes cylinders and beads (18).
+void drawstyle_avoid_tubes();
 
 void register_draw_commands();    // mode

@@ -18,6 +18,8 @@
 #include "render/geometry_sink.h"
 #include "render/lighting.h"
 #include "render/materials.h"
+#include "ui/camera.h"
+#include "ui/interaction.h"
 #include "ui/windows.h"
 
 SceneHooks scene_hooks;
@@ -179,15 +181,9 @@ void init_graphics() {
     glEnable(GL_NORMALIZE);
     gl_check_error("init_graphics d");
     gl_check_error("init_graphics e");
-    int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
-    double aspect = height > 0 ? static_cast<double>(width) / height : 1.0;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(params.fov, aspect, params.v_dist - 7, params.v_dist + 20);
-    glMatrixMode(GL_MODELVIEW);
+    // The default perspective and eye of the camera.
+    camera_initial_setup();
     gl_check_error("init_graphics f");
-    glLoadIdentity();
-    gluLookAt(0, 0, params.v_dist, 0, 0, 0, 0, 1, 0);
     gl_check_error("init_graphics g");
     materials_build();
     gl_check_error("init_graphics h");

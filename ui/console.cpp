@@ -16,6 +16,9 @@
 #include "core/registry.h"
 #include "core/shutdown.h"
 #include "model/knot_memory.h"
+#include "model/view_rotation.h"
+#include "ui/interaction.h"
+#include "ui/mouse.h"
 #include "ui/windows.h"
 
 ConsoleState console;
@@ -180,7 +183,7 @@ static void cursor_left() { console.cursor = std::max(console.cursor, 1) - 1; }
 static void cursor_right() { console.cursor = std::min(console.length, console.cursor + 1); }
 
 static void leave_zoo_view() {
-    if (interaction_mode == 8) set_interaction_mode(0);
+    if (interaction.mode == 8) set_interaction_mode(0);
 }
 
 static void execute_edit_line() {

@@ -22,6 +22,8 @@
 #include "core/util/strings.h"
 #include "core/values.h"
 #include "render/scene.h"
+#include "ui/camera.h"
+#include "ui/window_commands.h"
 #include "ui/console.h"
 
 WindowState windows;
@@ -556,4 +558,5 @@ static void cursor_command(COMMAND_ARGS) { set_cursor_mode(ivals[0], nargs); }
 void register_window_commands() {
     register_command("cursor", cursor_command);
     register_command("resize", resize_command);
+    register_window_arrangement_commands();
 }

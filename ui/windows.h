@@ -87,4 +87,4 @@ void screen_size(int* width, int* height);
 // Waits until the view window's drawing is done.
 void gl_finish_view();
 
-void register_window_commands();   // cursor, resize
+void register_window_commands();   // cursor, resize and the window arrangement commands

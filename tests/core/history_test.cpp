@@ -63,13 +63,13 @@ TEST_F(HistoryTest, back_and_forward_without_a_target_report_and_change_nothing)
 }
 
 TEST_F(HistoryTest, retrieval_restores_the_view_of_its_step) {
-    params.vscale = 2;
+    params.scale = 2;
     params.trx = 3;
     params.try_ = 4;
     history_save_command("nop");
-    params.vscale = params.trx = params.try_ = 0;
+    params.scale = params.trx = params.try_ = 0;
     shown([] { retrieve_history(0); });
-    EXPECT_EQ(params.vscale, 2);
+    EXPECT_EQ(params.scale, 2);
     EXPECT_EQ(params.trx, 3);
     EXPECT_EQ(params.try_, 4);
 }

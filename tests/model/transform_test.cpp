@@ -207,9 +207,9 @@ TEST_F(TransformTest, lattice_move_snaps_bead_zero) {
 TEST_F(TransformTest, scale_keep_keeps_the_picture) {
     set_arena(kFixture);
     draw_state.show_flags = 1;   // smooth tubes
-    const double vscale = params.vscale, cyl_rad = params.cyl_rad, bead_radius = params.bead_radius;
+    const double vscale = params.scale, cyl_rad = params.cyl_rad, bead_radius = params.bead_radius;
     run("scale keep 2");
-    EXPECT_DOUBLE_EQ(params.vscale, vscale / 2);
+    EXPECT_DOUBLE_EQ(params.scale, vscale / 2);
     EXPECT_DOUBLE_EQ(params.cyl_rad, 2 * cyl_rad);        // tubes are drawn
     EXPECT_DOUBLE_EQ(params.bead_radius, bead_radius);    // beads are not
     EXPECT_EQ(arena.bead_pos[1][0], 6);
@@ -228,7 +228,7 @@ TEST_F(TransformTest, natural_size_scales_the_stored_knot_by_the_best_factor) {
     for (const char* option : {"natsize", "snatsize"}) {
         set_arena({{circle_points(40, 8.25), true}});
         params.Drawing = 1;
-        const double cyl_rad = params.cyl_rad, vscale = params.vscale;
+        const double cyl_rad = params.cyl_rad, vscale = params.scale;
         const std::string out = run(std::string("fitto ") + option + " 0.5 2 7");
         SCOPED_TRACE(out);
         EXPECT_EQ(out.rfind("Looking for natural size of link with current dynamics settings,\n"
@@ -242,7 +242,7 @@ TEST_F(TransformTest, natural_size_scales_the_stored_knot_by_the_best_factor) {
         EXPECT_NEAR(vec3_length(arena.bead_pos[0]), 8.25 * best, 1e-5);
         const bool s = option[0] == 's';
         EXPECT_NEAR(params.cyl_rad, s ? cyl_rad * best : cyl_rad, 1e-5);
-        EXPECT_NEAR(params.vscale, s ? vscale / best : vscale, 1e-6);
+        EXPECT_NEAR(params.scale, s ? vscale / best : vscale, 1e-6);
     }
 }
 

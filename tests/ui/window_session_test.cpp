@@ -64,9 +64,17 @@ TEST_F(WindowSession, windows_open_at_their_places_and_show_background_and_curso
         EXPECT_EQ(g.width, e.width) << e.name;
         EXPECT_EQ(g.height, e.height) << e.name;
     }
-    xtest::pause_ms(800);
+    // The windows draw their first frames in their own time, later on a
+    // loaded machine: take screenshots until the prompt shows, for 15 s at most.
     std::string shot = yw.folder() + "/shot.png";
-    server.screenshot(shot);
+    for (int tries = 0; tries < 30; tries++) {
+        xtest::pause_ms(500);
+        server.screenshot(shot);
+        if (XServer::pixel(shot, 11 * 9 + 4, 765 + 126 - 14) == "#FF0000" &&
+            XServer::colours_in(shot, 9, 765 + 126 - 24, 90, 16).find("#FFFFFF") !=
+                std::string::npos)
+            break;
+    }
     EXPECT_EQ(XServer::pixel(shot, 400, 300), "#444444");   // the view's background
     EXPECT_EQ(XServer::pixel(shot, 900, 765 + 30), "#333333");   // the console's background
     // The cursor cell after the prompt: column 11 of 9-pixel cells, from 6
@@ -78,7 +86,7 @@ TEST_F(WindowSession, windows_open_at_their_places_and_show_background_and_curso
     point_at_command_window();
     type("resize view 500 400 30");
     key("Return");
-    xtest::pause_ms(800);
+    xtest::wait_until([&] { return server.geometry(kView).width == 500; });
     auto g = server.geometry(kView);
     EXPECT_EQ(g.width, 500);
     EXPECT_EQ(g.height, 400);
@@ -175,8 +183,10 @@ TEST_F(WindowSession, without_the_main_loop_disp_draws_the_view) {
     server.screenshot(before);
     EXPECT_NE(XServer::pixel(before, 400, 300), "#444444");   // nothing has drawn it yet
     yw.send("disp\n");
-    xtest::pause_ms(500);
-    server.screenshot(after);
+    xtest::wait_until([&] {
+        server.screenshot(after);
+        return XServer::pixel(after, 400, 300) == "#444444";
+    });
     EXPECT_EQ(XServer::pixel(after, 400, 300), "#444444");
     yw.close_input();
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();

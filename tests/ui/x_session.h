@@ -34,6 +34,18 @@ inline bool tool_exists(const char* name) {
 
 inline void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Polls `done` every 100 ms until it holds or `timeout_ms` has passed; the
+// program draws and moves its windows in its own time, later on a loaded
+// machine. Returns whether it held.
+template <class Done>
+bool wait_until(Done done, int timeout_ms = 10000) {
+    for (int waited = 0; waited < timeout_ms; waited += 100) {
+        if (done()) return true;
+        pause_ms(100);
+    }
+    return done();
+}
+
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;

@@ -1,0 +1,36 @@
+// The knot drags of the sketch modes: a knot scale stretches x and y by
+// 1.05 per 300 pixels (right and up) from the positions at the press and
+// leaves z alone; a release ends every drag.
+#include <gtest/gtest.h>
+
+#include <GL/freeglut.h>
+
+#include "tests/model/arena_fixture.h"
+#include "ui/interaction.h"
+
+namespace {
+
+TEST(SketchDrag, knot_scale_stretches_from_the_press_positions) {
+    fresh_arena();
+    set_arena({{{{1, 2, 3}, {-2, 4, 5}}, false}});
+    InteractionState& s = interaction;
+    s.knot_scale = true;
+    s.press_x = 100;
+    s.press_y = 100;
+    for (int i = 0; i < arena.bead_count; i++)
+        for (int k = 0; k < 3; k++) arena.bead_prev_pos[i][k] = arena.bead_pos[i][k];
+    sketch_motion(400, 100);   // 300 to the right: x grows, y stays
+    sketch_motion(400, -200);  // and 300 up: y grows too, from the press
+    EXPECT_DOUBLE_EQ(arena.bead_pos[0][0], 1.05);
+    EXPECT_DOUBLE_EQ(arena.bead_pos[0][1], 2 * 1.05);
+    EXPECT_DOUBLE_EQ(arena.bead_pos[1][0], -2 * 1.05);
+    EXPECT_DOUBLE_EQ(arena.bead_pos[1][1], 4 * 1.05);
+    EXPECT_DOUBLE_EQ(arena.bead_pos[1][2], 5);
+    sketch_mouse(GLUT_LEFT_BUTTON, GLUT_UP, 400, -200);
+    EXPECT_FALSE(s.knot_scale);
+    EXPECT_FALSE(s.pen_down);
+    s = InteractionState();
+    fresh_arena();
+}
+
+}  // namespace

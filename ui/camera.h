@@ -1,0 +1,65 @@
+// The camera: the base modelview that the look-at produces, the knot
+// transform laid over it (translation `trx` `try` `trz`, the knot rotation,
+// the scale `vscale` and a per-axis stretch), the projection, a cache of the
+// OpenGL matrices, and the conversions between model points and window
+// pixels (x from the left, y from the bottom, depth 0 to 1). The per-axis
+// stretch is the scene's `nonprop` factors.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+struct SavedView {
+    double vscale = 0, sradius = 0, cradius = 0, bradius = 0;
+    double translation[3] = {0, 0, 0};
+    uint32_t show_flags = 0;
+    double rotation[16] = {};
+};
+
+struct ViewState {
+    double base_modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double knot_rotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // What every "reset" of the rotation returns to.
+    double home_rotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int projection_type = 2;     // 1 orthographic, 2 perspective
+    int projection_choice = 2;   // what the panel's projection radio shows
+    double saved_fov = -1, saved_near = -1, saved_far = -1;
+    double last_near = 1, last_far = 28;
+    double viewport_rotation = 0;   // degrees about the line of sight
+    int orthographic = 0;
+    double ortho_extent[3] = {0, 0, 0};
+    int fov_coupling = 2;           // 1 uncoupled, 2 coupled
+    double reference_fov = 60, reference_distance = 8;
+    bool panel_controls_active = true;
+    // 0 fresh; 1 rebuild the modelview from the camera and the knot
+    // transform; 2 take OpenGL's current modelview as it is.
+    int cache_state = 1;
+    double cached_modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double cached_projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int cached_viewport[4] = {0, 0, 1, 1};
+    std::deque<SavedView> stack;
+};
+extern ViewState view_state;
+
+// The knot rotation matrix, 16 doubles in OpenGL's column order.
+double* knot_rotation_matrix();
+
+void update_projection_cache();
+void world_to_window(double* out, const double* p);
+void window_to_world(double* out, const double* w);
+void window_to_world_unrotated(double* out, const double* w);
+// The window position of a model point (the conversion under its older name).
+void project_to_window(const double* point, double* window);
+
+void set_look_at();
+void set_perspective(bool store_reference, int count, const char* const* words,
+                     const double* values);
+void set_orthographic(int count, double a, double b, double c);
+void reset_projection();
+// The start-up and reset set-up: the default perspective and eye.
+void camera_initial_setup();
+void apply_fov_distance(bool notify);
+void fov_slider_changed();
+void distance_slider_changed();
+
+void register_view_commands();   // lookat, eye, perspective, orthographic, view, vpproject, vpunproject
