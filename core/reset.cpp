@@ -28,12 +28,14 @@
 #include "model/reset_hooks.h"
 #include "model/transform.h"
 #include "model/transform_commands.h"
+#include "model/view_rotation.h"
 #include "model/zoo.h"
 #include "render/draw.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "render/scene.h"
 #include "render/tube.h"
+#include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/windows.h"
 
@@ -112,7 +114,7 @@ static void full_reset(bool delete_all, bool clean) {
 
     if (graphics) {
         set_clear_colour_cached(params.background);
-        if (!reset_state.keep_view) reset_projection();
+        if (!reset_state.keep_view) camera_initial_setup();
         spread_component_hues();
         lights_reset();
         glEnable(GL_LIGHTING);

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/messages.h"
-#include "core/placeholders.h"
 #include "core/util/vec3.h"
 #include "core/values.h"
+#include "ui/camera.h"
 #include "ui/windows.h"
 
 GlInfoState gl_info_state;

@@ -13,6 +13,7 @@
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/registry.h"
+#include "core/reset.h"
 #include "core/startup.h"
 #include "core/values.h"
 #include "model/reset_hooks.h"
@@ -437,6 +438,8 @@ static void vpunproject_command(COMMAND_ARGS) {
 // perspective and the home orientation.
 static void reset_camera() {
     std::memcpy(view_state.knot_rotation, view_state.home_rotation, sizeof view_state.knot_rotation);
+    // After `reset keepview` every reset leaves the projection alone.
+    if (reset_state.keep_view) return;
     view_state.projection_type = 2;
     camera_initial_setup();
 }

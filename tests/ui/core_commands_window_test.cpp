@@ -86,6 +86,34 @@ TEST_F(CoreCommandWindows, opengl_reports_and_reset_with_a_view_window) {
         EXPECT_TRUE(holds(out, e)) << e << "\n---\n" << out;
 }
 
+// The projection matrix block that glmatrix prints, from its header to the
+// viewing matrix.
+std::string projection_block(const std::string& out, size_t* from) {
+    size_t a = out.find("Projection matrix:\n", *from), b = out.find("Viewing matrix:\n", a);
+    if (a == std::string::npos || b == std::string::npos) return "";
+    *from = b;
+    return out.substr(a, b - a);
+}
+
+TEST_F(CoreCommandWindows, reset_returns_the_projection_unless_keepview_was_given) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    yw.send("glmatrix\northo\nglmatrix\nreset\nglmatrix\n"
+            "ortho\nreset keepview\nreset\nglmatrix\n");
+    yw.close_input();
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    const std::string out = yw.output();
+    size_t at = 0;
+    const std::string start = projection_block(out, &at), ortho = projection_block(out, &at),
+                      after_reset = projection_block(out, &at),
+                      kept = projection_block(out, &at);
+    ASSERT_FALSE(kept.empty()) << out;
+    EXPECT_NE(start, ortho);
+    EXPECT_EQ(after_reset, start);
+    EXPECT_EQ(kept, ortho);
+}
+
 // In the main loop: a demo script queued by `demo K`, the exhibit log in the
 // working folder, F3 pressed over the view, the interrupt run by a mouse
 // movement after a timer fired, and the tool windows closed without ending
