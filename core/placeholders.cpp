@@ -26,7 +26,6 @@ void init_menus() {}
 #include "core/util/numeric.h"
 #include "model/arena.h"
 
-
 bool shm_start() { return false; }
 void set_notification_names(const char*, const char*) {}
 void shm_close() {}

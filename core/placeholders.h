@@ -43,7 +43,8 @@ extern UtilitySphere utility_sphere;
 void init_menus();
 bool anaglyph_mode_on();
 
-// Shared memory, video, music, the OSC helper and the control-panel memo, as the shutdown reaches them.
+// Shared memory, video, music, the OSC helper and the control-panel memo, as
+// the shutdown reaches them.
 bool shm_start();
 // Notifications: this program's own notification name and its peer's.
 void set_notification_names(const char* mine, const char* peer);
