@@ -200,7 +200,7 @@ TEST_F(ViewSession, mouse_drags_turn_move_and_zoom_the_view) {
 TEST_F(ViewSession, a_mouse_zoom_changes_the_drawn_knot) {
     Program yw(server);
     yw.write_file("knot.yws", "torus\n");
-    ASSERT_TRUE(yw.start({"-nopanel", "-start", "<knot.yws"}));
+    ASSERT_TRUE(yw.start({"-log", "-nopanel", "-start", "<knot.yws"}));
     ASSERT_TRUE(server.wait_for_window(kView));
     ASSERT_TRUE(server.wait_for_window(kCommand));
     // Frames come when the machine gets to them: look until the picture
@@ -214,7 +214,8 @@ TEST_F(ViewSession, a_mouse_zoom_changes_the_drawn_knot) {
         }
         return false;
     };
-    EXPECT_TRUE(pixel_settles(403 + 270, false)) << "the torus covers the point";
+    EXPECT_TRUE(pixel_settles(403 + 270, false)) << "the torus covers the point\n"
+        << server.x("xwininfo -root -tree") << yw.errors() << "log:\n" << yw.log();
     drag(3, 500, 403, 200, 403);
     EXPECT_TRUE(pixel_settles(403 + 270, true)) << "the halved torus leaves it";
     run("exit");
