@@ -38,29 +38,6 @@ static void go_home() {
     rotation_changed();
 }
 
-// out = a x b, both in OpenGL's column order.
-static void multiply(double* out, const double* a, const double* b) {
-    double r[16];
-    for (int c = 0; c < 4; c++)
-        for (int row = 0; row < 4; row++) {
-            double s = 0;
-            for (int k = 0; k < 4; k++) s += a[k * 4 + row] * b[c * 4 + k];
-            r[c * 4 + row] = s;
-        }
-    std::memcpy(out, r, sizeof r);
-}
-
-// The rotation by `degrees` about the unit axis n, as OpenGL builds it.
-static void rotation_matrix(double* m, double degrees, const double* n) {
-    double a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a), t = 1 - c;
-    double x = n[0], y = n[1], z = n[2];
-    double r[16] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
-                    t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
-                    t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
-                    0,                 0,                 0,                 1};
-    std::memcpy(m, r, sizeof r);
-}
-
 // One turn by `degrees` (already in degrees) about the axis of the letter:
 // x, y, z and r about the knot's own axes, i, j, k about the screen's.
 static void turn_degrees(char letter, double degrees) {
@@ -74,11 +51,11 @@ static void turn_degrees(char letter, double degrees) {
         default: return;
     }
     double m[16];
-    rotation_matrix(m, degrees, axis);
+    mat4_rotation(m, degrees, axis);
     if (letter == 'i' || letter == 'j' || letter == 'k')
-        multiply(rotation(), m, rotation());
+        mat4_product(rotation(), m, rotation());
     else
-        multiply(rotation(), rotation(), m);
+        mat4_product(rotation(), rotation(), m);
     rotation_changed();
 }
 
@@ -122,7 +99,7 @@ void view_rotation_from_rows(const double a[3], const double b[3], const double 
         double transpose[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
         for (int j = 0; j < 3; j++)
             for (int r = 0; r < 3; r++) transpose[4 * j + r] = rows[j][r];
-        multiply(rotation(), rotation(), transpose);
+        mat4_product(rotation(), rotation(), transpose);
     }
     rotation_changed();
 }

@@ -1,3 +1,4 @@
+#include "core/util/vec3.h"
 #include "ui/mouse.h"
 
 #include <GL/freeglut.h>
@@ -20,30 +21,6 @@
 MouseTrackState mouse_track;
 
 static constexpr double kPi = 3.14159265358979323846;
-
-static void multiply(double* out, const double* a, const double* b) {
-    double r[16];
-    for (int c = 0; c < 4; c++)
-        for (int row = 0; row < 4; row++) {
-            double s = 0;
-            for (int k = 0; k < 4; k++) s += a[k * 4 + row] * b[c * 4 + k];
-            r[c * 4 + row] = s;
-        }
-    std::memcpy(out, r, sizeof r);
-}
-
-// The rotation by `degrees` about the axis n, which is normalised here as
-// OpenGL normalises it; a zero axis gives the identity.
-static void rotation_matrix(double* m, double degrees, const double* n) {
-    double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    double x = len > 0 ? n[0] / len : 0, y = len > 0 ? n[1] / len : 0, z = len > 0 ? n[2] / len : 0;
-    double a = len > 0 ? degrees * kPi / 180 : 0, c = std::cos(a), s = std::sin(a), t = 1 - c;
-    double r[16] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
-                    t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
-                    t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
-                    0,                 0,                 0,                 1};
-    std::memcpy(m, r, sizeof r);
-}
 
 static void view_size(int* w, int* h) {
     *w = windows.records[0].reshaped_width;
@@ -119,8 +96,8 @@ static void trackball_step(double* matrix, int x, int y) {
     double single_axis[3] = {static_cast<float>(axis[0]), static_cast<float>(axis[1]),
                              static_cast<float>(axis[2])};
     double r[16];
-    rotation_matrix(r, static_cast<float>(turn), single_axis);
-    multiply(matrix, r, matrix);
+    mat4_rotation(r, static_cast<float>(turn), single_axis);
+    mat4_product(matrix, r, matrix);
     std::memcpy(m.p0, p1, sizeof p1);
 }
 
@@ -141,11 +118,11 @@ static void axis_drag_begin(int x) {
 static void axis_drag(int x) {
     MouseTrackState& m = mouse_track;
     double r[16];
-    rotation_matrix(r, 0.5 * (x - m.press_x), m.axis);
+    mat4_rotation(r, 0.5 * (x - m.press_x), m.axis);
     if (m.axis_mode == 1)
-        multiply(view_state.knot_rotation, m.saved_rotation, r);
+        mat4_product(view_state.knot_rotation, m.saved_rotation, r);
     else
-        multiply(view_state.knot_rotation, r, m.saved_rotation);
+        mat4_product(view_state.knot_rotation, r, m.saved_rotation);
     view_state.cache_state = 1;
     post_view_redisplay();
 }

@@ -727,3 +727,25 @@ void print_mat4_stdout(const Mat4 m) {
     printf("\n");
     fflush(stdout);
 }
+
+void mat4_product(Mat4 out, const Mat4 a, const Mat4 b) {
+    double r[16];
+    for (int c = 0; c < 4; c++)
+        for (int row = 0; row < 4; row++) {
+            double sum = 0;
+            for (int k = 0; k < 4; k++) sum += a[k * 4 + row] * b[c * 4 + k];
+            r[c * 4 + row] = sum;
+        }
+    std::memcpy(out, r, sizeof r);
+}
+
+void mat4_rotation(Mat4 m, double degrees, const Vec3 n) {
+    double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    double x = len > 0 ? n[0] / len : 0, y = len > 0 ? n[1] / len : 0, z = len > 0 ? n[2] / len : 0;
+    double a = len > 0 ? degrees * M_PI / 180 : 0, c = std::cos(a), s = std::sin(a), t = 1 - c;
+    double r[16] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
+                    t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
+                    t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
+                    0,                 0,                 0,                 1};
+    std::memcpy(m, r, sizeof r);
+}

@@ -157,6 +157,10 @@ void transpose4(Mat4 m, const Mat4 n);
 void mat4_copy(Mat4 m, const Mat4 n);
 void mat4_transpose_rotation(Mat4 m);
 void mat4_multiply_gl(Mat4 m, const Mat4 n);  // m = m n
+void mat4_product(Mat4 out, const Mat4 a, const Mat4 b);   // out = a b; out may be a or b
+// The rotation by `degrees` about the axis n as OpenGL builds it (n is
+// normalised; a zero axis gives the identity).
+void mat4_rotation(Mat4 m, double degrees, const Vec3 n);
 void mat4_from_two_axes(Mat4 m, const Vec3 u, const Vec3 v);
 void mat34_apply(Vec3 a, const Mat4 m, const Vec3 p);
 void interpolate_frame_linear(Mat4 m, const Mat4 a, const Mat4 b, double t);

@@ -226,10 +226,7 @@ TEST_F(ViewSession, a_mouse_zoom_changes_the_drawn_knot) {
 // Commands that need a view window: one program with standard input, each
 // line followed by what it prints.
 TEST_F(ViewSession, view_camera_and_window_commands_report_with_a_window) {
-    struct Case {
-        const char* line;
-        const char* expected;
-    } cases[] = {
+    const xtest::LineCase cases[] = {
         // Knot axes multiply from the right, view axes from the left.
         {"rotate x 90", ""},
         {"rotate y 90", ""},
@@ -424,26 +421,11 @@ TEST_F(ViewSession, view_camera_and_window_commands_report_with_a_window) {
         {"Debug = 0", ""},
     };
     Program yw(server);
-    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-    std::string expected;
-    for (const Case& c : cases) {
-        yw.send(std::string(c.line) + "\n");
-        expected += std::string("Yarnwork> ") + c.expected;
-    }
-    yw.close_input();
-    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
-    std::string out = yw.output();
-    out = out.substr(0, out.find("Yarnwork> \n\nExiting"));
-    out = out.substr(std::min(out.find("Yarnwork> "), out.size()));   // past the banner
+    auto [out, expected] = xtest::run_line_cases(yw, cases);
     // A rounded zero keeps its sign; which sign it gets is of no interest.
     for (size_t at = out.find("-0.000000"); at != std::string::npos; at = out.find("-0.000000", at))
         out.erase(at, 1);
-    std::stringstream got(out), want(expected);
-    std::string got_line, want_line;
-    while (std::getline(want, want_line)) {
-        std::getline(got, got_line);
-        ASSERT_EQ(got_line, want_line);
-    }
+    xtest::expect_same_lines(out, expected);
     EXPECT_EQ(xtest::read_file(yw.folder() + "/mylayout.yws"), "resize view 806 806 0 15\n");
     EXPECT_EQ(xtest::read_file(yw.folder() + "/mine.YWS"), "resize view 806 806 0 15\n");
 }

@@ -255,10 +255,7 @@ TEST_F(WindowSession, the_knot_is_drawn_lit_in_its_material) {
 // Commands whose reports need an OpenGL context: one program with a view
 // window and standard input, each line followed by what it prints.
 TEST_F(WindowSession, render_state_commands_report_with_a_window) {
-    struct Case {
-        const char* line;
-        const char* expected;
-    } cases[] = {
+    const xtest::LineCase cases[] = {
         {"light",
          "light define 0 % currently on\n"
          "light ambient 0.00 0.00 0.00 1.00  % R G B A\n"
@@ -373,24 +370,8 @@ TEST_F(WindowSession, render_state_commands_report_with_a_window) {
         {"disp", ""},
     };
     Program yw(server);
-    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-    std::string expected;
-    for (const Case& c : cases) {
-        yw.send(std::string(c.line) + "\n");
-        expected += std::string("Yarnwork> ") + c.expected;
-    }
-    yw.close_input();
-    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
-    std::string out = yw.output();
-    out = out.substr(0, out.find("Yarnwork> \n\nExiting"));
-    out = out.substr(std::min(out.find("Yarnwork> "), out.size()));   // past the banner
-    // Compare line by line, so that a failure names the command.
-    std::stringstream got(out), want(expected);
-    std::string got_line, want_line;
-    while (std::getline(want, want_line)) {
-        std::getline(got, got_line);
-        EXPECT_EQ(got_line, want_line);
-    }
+    auto [out, expected] = xtest::run_line_cases(yw, cases);
+    xtest::expect_same_lines(out, expected);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // screen (xwininfo, xdotool, ImageMagick's import).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -239,5 +241,43 @@ private:
     pid_t pid_ = -1;
     int input_ = -1;
 };
+
+// One command line with a window and what it prints.
+struct LineCase {
+    const char* line;
+    const char* expected;
+};
+
+// Runs the lines in one program with a view window and standard input
+// (-stdin), and returns what it printed between the banner and the farewell
+// beside what the cases expect, prompts included.
+template <size_t N>
+std::pair<std::string, std::string> run_line_cases(Program& yw, const LineCase (&cases)[N]) {
+    std::string expected;
+    if (!yw.start({"-stdin", "-nomonitor", "-nopanel"})) {
+        ADD_FAILURE() << "the program did not start";
+        return {"", ""};
+    }
+    for (const LineCase& c : cases) {
+        yw.send(std::string(c.line) + "\n");
+        expected += std::string("Yarnwork> ") + c.expected;
+    }
+    yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+    std::string out = yw.output();
+    out = out.substr(0, out.find("Yarnwork> \n\nExiting"));
+    out = out.substr(std::min(out.find("Yarnwork> "), out.size()));   // past the banner
+    return {out, expected};
+}
+
+// Compares line by line, so that a failure names the command.
+inline void expect_same_lines(const std::string& out, const std::string& expected) {
+    std::stringstream got(out), want(expected);
+    std::string got_line, want_line;
+    while (std::getline(want, want_line)) {
+        std::getline(got, got_line);
+        EXPECT_EQ(got_line, want_line);
+    }
+}
 
 }  // namespace xtest

@@ -8,20 +8,9 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "tests/shown_output.h"
 
 namespace {
-
-template <class F>
-std::string shown(F f) {
-    int saved = channels.graphics;
-    channels.graphics = 0;
-    memset(channels.repeat_prefix, 0, sizeof channels.repeat_prefix);
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    channels.graphics = saved;
-    return out;
-}
 
 void expect_point(const double* v, double x, double y, double z, double tolerance = 1e-9) {
     EXPECT_NEAR(v[0], x, tolerance);
