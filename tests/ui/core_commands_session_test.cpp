@@ -30,42 +30,26 @@ bool holds(const std::string& text, const std::string& piece) {
 }
 
 TEST_F(CoreCommandWindows, function_keys_store_list_freeze_and_run) {
-    Program yw(server);
-    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-    ASSERT_TRUE(server.wait_for_window(kView));
-    yw.send("func 3 echo {hi there}:echo done\n"
-            "func c 12 echo control twelve\n"
-            "func 3 _freeze\n"
-            "func 3 echo replaced\n"
-            "func init\n"
-            "func\n"
-            "func c\n"
-            "func 13 x\n"
-            "func exec 3\n"
-            "func exec c 12\n"
-            "func exec x 1\n"
-            "func sil\n"
-            "func exec 3\n"
-            "echo end\n");
-    yw.close_input();
-    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
-    const std::string out = yw.output();
-    const char* expected[] = {
-        "can't do that! function key is frozen.\n",
-        // func init cleared F12 of the control group but kept the frozen F3
-        "Function key F3: echo \"hi there\":echo done (frozen)\nYarnwork> Yarnwork> ",
-        " *** Abominable value 13 is outside valid range from 1 to 12\n",
-        "\necho \"hi there\";echo done\nhi there\ndone\nYarnwork> ",
-        " *** Unexpectedness.\n",
-        "Yarnwork> hi there\ndone\nYarnwork> end\n",
+    const xtest::LineCase cases[] = {
+        {"func 3 echo {hi there}:echo done", ""},
+        {"func c 12 echo control twelve", ""},
+        {"func 3 _freeze", ""},
+        {"func 3 echo replaced", "can't do that! function key is frozen.\n"},
+        // func init clears F12 of the control group but keeps the frozen F3
+        {"func init", ""},
+        {"func", "Function key F3: echo \"hi there\":echo done (frozen)\n"},
+        {"func c", ""},
+        {"func 13 x", " *** Abominable value 13 is outside valid range from 1 to 12\n"},
+        {"func exec 3", "\necho \"hi there\";echo done\nhi there\ndone\nYarnwork> "},
+        {"func exec c 12", ""},
+        {"func exec x 1", " *** Unexpectedness.\n"},
+        {"func sil", ""},
+        {"func exec 3", "hi there\ndone\n"},
+        {"echo end", "end\n"},
     };
-    size_t at = 0;
-    for (const char* e : expected) {
-        size_t found = out.find(e, at);
-        ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
-        at = found;
-    }
-    EXPECT_FALSE(holds(out, "control twelve")) << out;
+    Program yw(server);
+    auto [out, expected] = xtest::run_line_cases(yw, cases);
+    xtest::expect_same_lines(out, expected);
 }
 
 TEST_F(CoreCommandWindows, opengl_reports_and_reset_with_a_view_window) {
