@@ -76,3 +76,35 @@ inline std::string run_line(const std::string& line) {
     (void)registered;
     return shown([&] { execute_line(line); });
 }
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+// A fresh arena with every command registered, quiet reports, and a scratch
+// folder of its own for the files a test writes; the folder goes at the end.
+class FileFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = (init_commands(), true);
+        (void)registered;
+        fresh_arena();
+        params.verbose = 0;
+        char pattern[] = "/tmp/yw-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    // Writes the bytes into the folder and returns the file's path.
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
+    static std::string contents(const std::string& full_path) {
+        std::ifstream in(full_path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string folder_;
+};

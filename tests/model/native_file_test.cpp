@@ -35,38 +35,15 @@ std::string triangle() {
            section("LOCF", point(0, 0, 0) + point(1, 0, 0) + point(0, 1, 0));
 }
 
-class NativeFileTest : public testing::Test {
+class NativeFileTest : public FileFixture {
 protected:
-    void SetUp() override {
-        static const bool registered = (init_commands(), true);
-        (void)registered;
-        fresh_arena();
-        params.verbose = 0;
-        snprintf(folder_, sizeof folder_, "/tmp/yw-native-XXXXXX");
-        ASSERT_NE(mkdtemp(folder_), nullptr);
-    }
-    void TearDown() override {
-        std::string command = std::string("rm -rf ") + folder_;
-        ASSERT_EQ(system(command.c_str()), 0);
-    }
-
-    std::string file(const std::string& name, const std::string& bytes) {
-        const std::string path = std::string(folder_) + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // Loads the bytes; returns what the load printed.
     std::string load(const std::string& bytes, int* result, const char* option = nullptr) {
-        const std::string path = file("k.k", bytes);
+        const std::string path = write("k.k", bytes);
         return shown([&] {
             *result = option ? load_knot_file(option, path.c_str(), 2) : load_knot_file(path.c_str(), "", 1);
         });
     }
-    char folder_[64];
 };
 
 TEST_F(NativeFileTest, smallest_closed_knot_is_eighty_bytes_both_ways) {

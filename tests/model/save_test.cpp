@@ -15,28 +15,12 @@
 
 namespace {
 
-class SaveTest : public testing::Test {
+class SaveTest : public FileFixture {
 protected:
-    void SetUp() override {
-        static const bool registered = (init_commands(), true);
-        (void)registered;
-        fresh_arena();
-        params.verbose = 0;
-        snprintf(folder_, sizeof folder_, "/tmp/yw-save-XXXXXX");
-        ASSERT_NE(mkdtemp(folder_), nullptr);
-    }
-    void TearDown() override {
-        ASSERT_EQ(system((std::string("rm -rf ") + folder_).c_str()), 0);
-    }
-    std::string path(const std::string& name) const { return std::string(folder_) + "/" + name; }
-    std::string contents(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string saved(const std::string& name) const { return contents(path(name)); }
     std::string run(const std::string& line) {
         return shown([&] { execute_line(line); });
     }
-    char folder_[64];
 };
 
 // Coordinates with few significant digits, so that the shortest text
@@ -126,7 +110,7 @@ TEST_F(SaveTest, failed_saves_leave_the_old_file_and_the_ring_alone) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.line), c.message) << c.line;
-        EXPECT_EQ(contents("keep.k"), old_text) << c.line;
+        EXPECT_EQ(saved("keep.k"), old_text) << c.line;
         EXPECT_EQ(recent_file(0), ring_before) << c.line;
     }
     // No temporary file is left beside the target.
@@ -140,10 +124,10 @@ TEST_F(SaveTest, noclobber_refuses_and_a_replaced_file_keeps_its_mode) {
     chmod(path("m.k").c_str(), 0640);
     params.noclobber = 1;
     EXPECT_EQ(run("save " + path("m.k")), "file `" + path("m.k") + "' already exists, ignoring save...\n");
-    EXPECT_EQ(contents("m.k"), "old\n");
+    EXPECT_EQ(saved("m.k"), "old\n");
     params.noclobber = 0;
     EXPECT_EQ(run("save " + path("m.k")), "");
-    EXPECT_EQ(contents("m.k").substr(0, 8), "Yarnwork");
+    EXPECT_EQ(saved("m.k").substr(0, 8), "Yarnwork");
     struct stat st;
     ASSERT_EQ(stat(path("m.k").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -153,7 +137,7 @@ TEST_F(SaveTest, append_adds_to_the_old_file) {
     set_arena({{{{1, 2, 3}, {4, 5, 6}}, true}});
     std::ofstream(path("a.txt")) << "first\n";
     run("save -a " + path("a.txt") + " txt");
-    EXPECT_EQ(contents("a.txt"), "first\n1 2 3\n4 5 6\n");
+    EXPECT_EQ(saved("a.txt"), "first\n1 2 3\n4 5 6\n");
 }
 
 TEST_F(SaveTest, the_ring_keeps_the_ten_newest_names) {

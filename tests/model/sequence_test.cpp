@@ -13,29 +13,18 @@ namespace {
 
 // Each reader holds its knot to the arena's bead capacity; here the
 // capacity is lowered to a few beads (the arrays stay as large as they are).
-class SequenceCapacityTest : public testing::Test {
+class SequenceCapacityTest : public FileFixture {
 protected:
     void SetUp() override {
-        static const bool registered = (init_commands(), true);
-        (void)registered;
-        fresh_arena();
-        params.verbose = 0;
-        snprintf(folder_, sizeof folder_, "/tmp/yw-seq-XXXXXX");
-        ASSERT_NE(mkdtemp(folder_), nullptr);
+        FileFixture::SetUp();
         saved_capacity_ = arena.bead_capacity;
         arena.bead_capacity = 6;
     }
     void TearDown() override {
         arena.bead_capacity = saved_capacity_;
         if (sequence_state.read_stream) shown([] { sequence_close(); });
-        ASSERT_EQ(system((std::string("rm -rf ") + folder_).c_str()), 0);
+        FileFixture::TearDown();
     }
-    std::string write(const std::string& name, const std::string& text) {
-        const std::string path = std::string(folder_) + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    char folder_[64];
     int saved_capacity_ = 0;
 };
 

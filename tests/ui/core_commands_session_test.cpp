@@ -8,21 +8,16 @@ namespace {
 using xtest::Program;
 using xtest::XServer;
 
-const char kView[] = "Yarnwork Arena";
-const char kPanel[] = "Yarnwork Control Panel";
-const char kCommand[] = "Yarnwork Command Window";
+using xtest::kCommand;
+using xtest::kPanel;
+using xtest::kView;
 
-class CoreCommandWindows : public testing::Test {
+class CoreCommandWindows : public xtest::SessionTest {
 protected:
-    void SetUp() override {
-        if (!xtest::tool_exists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.start());
-    }
     bool window_shown(const char* name) const {
         return !server.x("xdotool search --onlyvisible --name '^" + std::string(name) + "$'")
                     .empty();
     }
-    XServer server;
 };
 
 bool holds(const std::string& text, const std::string& piece) {

@@ -12,16 +12,12 @@ namespace {
 using xtest::Program;
 using xtest::XServer;
 
-const char kView[] = "Yarnwork Arena";
-const char kCommand[] = "Yarnwork Command Window";
+using xtest::kCommand;
+using xtest::kPanel;
+using xtest::kView;
 
-class ViewSession : public testing::Test {
+class ViewSession : public xtest::SessionTest {
 protected:
-    void SetUp() override {
-        if (!xtest::tool_exists("Xvfb") || !xtest::tool_exists("xdotool"))
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        ASSERT_TRUE(server.start());
-    }
     // Runs a typed line in the command window and waits until it has run.
     void run(const std::string& line) {
         server.x("xdotool search --onlyvisible --name '^" + std::string(kCommand) +
@@ -46,7 +42,6 @@ protected:
         if (!held.empty()) server.x("xdotool keyup " + held);
         xtest::pause_ms(150);
     }
-    XServer server;
 };
 
 // The six numbers of every "viewmatrix ..." line of a text, in order.

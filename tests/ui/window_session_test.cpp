@@ -14,16 +14,12 @@ namespace {
 using xtest::Program;
 using xtest::XServer;
 
-const char kView[] = "Yarnwork Arena";
-const char kPanel[] = "Yarnwork Control Panel";
-const char kCommand[] = "Yarnwork Command Window";
+using xtest::kCommand;
+using xtest::kPanel;
+using xtest::kView;
 
-class WindowSession : public testing::Test {
+class WindowSession : public xtest::SessionTest {
 protected:
-    void SetUp() override {
-        if (!xtest::tool_exists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.start());
-    }
     // Gives the command window the keyboard focus, as a click into it would.
     void point_at_command_window() {
         server.x("xdotool search --onlyvisible --name '^" + std::string(kCommand) +
@@ -31,7 +27,6 @@ protected:
     }
     void type(const std::string& text) { server.x("xdotool type --delay 20 '" + text + "'"); }
     void key(const std::string& names) { server.x("xdotool key --delay 50 " + names); }
-    XServer server;
 };
 
 int count_of(const std::string& text, const std::string& piece) {

@@ -242,6 +242,23 @@ private:
     int input_ = -1;
 };
 
+// The titles of the program's windows.
+inline constexpr char kView[] = "Yarnwork Arena";
+inline constexpr char kPanel[] = "Yarnwork Control Panel";
+inline constexpr char kCommand[] = "Yarnwork Command Window";
+
+// A test with a private X server of its own, skipped where Xvfb or xdotool
+// is missing.
+class SessionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!tool_exists("Xvfb") || !tool_exists("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_TRUE(server.start());
+    }
+    XServer server;
+};
+
 // One command line with a window and what it prints.
 struct LineCase {
     const char* line;
