@@ -265,15 +265,22 @@ void relax_until(int n, double seconds) {
     relax.relaxing = 0;
 }
 
-void relax_start_steps(int n) {
+// Without graphics a run is a plain loop of n steps, and graph mode has no
+// idle-driven run: true when the request was dealt with here.
+static bool relax_handled_without_idle(int n) {
     if (!channels.graphics) {
         relax_run_sync(n);
-        return;
+        return true;
     }
     if (params.HVA) {
         complain("Not implemented yet.");
-        return;
+        return true;
     }
+    return false;
+}
+
+void relax_start_steps(int n) {
+    if (relax_handled_without_idle(n)) return;
     if (n >= 1) {
         relax.relaxing = 1;
         if (check_bead_limit()) return;
@@ -288,14 +295,7 @@ void relax_start_steps(int n) {
 }
 
 void relax_start_fps_limited(int n) {
-    if (!channels.graphics) {
-        relax_run_sync(n);
-        return;
-    }
-    if (params.HVA) {
-        complain("Not implemented yet.");
-        return;
-    }
+    if (relax_handled_without_idle(n)) return;
     relax.relaxing = 1;
     relax.steps_left = std::max(n, 1);
     set_interaction_mode(13);

@@ -63,15 +63,21 @@ void sync_tube_resolution() {
 // ---------------------------------------------------------------------------
 // Cylinders.
 
-void draw_straight_cylinder(const double* a, const double* b, double r) {
-    if (vec3_equal(a, b)) return;
-    if (tube.segments < 2) tube_circle_tables();
-    Vec3 d, u, w;
+// Two unit vectors across the axis from b to a, perpendicular to each other.
+static void cylinder_cross_axes(Vec3 u, Vec3 w, const double* a, const double* b) {
+    Vec3 d;
     vec3_sub(d, a, b);
     vec3_perpendicular(u, d);
     vec3_normalize(u, u);
     vec3_cross(w, d, u);
     vec3_normalize(w, w);
+}
+
+void draw_straight_cylinder(const double* a, const double* b, double r) {
+    if (vec3_equal(a, b)) return;
+    if (tube.segments < 2) tube_circle_tables();
+    Vec3 u, w;
+    cylinder_cross_axes(u, w, a, b);
     vec3_scale(u, u, r);
     vec3_scale(w, w, r);
     for (int k = 0; k < tube.segments; ++k) {
@@ -176,12 +182,8 @@ void draw_joined_cylinder(const double* p, const double* a, const double* b, con
 void draw_wire_cylinder(const double* a, const double* b, double r) {
     if (!sink_state.gl_ready || vec3_equal(a, b)) return;
     if (tube.segments < 2) tube_circle_tables();
-    Vec3 d, u, w;
-    vec3_sub(d, a, b);
-    vec3_perpendicular(u, d);
-    vec3_normalize(u, u);
-    vec3_cross(w, d, u);
-    vec3_normalize(w, w);
+    Vec3 u, w;
+    cylinder_cross_axes(u, w, a, b);
     for (int k = 0; k < tube.segments; ++k) {
         Vec3 ca, cb;
         for (int i = 0; i < 3; ++i) {
