@@ -189,12 +189,13 @@ TEST_F(ViewSession, mouse_drags_turn_move_and_zoom_the_view) {
     EXPECT_EQ(value_line(log, "vscale", frozen), "vscale = 0.350000");
 }
 
-// What the mouse zoom changes is what is drawn: the torus, 340 pixels
-// across its outer rim from the centre, covers a point 270 pixels right of
-// the centre until a zoom to half its size leaves background there.
+// What the mouse zoom changes is what is drawn: the (2,3) torus knot covers
+// a point 330 pixels right of the centre until a zoom to half its size
+// leaves background there and brings a strand to 165 pixels.
 TEST_F(ViewSession, a_mouse_zoom_changes_the_drawn_knot) {
     Program yw(server);
-    yw.write_file("knot.yws", "torus\n");
+    // A plain `torus` would draw a random torus knot.
+    yw.write_file("knot.yws", "torus 2 3\n");
     ASSERT_TRUE(yw.start({"-log", "-nopanel", "-start", "<knot.yws"}));
     ASSERT_TRUE(server.wait_for_window(kView));
     ASSERT_TRUE(server.wait_for_window(kCommand));
@@ -209,13 +210,13 @@ TEST_F(ViewSession, a_mouse_zoom_changes_the_drawn_knot) {
         }
         return false;
     };
-    EXPECT_TRUE(pixel_settles(403 + 270, false)) << "the torus covers the point\n"
+    EXPECT_TRUE(pixel_settles(403 + 330, false)) << "the torus covers the point\n"
         << server.x("xwininfo -root -tree") << yw.errors() << "log:\n" << yw.log();
     drag(3, 500, 403, 200, 403);
-    EXPECT_TRUE(pixel_settles(403 + 270, true)) << "the halved torus leaves it";
+    EXPECT_TRUE(pixel_settles(403 + 330, true)) << "the halved torus leaves it";
     run("exit");
     ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
-    EXPECT_NE(XServer::pixel(shot, 403 + 120, 15 + 403), "#444444");
+    EXPECT_NE(XServer::pixel(shot, 403 + 165, 15 + 403), "#444444");
 }
 
 // Commands that need a view window: one program with standard input, each
