@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "app/reset.h"
 #include "core/scripts.h"
+#include "core/view_hooks.h"
 #include "model/knot_memory.h"
 #include "render/gl_info.h"
 
@@ -30,4 +31,5 @@ void register_core_commands() {
     register_command("GLinfo", glinfo_command);
     register_command("echo", echo_command);
     register_command("NONPROP", nonprop_command);
+    view_hooks.hardware_accumulation_buffer = hardware_accumulation_buffer;
 }

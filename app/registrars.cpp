@@ -20,6 +20,7 @@
 #include "core/scripts.h"
 #include "core/shutdown.h"
 #include "core/timed_commands.h"
+#include "core/timers.h"
 #include "core/util_commands.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
@@ -28,6 +29,7 @@
 #include "construct/components.h"
 #include "model/geometry.h"
 #include "model/knot_workbench.h"
+#include "model/meta.h"
 #include "model/measure_hausdorff.h"
 #include "model/sequence.h"
 #include "model/transform.h"
@@ -37,9 +39,11 @@
 #include "render/materials.h"
 #include "ui/camera.h"
 #include "ui/console.h"
+#include "ui/demo.h"
 #include "ui/exhibit.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
+#include "ui/placeholders.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 #include "render/colours.h"
@@ -79,7 +83,10 @@ void init_commands() {
     //  27: energy distance
     //  28: entangling
     //  29: eqclass
-    register_timed_commands();          //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
+    register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
+    register_timed_commands();
+    register_timer_commands();
+    register_fullscreen_commands();
     register_exhibit_commands();        //  31: abcd exhibit
     //  32: export slout
     //  33: bssdl fog
@@ -104,7 +111,8 @@ void init_commands() {
     //  52: lua (called five times in a row)
     //  53: map
     //  54: menu
-    register_alias_meta_commands();     //  55: alias meta
+    register_alias_commands();          //  55: alias meta
+    register_meta_command();
     //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
@@ -169,6 +177,7 @@ void init_commands() {
     // 114: dna worm
     // 115: crossing lnknum dowker writhe homfly gauss clwrithe
     // 116: xsection
-    register_placeholder_commands();    // quiet stand-ins composed by start-up and reset
+    register_display_now_command();     // disp, the stand-in of the display commands
+    register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear
 }

@@ -34,7 +34,27 @@
 #include "render/scene.h"
 #include "render/tube.h"
 #include "ui/console.h"
+#include "ui/demo.h"
 #include "ui/windows.h"
+#include "ui/placeholders.h"
+
+// The shutdown steps of the modules above the ground layer, in the order the
+// orderly exit takes them.
+static void install_shutdown_steps() {
+    add_shutdown_step(kBeforeFarewell, shm_close);
+    add_shutdown_step(kBeforeFarewell, [] {
+        if (!video_recording_active()) return;
+        execute_line(std::string("video close"));
+        execute_line(std::string("nap 2"));
+    });
+    add_shutdown_step(kBeforeFarewell, music_close);
+    add_shutdown_step(kBeforeFarewell, osc_stop);
+    add_shutdown_step(kAfterLog, close_exhibit_log);
+    add_shutdown_step(kAfterLog, [] {
+        if (channels.graphics) save_gui_preferences();
+    });
+    add_shutdown_step(kAfterLog, save_panel_memo);
+}
 
 // The arguments as main received them; GLUT may take some of them away.
 static int startup_argc = 0;
@@ -82,6 +102,7 @@ int yarnwork_main(int argc, char** argv) {
     startup.program_name = argc > 0 ? argv[0] : kProgramName;
     restart_run_clock();
     init_commands();
+    install_shutdown_steps();
     startup.user_home = environment_variable("HOME");
     if (params.Debug) fprintf(stderr, "found HOME at %s\n", startup.user_home.c_str());
     read_host_name();

@@ -8,7 +8,6 @@
 #include "construct/torus.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "app/placeholders.h"
 #include "construct/components.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"

@@ -7,7 +7,6 @@
 #include "construct/construct.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "app/placeholders.h"
 #include "construct/components.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"

@@ -10,7 +10,6 @@
 #include "construct/construct.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "app/placeholders.h"
 #include "construct/components.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"

@@ -11,7 +11,6 @@
 #include "core/clock.h"
 #include "core/conditions.h"
 #include "core/messages.h"
-#include "app/placeholders.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/util/numeric.h"
@@ -219,4 +218,9 @@ void demo_command(COMMAND_ARGS) {
     } else {
         complain("!Wrong number of arguments.");
     }
+}
+
+void register_demo_command() {
+    // queues demo scripts and writes the exhibit log
+    register_command("demo", demo_command, kEffectDefinesBindings | kEffectWritesFiles);
 }
