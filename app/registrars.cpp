@@ -27,6 +27,7 @@
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
+#include "model/arena_queries.h"
 #include "model/geometry.h"
 #include "model/knot_workbench.h"
 #include "model/meta.h"
@@ -163,6 +164,7 @@ void init_commands() {
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv
     // 104: txt (called four times in a row)
+    register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
     // 107: video

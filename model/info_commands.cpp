@@ -13,6 +13,7 @@
 #include "core/registry.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"
+#include "core/util_commands.h"
 #include "core/values.h"
 #include "model/arena.h"
 #include "model/display_link.h"
@@ -484,6 +485,7 @@ static void scan_non_ascii(COMMAND_ARGS) {
 }
 
 void register_io_commands() {
+    util.last_loaded_name = [] { return load_state.last_loaded_name; };
     register_save_command();
     register_load_command();
     register_command("nload", nload_command, kEffectWritesFiles);

@@ -11,7 +11,7 @@
 #include "core/registry.h"
 #include "core/values.h"
 #include "render/materials.h"
-#include "ui/windows.h"
+#include "core/view_hooks.h"
 #include "render/placeholders.h"
 
 LightingState lighting;

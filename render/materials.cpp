@@ -14,7 +14,7 @@
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
-#include "ui/windows.h"
+#include "core/view_hooks.h"
 #include "render/placeholders.h"
 
 namespace {

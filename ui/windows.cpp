@@ -562,6 +562,7 @@ static void install_view_hooks() {
     view_hooks.finish = finish_view_window;
     view_hooks.window_size = view_record_size;
     view_hooks.screen_size = screen_pixels;
+    scene_hooks.initial_camera = camera_initial_setup;
     view_hooks.redraw_if_dirty = [] {
         if (check_for_dirt()) post_view_redisplay();
     };
