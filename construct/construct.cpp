@@ -5,7 +5,7 @@
 #include "construct/shapes.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "model/load.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "construct/torus.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 #include "core/values.h"

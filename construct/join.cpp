@@ -11,7 +11,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/util/vec3.h"
 #include "dynamics/bead_deletion.h"

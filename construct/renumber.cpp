@@ -15,7 +15,7 @@
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "model/arena.h"
-#include "model/components.h"
+#include "construct/components.h"
 #include "model/knot_memory.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/timers.h"

@@ -13,7 +13,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "ui/windows.h"
 #include "render/draw.h"
 

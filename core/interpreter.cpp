@@ -8,7 +8,7 @@
 #include "core/executor.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "render/colours.h"
 #include "core/scripts.h"
 #include "core/values.h"

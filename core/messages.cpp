@@ -9,7 +9,7 @@
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/parameters.h"
-#include "links/capture.h"
+#include "core/capture.h"
 #include "ui/console.h"
 
 MessageChannels channels;

@@ -68,7 +68,6 @@ std::vector<std::string> registered_command_names();
 void show_command_help(const std::string& name);
 void load_help_file();
 void log_unknown_command(const std::string& name);
-void init_commands();
 
 // Label of the last control-panel item whose action ran; owned by the panel.
 extern std::string current_panel_label;

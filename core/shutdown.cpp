@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/demo.h"
+#include "ui/demo.h"
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/values.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/clock.h"
-#include "core/demo.h"
+#include "ui/demo.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"

@@ -10,7 +10,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/util/random.h"
 #include "core/timers.h"
 #include "ui/console.h"

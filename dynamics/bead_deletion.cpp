@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "dynamics/movers.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"

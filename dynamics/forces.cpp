@@ -15,7 +15,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"

@@ -10,7 +10,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"

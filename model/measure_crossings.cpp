@@ -8,7 +8,7 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 #include "core/util/segments.h"

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/util/segments.h"
 #include "core/util/vec3.h"

@@ -11,7 +11,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "construct/construct.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "dynamics/relax.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"

@@ -10,7 +10,7 @@
 #include "render/scene.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"

@@ -11,7 +11,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/values.h"
 #include "render/draw.h"

@@ -11,9 +11,9 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
-#include "core/reset.h"
+#include "app/reset.h"
 #include "core/startup.h"
 #include "core/values.h"
 #include "model/reset_hooks.h"

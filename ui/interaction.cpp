@@ -9,7 +9,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/values.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/history.h"
+#include "ui/history.h"
 #include "core/messages.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/util/numeric.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "construct_fixture.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "geometry_fixture.h"
 #include "model/geometry.h"
 #include "model/reset_hooks.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/util/random.h"
 #include "render/draw.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "render/colours.h"
 

@@ -1,4 +1,4 @@
-#include "core/history.h"
+#include "ui/history.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/registry.h"
 #include "core/values.h"
 #include "model/knot_memory.h"

@@ -1,4 +1,4 @@
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 
 #include <sys/time.h>
 #include <unistd.h>

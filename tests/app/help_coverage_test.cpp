@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/registrars.h"
 #include "core/registry.h"
 #include "tests/shown_output.h"
 

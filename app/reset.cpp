@@ -1,4 +1,4 @@
-#include "core/reset.h"
+#include "app/reset.h"
 
 #include <GL/freeglut.h>
 
@@ -10,11 +10,11 @@
 #include "core/conditions.h"
 #include "core/files.h"
 #include "core/frames.h"
-#include "core/function_keys.h"
+#include "ui/function_keys.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/timers.h"
@@ -22,7 +22,7 @@
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "model/arena.h"
-#include "model/components.h"
+#include "construct/components.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
 #include "model/reset_hooks.h"

@@ -1,4 +1,4 @@
-#include "core/demo.h"
+#include "ui/demo.h"
 
 #include <GL/freeglut.h>
 
@@ -11,7 +11,7 @@
 #include "core/clock.h"
 #include "core/conditions.h"
 #include "core/messages.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/util/numeric.h"
