@@ -24,6 +24,7 @@
 #include "core/util_commands.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "invariants/crossing_table.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -177,7 +178,7 @@ void init_commands() {
     register_text_commands();           //      font
     register_console_commands();        //      wincom
     // 114: dna worm
-    // 115: crossing lnknum dowker writhe homfly gauss clwrithe
+    register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
     // 116: xsection
     register_display_now_command();     // disp, the stand-in of the display commands
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins

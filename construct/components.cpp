@@ -23,7 +23,7 @@
 #include "model/knot_memory.h"
 #include "model/refine.h"
 #include "render/tube.h"
-#include "invariants/placeholders.h"
+#include "invariants/gauss_code.h"
 #include "tangles/placeholders.h"
 
 namespace {
