@@ -29,9 +29,25 @@ struct DrawState {
     int bead_list_valid = 0;
     DirtSnapshot snapshot;
 
+    int graph_mode = 0;                        // the graph model draws instead of the knot
+    int fourd_knot = 0;                        // a 4-D knot exists (drawn even without beads)
+    int particles = 0;                         // particles exist
+
     // Slots that other modules fill; empty until they exist.
     void (*component_draw_hook)(int stage, int component) = nullptr;
-    void (*per_component_display)() = nullptr;   // `mode LETTERS C`: per-component drawing
+    struct {
+        void (*graph)() = nullptr;
+        void (*fourd_knot)() = nullptr;          // bit 11
+        void (*solids)() = nullptr;              // bit 8
+        void (*delaunay)() = nullptr;            // bit 29
+        void (*cylinder_previews)() = nullptr;   // bit 16
+        void (*preview_slabs)() = nullptr;       // bit 26
+        void (*field_lines)() = nullptr;         // bit 19
+        void (*wave_fronts)() = nullptr;         // bit 20
+        void (*particles)() = nullptr;
+        void (*dna_triads)() = nullptr;          // bit 22
+        void (*force_arrows)() = nullptr;        // bit 6
+    } slots;
     const uint32_t* special_mode_flags = nullptr; // scene extras' word (energy bit 0x40, bead bit 0x10)
     const int* fourd_projection_mode = nullptr;
     const int* fourd_drawing_mode = nullptr;
