@@ -195,7 +195,8 @@ static void trough_command(COMMAND_ARGS) {
     if (abbrev_match(words[1], "xsect")) {
         install_trough_cross_section();
     } else if (abbrev_match(words[1], "print")) {
-        ensure_tube_buffers();
+        // The tables as the next frame will use them.
+        sync_tube_resolution();
         int n = std::min(params.nsegments, max_segment_count());
         // The tables go straight to standard output, after what is pending.
         fflush(stdout);
