@@ -138,7 +138,7 @@ TEST_F(DisplaySession, a_square_profile_mesh_tube_has_flat_faces) {
                   "% open\n-5 0 0\n-3.75 0 0\n-2.5 0 0\n-1.25 0 0\n0 0 0\n1.25 0 0\n2.5 0 0\n"
                   "3.75 0 0\n5 0 0\n");
     start(yw);
-    std::string smooth = draw(yw, "load line.txt; rotate x 30; disp", "smooth");
+    std::string smooth = draw(yw, "load line.txt; rotate x 30; scale = 1; disp", "smooth");
     std::string mesh =
         draw(yw, "load square.txt; xsect install sq; load line.txt; xsect use sq 0; mode x; disp",
              "mesh");
@@ -147,7 +147,7 @@ TEST_F(DisplaySession, a_square_profile_mesh_tube_has_flat_faces) {
     // Each face of the straight mesh tube has one normal and so one colour;
     // the smooth tube's normals turn across its width.
     EXPECT_LE(mesh_colours, 8u);
-    EXPECT_GE(smooth_colours, 20u);
+    EXPECT_GE(smooth_colours, 50u);
     EXPECT_GT(pixels_other_than(mesh, view, kBackground), 2000);
     yw.close_input();
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
