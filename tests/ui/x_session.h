@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -147,6 +148,23 @@ public:
         return shell("convert " + path + " -crop " + std::to_string(w) + "x" + std::to_string(h) +
                      "+" + std::to_string(px) + "+" + std::to_string(py) +
                      " -depth 8 -unique-colors txt:- 2>/dev/null");
+    }
+
+    // How many pixels of each colour ("#RRGGBB") a rectangle of a screenshot holds.
+    static std::map<std::string, int> colour_counts(const std::string& path, int px, int py, int w,
+                                                    int h) {
+        std::map<std::string, int> counts;
+        std::stringstream lines(shell("convert " + path + " -crop " + std::to_string(w) + "x" +
+                                      std::to_string(h) + "+" + std::to_string(px) + "+" +
+                                      std::to_string(py) +
+                                      " -depth 8 -format %c histogram:info:- 2>/dev/null"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            size_t hash = line.find(" #");
+            if (hash != std::string::npos)
+                counts[line.substr(hash + 1, 7)] += std::atoi(line.c_str());
+        }
+        return counts;
     }
 
 private:

@@ -1,0 +1,73 @@
+// What a user meets on a desktop: lines in their own colours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <regex>
+
+#include "tests/ui/x_session.h"
+
+namespace {
+
+using xtest::Program;
+using xtest::XServer;
+
+using xtest::kView;
+
+constexpr char kBackground[] = "#444444";   // the view's
+
+class DesktopSession : public xtest::SessionTest {
+protected:
+    bool shot_shows(const std::string& shot, std::function<bool()> seen) {
+        return xtest::wait_until([&] {
+            server.screenshot(shot);
+            return seen();
+        });
+    }
+};
+
+bool has(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+}
+
+// "#RRGGBB" of a colour with components 0 to 1, as OpenGL rounds them.
+std::string hex_of(double r, double g, double b) {
+    char text[8];
+    snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<int>(std::lround(r * 255)),
+             static_cast<int>(std::lround(g * 255)), static_cast<int>(std::lround(b * 255)));
+    return text;
+}
+
+TEST_F(DesktopSession, lines_are_drawn_unlit_in_the_colours_of_their_components) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    auto view = server.geometry(kView);
+    // The tubes are drawn first, so that their material and the lights are
+    // in place when the lines follow.
+    yw.send("torus 2 4\ncolour\ndisp\necho tubes drawn\n");
+    ASSERT_TRUE(xtest::wait_until([&] { return has(yw.output(), "tubes drawn\n"); }));
+    std::vector<std::string> colours;
+    std::string out = yw.output();
+    std::regex listed("colour \\d+ rgb:([0-9.]+)/([0-9.]+)/([0-9.]+)");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), listed);
+         it != std::sregex_iterator(); ++it)
+        colours.push_back(hex_of(std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])));
+    ASSERT_EQ(colours.size(), 2u) << out;
+
+    const std::string shot = yw.folder() + "/lines.png";
+    for (const char* lines : {"mode l\ndisp\n", "light off\ndisp\n"}) {
+        yw.send(lines);
+        bool shown = shot_shows(shot, [&] {
+            auto counts = XServer::colour_counts(shot, view.x, view.y, view.width, view.height);
+            return counts[colours[0]] >= 500 && counts[colours[1]] >= 500;
+        });
+        auto counts = XServer::colour_counts(shot, view.x, view.y, view.width, view.height);
+        EXPECT_TRUE(shown) << lines << colours[0] << ": " << counts[colours[0]] << ", "
+                           << colours[1] << ": " << counts[colours[1]];
+    }
+    yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
+}  // namespace
