@@ -26,6 +26,10 @@
 #include "ui/window_commands.h"
 #include "ui/console.h"
 
+// Xlib's macros (None, Status, Bool ...) clash with ordinary names, so it
+// comes last.
+#include <GL/glx.h>
+
 WindowState windows;
 
 static const char* const kLayoutScreenSizes[] = {"1440x900",  "1680x1050", "1728x1117",
@@ -68,6 +72,24 @@ void make_view_current() {
 // Set once the process is on its way out: GLUT then destroys the windows
 // from its own exit handler, and those closes must not start a second exit.
 static bool process_exiting = false;
+
+void restack_window(int index, bool raise) {
+    if (!graphics_enabled() || !window_exists(index)) return;
+    glutSetWindow(windows.records[index].glut_id);
+    // GLUT carries out its own raise and lower requests later, window by
+    // window in its own order; straight to the server they take effect in
+    // the order they are made.
+    Display* display = glXGetCurrentDisplay();
+    GLXDrawable window = glXGetCurrentDrawable();
+    if (display && window) {
+        if (raise)
+            XRaiseWindow(display, window);
+        else
+            XLowerWindow(display, window);
+        XFlush(display);
+    }
+    make_view_current();
+}
 
 // A window closed by the window manager ends the program in order, so that
 // everything exit_program saves is saved.

@@ -77,6 +77,8 @@ void post_view_redisplay(int, int);    // the widget-callback form
 void post_redisplay();
 void resize_window_record(int index, int width, int height, int x, int y, int count);
 void set_window_title(const char* name, const char* title);
+// Raises (or lowers) window record INDEX at once, before any later request.
+void restack_window(int index, bool raise);
 void set_cursor_mode(int mode, int given);
 void root_subwindow_rect(int which, int* x, int* y, int* w, int* h);
 void reshape_view_window(int width, int height);

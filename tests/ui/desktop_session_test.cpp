@@ -1,4 +1,5 @@
-// What a user meets on a desktop: lines in their own colours.
+// What a user meets on a desktop: lines in their own colours and windows
+// raised in the order asked for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,12 +13,20 @@ namespace {
 using xtest::Program;
 using xtest::XServer;
 
+using xtest::kCommand;
+using xtest::kPanel;
 using xtest::kView;
 
 constexpr char kBackground[] = "#444444";   // the view's
 
 class DesktopSession : public xtest::SessionTest {
 protected:
+    // A line typed into the command window.
+    void run(const std::string& line) {
+        focus(kCommand);
+        type(line);
+        key("Return");
+    }
     bool shot_shows(const std::string& shot, std::function<bool()> seen) {
         return xtest::wait_until([&] {
             server.screenshot(shot);
@@ -67,6 +76,38 @@ TEST_F(DesktopSession, lines_are_drawn_unlit_in_the_colours_of_their_components)
                            << colours[1] << ": " << counts[colours[1]];
     }
     yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
+TEST_F(DesktopSession, push_and_pop_restack_the_windows_in_the_order_asked_for) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({}));
+    for (const char* name : {kView, kPanel, kCommand}) ASSERT_TRUE(server.wait_for_window(name));
+    const std::vector<std::string> names = {kView, kPanel, kCommand};
+    // Each line, then the stack it leaves, from the top down.
+    struct Step {
+        const char* line;
+        std::vector<std::string> stack;
+    } steps[] = {
+        {"pop 0", {kView, kCommand, kPanel}},
+        {"pop 1", {kPanel, kView, kCommand}},
+        // the panel, then the command window, then the view
+        {"pop", {kView, kCommand, kPanel}},
+        {"push 0", {kCommand, kPanel, kView}},
+        {"pop 1", {kPanel, kCommand, kView}},
+        {"wlayout fullscreen", {kView, kCommand, kPanel}},
+    };
+    for (const Step& step : steps) {
+        run(step.line);
+        bool reached =
+            xtest::wait_until([&] { return server.stacking(names) == step.stack; }, 5000);
+        std::string got;
+        for (const auto& n : server.stacking(names)) got += " [" + n + "]";
+        EXPECT_TRUE(reached) << step.line << ":" << got;
+    }
+    EXPECT_TRUE(xtest::wait_until([&] { return server.geometry(kView).width == 1600; }));
+    EXPECT_EQ(server.stacking(names).front(), kView) << "the full-screen view is on top";
+    run("exit");
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
 

@@ -134,6 +134,21 @@ public:
         }
         return g;
     }
+    // The names among `names` of the top-level windows, from the top of the
+    // stack down, as xwininfo lists the children of the root window.
+    std::vector<std::string> stacking(const std::vector<std::string>& names) const {
+        std::vector<std::string> order;
+        std::stringstream info(x("xwininfo -root -children"));
+        std::string line;
+        while (std::getline(info, line)) {
+            size_t open = line.find('"'), close = line.find('"', open + 1);
+            if (open == std::string::npos || close == std::string::npos) continue;
+            std::string name = line.substr(open + 1, close - open - 1);
+            for (const std::string& n : names)
+                if (n == name) order.push_back(name);
+        }
+        return order;
+    }
     // Takes a screenshot of the whole screen into `path`.
     void screenshot(const std::string& path) const { x("import -window root " + path); }
     // The colour of one screenshot pixel as "#RRGGBB".
@@ -274,6 +289,13 @@ protected:
             GTEST_SKIP() << "Xvfb or xdotool is not installed";
         ASSERT_TRUE(server.start());
     }
+    // Gives a window of the program the keyboard focus, as a click into it would.
+    void focus(const char* name) {
+        server.x("xdotool search --onlyvisible --name '^" + std::string(name) +
+                 "$' windowfocus --sync");
+    }
+    void type(const std::string& text) { server.x("xdotool type --delay 20 '" + text + "'"); }
+    void key(const std::string& names) { server.x("xdotool key --delay 50 " + names); }
     XServer server;
 };
 
