@@ -215,8 +215,21 @@ void reshape_view_window(int width, int height) {
     r.height = r.reshaped_height = height;
     r.x = glutGet(GLUT_WINDOW_X);
     r.y = glutGet(GLUT_WINDOW_Y);
+    // The view is drawn anew at its new size. The software driver may still
+    // draw that first frame into buffers of the old size (it learns the new
+    // size when the frame is swapped), so one more frame follows it.
+    post_view_redisplay();
+    windows.reshape_redraw = true;
     if (startup.quad_stereo || anaglyph_flag) execute_line(std::string("anaglyph right"));
     if (windows.resize_hook) windows.resize_hook(width, height);
+}
+
+// After every frame of the view window.
+static void view_frame_shown() {
+    if (windows.reshape_redraw) {
+        windows.reshape_redraw = false;
+        post_view_redisplay();
+    }
 }
 
 void reshape_root_window(int width, int height) {
@@ -332,6 +345,7 @@ void open_view_window(int) {
     r.open = 1;
     set_cursor_mode(0, 1);
     set_record_name(r, "view");
+    scene_hooks.frame_shown = view_frame_shown;
 }
 
 static void command_keyboard_glut(unsigned char key, int, int) { command_window_key(key); }

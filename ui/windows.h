@@ -41,6 +41,7 @@ struct WindowState {
 
     double text_window_scale = 1.0;
     bool glut_ready = false;            // glutInit has run
+    bool reshape_redraw = false;        // the view was reshaped: one more frame is due
 };
 // The start-up options the windows follow (root window, tiles, exhibit,
 // stereo, -nopanel, -nomonitor, the display mode) live in `startup`.

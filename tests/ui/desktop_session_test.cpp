@@ -1,5 +1,5 @@
-// What a user meets on a desktop: lines in their own colours and windows
-// raised in the order asked for.
+// What a user meets on a desktop: lines in their own colours, full screen
+// drawn at the screen's size and windows raised in the order asked for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +79,31 @@ TEST_F(DesktopSession, lines_are_drawn_unlit_in_the_colours_of_their_components)
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
 
+TEST_F(DesktopSession, full_screen_shows_the_view_drawn_anew_at_the_screen_size) {
+    Program yw(server);
+    // The last script of the start-up (the upgrade script, after a second)
+    // draws the knot, so that nothing of the start-up draws after the switch.
+    yw.write_file("YWupgrade.yws", "torus 2 3\n");
+    ASSERT_TRUE(yw.start({"-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    ASSERT_TRUE(server.wait_for_window(kCommand));
+    const std::string shot = yw.folder() + "/shot.png";
+    // The torus covers a point 330 pixels right of the centre of the
+    // 806-pixel view at (0, 15).
+    ASSERT_TRUE(shot_shows(
+        shot, [&] { return XServer::pixel(shot, 403 + 330, 15 + 403) != kBackground; }));
+    run("fullscreen");
+    ASSERT_TRUE(xtest::wait_until([&] { return server.geometry(kView).width == 1600; }));
+    // A frame left at the old size would leave the far side of the screen
+    // black.
+    EXPECT_TRUE(shot_shows(shot, [&] {
+        return XServer::pixel(shot, 1590, 400) == kBackground &&
+               XServer::pixel(shot, 1200, 100) == kBackground;
+    })) << XServer::pixel(shot, 1590, 400);
+    run("exit");
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
 TEST_F(DesktopSession, push_and_pop_restack_the_windows_in_the_order_asked_for) {
     Program yw(server);
     ASSERT_TRUE(yw.start({}));
@@ -107,6 +132,9 @@ TEST_F(DesktopSession, push_and_pop_restack_the_windows_in_the_order_asked_for) 
     }
     EXPECT_TRUE(xtest::wait_until([&] { return server.geometry(kView).width == 1600; }));
     EXPECT_EQ(server.stacking(names).front(), kView) << "the full-screen view is on top";
+    const std::string shot = yw.folder() + "/shot.png";
+    EXPECT_TRUE(shot_shows(shot, [&] { return XServer::pixel(shot, 1590, 400) == kBackground; }))
+        << "and drawn at its new size";
     run("exit");
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
