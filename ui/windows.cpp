@@ -230,6 +230,7 @@ static void view_frame_shown() {
         windows.reshape_redraw = false;
         post_view_redisplay();
     }
+    show_console_outside_main_loop();
 }
 
 void reshape_root_window(int width, int height) {
@@ -385,10 +386,9 @@ void open_command_window() {
     glutSpecialFunc(special_key);
     glutReshapeFunc(reshape_command_window);
     glDisable(GL_DITHER);
-    r.width = glutGet(GLUT_WINDOW_WIDTH);
-    r.height = glutGet(GLUT_WINDOW_HEIGHT);
-    r.x = glutGet(GLUT_WINDOW_X);
-    r.y = glutGet(GLUT_WINDOW_Y);
+    // Its projection is set now: without the main loop (-stdin) no reshape
+    // ever comes, and the console is still drawn.
+    reshape_command_window(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     set_record_name(r, "command");
     r.open = 1;
     console.window_open = true;

@@ -1,5 +1,7 @@
 // What a user meets on a desktop: lines in their own colours, full screen
-// drawn at the screen's size and windows raised in the order asked for.
+// drawn at the screen's size, windows raised in the order asked for, -stdin
+// answering at the terminal and the prompt kept below texts that arrive on
+// their own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +20,15 @@ using xtest::kPanel;
 using xtest::kView;
 
 constexpr char kBackground[] = "#444444";   // the view's
+constexpr char kConsoleBackground[] = "#333333";
+constexpr char kWhite[] = "#FFFFFF";
+
+// With -nopanel on the 1600x1000 screen the command window lies at (0, 765),
+// 126 pixels high. Console line i (0 the newest) is written from x = 9 with
+// its baseline i * 21 + 9 pixels above the window's bottom, in 9x15 cells.
+constexpr int kConsoleBottom = 765 + 126;
+int console_text_top(int line) { return kConsoleBottom - 24 - 21 * line; }
+int console_column_x(int column) { return 9 + 9 * column; }
 
 class DesktopSession : public xtest::SessionTest {
 protected:
@@ -135,6 +146,59 @@ TEST_F(DesktopSession, push_and_pop_restack_the_windows_in_the_order_asked_for) 
     const std::string shot = yw.folder() + "/shot.png";
     EXPECT_TRUE(shot_shows(shot, [&] { return XServer::pixel(shot, 1590, 400) == kBackground; }))
         << "and drawn at its new size";
+    run("exit");
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
+TEST_F(DesktopSession, with_stdin_texts_reach_the_terminal_and_disp_draws_the_command_window) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kCommand));
+    yw.send("echo stdin-answer\n");
+    EXPECT_TRUE(xtest::wait_until([&] { return has(yw.output(), "Yarnwork> stdin-answer\n"); }))
+        << yw.output();
+    // The command window keeps its copy and shows it when the view is drawn:
+    // "Yarnwork> stdin-answer" above the prompt of the next line.
+    yw.send("disp\n");
+    const std::string shot = yw.folder() + "/shot.png";
+    EXPECT_TRUE(shot_shows(shot, [&] {
+        return XServer::pixel(shot, 900, 765 + 30) == kConsoleBackground &&
+               has(XServer::colours_in(shot, console_column_x(10), console_text_top(1), 12 * 9, 16),
+                   kWhite) &&
+               has(XServer::colours_in(shot, console_column_x(0), console_text_top(0), 10 * 9, 16),
+                   kWhite);
+    }));
+    yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
+TEST_F(DesktopSession, a_text_arriving_on_its_own_leaves_the_prompt_and_the_typed_line_below_it) {
+    Program yw(server);
+    yw.write_file("YWupgrade.yws", "");   // no start-up complaint about a missing upgrade script
+    ASSERT_TRUE(yw.start({"-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kCommand));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    run("bindkey q \"echo arrived\"");
+    focus(kCommand);
+    type("abc");
+    // The bound key's command writes its text while "abc" waits on the prompt's line.
+    focus(kView);
+    key("q");
+    const std::string shot = yw.folder() + "/shot.png";
+    auto white_in = [&](int line, int from_column, int columns) {
+        return has(XServer::colours_in(shot, console_column_x(from_column), console_text_top(line),
+                                       columns * 9, 16),
+                   kWhite);
+    };
+    // "arrived" (7 columns) on the line above the prompt's, where the echo
+    // of the bindkey line stood before.
+    ASSERT_TRUE(shot_shows(shot, [&] { return white_in(1, 0, 7) && !white_in(1, 8, 30); }));
+    // "Yarnwork> abc" below it, the cursor after the c.
+    EXPECT_TRUE(white_in(0, 0, 10)) << "the prompt";
+    EXPECT_TRUE(white_in(0, 10, 3)) << "the typed line";
+    EXPECT_EQ(XServer::pixel(shot, 14 * 9 + 4, kConsoleBottom - 14), "#FF0000") << "the cursor";
+    focus(kCommand);
+    key("ctrl+u");
     run("exit");
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
