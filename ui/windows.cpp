@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -65,13 +66,75 @@ static bool window_exists(int index) {
            windows.records[index].glut_id != kNoWindow;
 }
 
-void make_view_current() {
-    if (graphics_enabled() && window_exists(0)) glutSetWindow(windows.records[0].glut_id);
-}
-
 // Set once the process is on its way out: GLUT then destroys the windows
 // from its own exit handler, and those closes must not start a second exit.
 static bool process_exiting = false;
+
+// The orderly exit after an X error, from the first place where the program
+// may draw and exit again: a GLUT timer in the main loop, or the next window
+// operation.
+static void leave_after_x_error(int) {
+    if (windows.x_exit_status < 0 || windows.leaving_after_x_error || process_exiting) return;
+    windows.leaving_after_x_error = true;
+    interp.running = 0;
+    exit_program(windows.x_exit_status);
+}
+
+void make_view_current() {
+    if (windows.x_exit_status >= 0) leave_after_x_error(0);
+    if (graphics_enabled() && window_exists(0)) glutSetWindow(windows.records[0].glut_id);
+}
+
+// Xlib calls its error handlers while it, and often the OpenGL driver, hold
+// their locks: exiting there makes GLUT's exit handler wait for ever on the
+// driver. So the handler only takes note, and the exit follows outside.
+static int note_x_error(Display* display, XErrorEvent* error) {
+    if (process_exiting || windows.x_exit_status >= 0) return 0;
+    int gone = -1;
+    for (int k = 0; k < kWindowRecords; k++) {
+        const WindowRecord& r = windows.records[k];
+        if (r.open && r.x_window != 0 && r.x_window == error->resourceid) gone = k;
+    }
+    if (gone >= 0) {
+        // A window destroyed from outside, as a close by the user: nothing
+        // draws into it any more, and the program ends as after a close.
+        windows.records[gone].open = 0;
+        windows.x_exit_status = 0;
+    } else {
+        char text[256] = {};
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        fprintf(stderr, "X error: %s (request %d, resource 0x%lx)\n", text,
+                error->request_code, error->resourceid);
+        windows.x_exit_status = 1;
+    }
+    glutTimerFunc(0, leave_after_x_error, 0);
+    return 0;
+}
+
+// The display went away: no window call can be made any more, and the exit
+// handlers of GLUT and the driver would wait on the dead connection, so the
+// orderly exit ends without them.
+static int note_lost_display(Display*) {
+    static bool lost = false;
+    if (lost || process_exiting) _exit(1);
+    lost = true;
+    fputs("Yarnwork: the connection to the display was lost\n", stderr);
+    windows.glut_ready = false;
+    shutdown_state.skip_exit_handlers = true;
+    interp.running = 0;
+    exit_program(1);
+}
+
+// The X window of every open record, so that an X error can tell which of
+// them is gone.
+static void remember_x_windows() {
+    for (int k = 0; k < kWindowRecords; k++) {
+        if (!window_exists(k)) continue;
+        glutSetWindow(windows.records[k].glut_id);
+        windows.records[k].x_window = glXGetCurrentDrawable();
+    }
+    make_view_current();
+}
 
 void restack_window(int index, bool raise) {
     if (!graphics_enabled() || !window_exists(index)) return;
@@ -108,6 +171,8 @@ void glut_initialise(int* argc, char** argv) {
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     // Registered after GLUT was loaded, so it runs before GLUT's clean-up at exit.
     atexit([] { process_exiting = true; });
+    XSetErrorHandler(note_x_error);
+    XSetIOErrorHandler(note_lost_display);
     windows.glut_ready = true;
     timed.arm_timer = arm_glut_timer;
 }
@@ -347,6 +412,7 @@ void open_view_window(int) {
     set_cursor_mode(0, 1);
     set_record_name(r, "view");
     scene_hooks.frame_shown = view_frame_shown;
+    remember_x_windows();
 }
 
 static void command_keyboard_glut(unsigned char key, int, int) { command_window_key(key); }
@@ -400,7 +466,7 @@ void open_other_windows() {
     if (params.Debug) trace("Opening other windows : ");
     if (startup.panel_open) init_control_panel(windows.preferred_panel_x);
     if (startup.monitor_open) open_command_window();
-    make_view_current();
+    remember_x_windows();
     char size_text[32];
     snprintf(size_text, sizeof size_text, "%dx%d", windows.screen_w, windows.screen_h);
     for (const char* size : kLayoutScreenSizes) {

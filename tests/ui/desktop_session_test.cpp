@@ -1,8 +1,10 @@
 // What a user meets on a desktop: lines in their own colours, full screen
 // drawn at the screen's size, windows raised in the order asked for, -stdin
-// answering at the terminal and the prompt kept below texts that arrive on
-// their own.
+// answering at the terminal, the prompt kept below texts that arrive on their
+// own, and the orderly end when a window or the display goes away.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <functional>
@@ -48,6 +50,19 @@ protected:
 
 bool has(const std::string& text, const std::string& piece) {
     return text.find(piece) != std::string::npos;
+}
+
+// The private scratch folder that the program (with Debug on) names at start.
+std::string scratch_folder(const Program& yw) {
+    std::smatch m;
+    std::string out = yw.output();
+    std::regex found("Found scratch directory >([^<]+)<");
+    return std::regex_search(out, m, found) ? m[1].str() : std::string();
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
 }
 
 // "#RRGGBB" of a colour with components 0 to 1, as OpenGL rounds them.
@@ -201,6 +216,35 @@ TEST_F(DesktopSession, a_text_arriving_on_its_own_leaves_the_prompt_and_the_type
     key("ctrl+u");
     run("exit");
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
+// A command window destroyed without asking the window manager, and then
+// the whole display gone: each ends the program through the orderly exit,
+// which removes the scratch folder; the exit status tells the two apart.
+TEST_F(DesktopSession, a_destroyed_window_or_a_lost_display_ends_the_program_in_order) {
+    for (bool display_lost : {false, true}) {
+        SCOPED_TRACE(display_lost ? "display lost" : "window destroyed");
+        Program yw(server);
+        // Something to write into the command window all the time.
+        yw.write_file("tick.yws", "tfunc -1 \"echo tick\" 10000 repeat 0.2\n");
+        ASSERT_TRUE(yw.start({"-log", "-nopanel", "-par", "Debug", "1", "-start", "<tick.yws"}));
+        ASSERT_TRUE(server.wait_for_window(kCommand));
+        ASSERT_TRUE(server.wait_for_window(kView));
+        const std::string scratch = scratch_folder(yw);
+        ASSERT_FALSE(scratch.empty()) << yw.output();
+        ASSERT_TRUE(exists(scratch));
+        if (display_lost)
+            server.stop();
+        else
+            server.x("xdotool search --name '^" + std::string(kCommand) + "$' windowclose");
+        int status = yw.wait_exit();
+        if (display_lost)   // an exit with a failure, not a signal
+            EXPECT_TRUE(status > 0 && status < 128) << status << "\n" << yw.errors();
+        else
+            EXPECT_EQ(status, 0) << yw.errors();
+        EXPECT_FALSE(exists(scratch));
+        EXPECT_TRUE(has(yw.log(), "Exiting Yarnwork")) << yw.errors();
+    }
 }
 
 }  // namespace

@@ -100,11 +100,14 @@ public:
         display_ = ":" + number;
         return true;
     }
-    ~XServer() {
+    ~XServer() { stop(); }
+    // Ends the server, as when a display goes away under its clients.
+    void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        pid_ = -1;
     }
     const std::string& display() const { return display_; }
     std::string x(const std::string& command) const {
