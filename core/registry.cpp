@@ -59,6 +59,13 @@ const CommandRecord* find_command(const std::string& name) {
     return it == records.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> registered_command_names() {
+    std::set<std::string> first_names;
+    for (const auto& [name, record] : registry().records)
+        first_names.insert(str_split(",", record.aliases, false)[0]);
+    return {first_names.begin(), first_names.end()};
+}
+
 void log_unknown_command(const std::string& name) {
     RegistryState& r = registry();
     if (name.empty() || name[0] == '~') return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr int kWordSlots = 54;   // slot 0 is the command word
 constexpr int kWordSize = 260;   // bytes per slot, terminator included
@@ -61,10 +62,12 @@ unsigned refused_effects();
 bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* ivals,
                       double* rvals, unsigned char* kinds, int nargs);
 const CommandRecord* find_command(const std::string& name);
+// The first name of every registered alias list, each once, sorted: the
+// name a command's help entry is filed under.
+std::vector<std::string> registered_command_names();
 void show_command_help(const std::string& name);
 void load_help_file();
 void log_unknown_command(const std::string& name);
-void init_commands();
 
 // Label of the last control-panel item whose action ran; owned by the panel.
 extern std::string current_panel_label;

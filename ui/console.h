@@ -83,4 +83,5 @@ void prepare_command_line_editor();
 // its own: the drawing of the view calls this, which draws it when changed.
 void show_console_outside_main_loop();
 
-void register_console_commands();   // wincom
+void register_console_commands();     // wincom
+void register_fullscreen_commands();  // fullscreen, bindkey   // wincom

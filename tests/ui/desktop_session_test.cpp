@@ -189,7 +189,6 @@ TEST_F(DesktopSession, with_stdin_texts_reach_the_terminal_and_disp_draws_the_co
 
 TEST_F(DesktopSession, a_text_arriving_on_its_own_leaves_the_prompt_and_the_typed_line_below_it) {
     Program yw(server);
-    yw.write_file("YWupgrade.yws", "");   // no start-up complaint about a missing upgrade script
     ASSERT_TRUE(yw.start({"-nopanel"}));
     ASSERT_TRUE(server.wait_for_window(kCommand));
     ASSERT_TRUE(server.wait_for_window(kView));
