@@ -45,6 +45,7 @@ void exit_program(int code) {
     remove_scratch_folder();
     fflush(stdout);
     if (channels.record_file) fflush(channels.record_file);
+    if (shutdown_state.skip_exit_handlers) _exit(code);
     exit(code);
 }
 

@@ -42,12 +42,16 @@ void draw_points() {
     glPopAttrib();
 }
 
+// Lines show each component in its own colour, unlit: through the tube
+// material and the lights they would come out nearly black.
 void draw_lines() {
     auto_colour_components(false);
     if (gl()) {
+        // The lighting switch, line width and colour go back as they were.
+        glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
         glDisable(GL_LIGHTING);
-        glLineWidth(static_cast<float>(extras.overlay_line_width * extras.export_line_width *
-                                       params.scale));
+        glLineWidth(static_cast<GLfloat>(draw_state.overlay_line_width *
+                                         draw_state.export_line_width * params.scale));
     }
     for (int c = 0; c < arena.component_count; ++c) {
         const ComponentRecord& rec = arena.components[c];
@@ -64,7 +68,7 @@ void draw_lines() {
         else
             sink.end_line_strip();
     }
-    if (gl()) glEnable(GL_LIGHTING);
+    if (gl()) glPopAttrib();
 }
 
 void draw_anchors() {

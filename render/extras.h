@@ -50,8 +50,6 @@ struct ExtrasState {
     FilledProjection tess;
     PackedColour points_colour = 0xffffffff;   // set by the scene options
     int shadow_component = 0;                  // the component bit 30 shadows
-    double overlay_line_width = 1.0;           // the scene's line width
-    double export_line_width = 1.0;            // other than 1 only while tiles are exported
     // Services of other modules; empty until they register.
     // The anchor of a bead (taking anchors first when there are none).
     const double* (*anchor_point)(int bead) = nullptr;

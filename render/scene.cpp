@@ -96,6 +96,7 @@ static void end_frame() {
         glFlush();
     else
         glutSwapBuffers();
+    if (scene_hooks.frame_shown) scene_hooks.frame_shown();
 }
 
 void display_radius_series() {

@@ -218,12 +218,7 @@ static void push_command(COMMAND_ARGS) {
     }
     int k = ivals[0];
     if (!record_open(k)) return;
-    glutSetWindow(windows.records[k].glut_id);
-    if (!std::strcmp(words[0], "pop"))
-        glutPopWindow();
-    else
-        glutPushWindow();
-    make_view_current();
+    restack_window(k, !std::strcmp(words[0], "pop"));
 }
 
 static void window_command(COMMAND_ARGS) {

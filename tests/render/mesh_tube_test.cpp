@@ -74,9 +74,6 @@ void install_mesh_recorder(bool with_triangles = true) {
 
 P3 sub(const P3& a, const P3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 double dot(const P3& a, const P3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-P3 cross(const P3& a, const P3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 double length(const P3& a) { return std::sqrt(dot(a, a)); }
 
 // The normal that a polygon's vertex order gives (Newell's method).
@@ -140,11 +137,15 @@ void expect_flat_outward_quads(const std::vector<P3>& centre, bool closed) {
         // band's plane.
         for (int k : {1, 3}) {
             P3 edge = sub(q.vertices[k], q.vertices[2]);
-            if (length(edge) > 1e-9) EXPECT_NEAR(dot(edge, q.normal) / length(edge), 0, 1e-9);
+            if (length(edge) > 1e-9) {
+                EXPECT_NEAR(dot(edge, q.normal) / length(edge), 0, 1e-9);
+            }
         }
         for (int k = 0; k < 4; ++k) {
             P3 edge = sub(q.vertices[(k + 1) % 4], q.vertices[k]);
-            if (length(edge) > 1e-9) EXPECT_NEAR(dot(edge, q.normal) / length(edge), 0, 0.05);
+            if (length(edge) > 1e-9) {
+                EXPECT_NEAR(dot(edge, q.normal) / length(edge), 0, 0.05);
+            }
         }
         P3 mid{0, 0, 0};
         for (const P3& v : q.vertices)

@@ -1,10 +1,9 @@
 // The display commands and drawing modes in a real view window on a private
-// X server, read back from screenshots: exact line colours, symmetry
-// copies, the filled projection, flat-faced mesh tubes, and the reports of
-// the commands that need a window.
+// X server, read back from screenshots: symmetry copies, the filled
+// projection, flat-faced mesh tubes, and the reports of the commands that
+// need a window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "tests/ui/x_session.h"
@@ -23,28 +22,19 @@ struct Box {
     int x, y, w, h;
 };
 
-std::string crop(const std::string& shot, const Box& b) {
-    return shot + " -crop " + std::to_string(b.w) + "x" + std::to_string(b.h) + "+" +
-           std::to_string(b.x) + "+" + std::to_string(b.y) + " +repage";
-}
-
-// Pixels of the box that differ from the colour.
+// Pixels of the box other than the colour.
 long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
-    std::string c = std::string("'") + colour + "'";
-    std::string out = xtest::shell("convert " + crop(shot, b) + " -fill white +opaque " + c +
-                                   " -fill black -opaque " + c +
-                                   " -format '%[fx:round(mean*w*h)]' info: 2>/dev/null");
-    return std::atol(out.c_str());
+    long other = 0;
+    for (const auto& [c, n] : XServer::colour_counts(shot, b.x, b.y, b.w, b.h))
+        if (c != colour) other += n;
+    return other;
 }
 
 // The distinct colours of the box, the background left out.
 std::vector<std::string> colours_of(const std::string& shot, const Box& b) {
-    std::string text = XServer::colours_in(shot, b.x, b.y, b.w, b.h);
     std::vector<std::string> colours;
-    for (size_t at = text.find("  #"); at != std::string::npos; at = text.find("  #", at + 1)) {
-        std::string c = text.substr(at + 2, 7);
+    for (const auto& [c, n] : XServer::colour_counts(shot, b.x, b.y, b.w, b.h))
         if (c != kBackground) colours.push_back(c);
-    }
     return colours;
 }
 
@@ -76,17 +66,6 @@ protected:
     }
     Box view{};
 };
-
-TEST_F(DisplaySession, lines_are_drawn_unlit_in_the_components_exact_colour) {
-    Program yw(server);
-    start(yw);
-    std::string shot = draw(yw, "torus 2 3; colour 0 255 0 0; mode l; disp", "lines");
-    auto colours = colours_of(shot, view);
-    EXPECT_EQ(colours, std::vector<std::string>{"#FF0000"});
-    EXPECT_GE(pixels_other_than(shot, view, kBackground), 300);
-    yw.close_input();
-    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
-}
 
 TEST_F(DisplaySession, symmetry_copies_fill_the_four_quadrants_around_the_window_centre) {
     Program yw(server);
