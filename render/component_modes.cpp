@@ -66,16 +66,7 @@ static void draw_trough(int from, int to) {
             if (frames >= 1) {
                 vec3_sub(t, p, prev_p);
                 vec3_normalize(t, t);
-                if (frames == 1) {
-                    vec3_perpendicular(nn, t);
-                    vec3_normalize(nn, nn);
-                } else {
-                    Vec3 c;
-                    vec3_cross(c, t, prev_b);
-                    vec3_copy(nn, prev_n);
-                    vec3_normalize(nn, c);
-                }
-                vec3_cross(bb, nn, t);
+                ring_frame(t, frames == 1, prev_n, prev_b, nn, bb);
                 if (frames >= 2) {
                     auto ring_point = [&](double* out, const double* centre, const double* bv,
                                           const double* nv, int j) {
@@ -124,10 +115,7 @@ void draw_smooth_tubes(int style) {
     if (params.itw) params.twist = rec.twist;
     tube_path_restart(1);
     params.par_Npoly = 0;
-    if (params.scmode == 1)
-        call_display_list(0);
-    else if (params.scmode == 2 || params.scmode == 4)
-        set_material_simple("smoothtubes", 4, rec.rgb[0], rec.rgb[1], rec.rgb[2]);
+    set_tube_colour(c);
     int from = rec.closed ? rec.first : arena.bead_next[rec.first];
     int to = rec.closed ? rec.last : arena.bead_prev[rec.last];
     if (style == 2) {
@@ -135,20 +123,7 @@ void draw_smooth_tubes(int style) {
         return;
     }
     tube.last_bead_coloured = -1;
-    if (!rec.closed) {
-        quad.bead = rec.first;
-        draw_open_tube_end(0, c);
-    }
-    for (int b = from; b <= to; ++b) {
-        quad.bead = b;
-        smooth_tube_bead_piece(pos(b), pos(arena.bead_prev[b]), pos(arena.bead_next[b]));
-    }
-    if (!rec.closed) {
-        quad.bead = rec.last;
-        draw_open_tube_end(1, c);
-    } else {
-        close_smooth_tube();
-    }
+    stream_smooth_tube(c, to);
 }
 
 void draw_component_modes(int c) {

@@ -34,7 +34,27 @@ static void material_colour(const char* material, const double* rgb) {
 
 static const double* pos(int bead) { return arena.bead_pos[bead]; }
 
-static void tube_colour(int c) {
+void stream_smooth_tube(int c, int to) {
+    const ComponentRecord& rec = arena.components[c];
+    int from = rec.first;
+    if (!rec.closed) {
+        ++from;
+        quad.bead = rec.first;
+        draw_open_tube_end(0, c);
+    }
+    for (int b = from; b <= to; ++b) {
+        quad.bead = b;
+        smooth_tube_bead_piece(pos(b), pos(arena.bead_prev[b]), pos(arena.bead_next[b]));
+    }
+    if (!rec.closed) {
+        quad.bead = rec.last;
+        draw_open_tube_end(1, c);
+    } else if (to == rec.last) {
+        close_smooth_tube();
+    }
+}
+
+void set_tube_colour(int c) {
     if (params.scmode == 1)
         call_display_list(0);
     else if (params.scmode == 2 || params.scmode == 4)
@@ -342,28 +362,11 @@ static void draw_smooth_tube_pass() {
         tube.last_bead_coloured = -1;
         tube_path_restart(1);
         params.par_Npoly = 0;
-        tube_colour(c);
-        int from = rec.first, to = rec.last;
-        if (rec.closed) {
-            draw_state.spectrum_hue_scale = 360;
-        } else {
-            ++from;
-            --to;
-            draw_state.spectrum_hue_scale = draw_state.open_curve_hue_max;
-            quad.bead = rec.first;
-            draw_open_tube_end(0, c);
-        }
+        set_tube_colour(c);
+        draw_state.spectrum_hue_scale = rec.closed ? 360 : draw_state.open_curve_hue_max;
+        int to = rec.closed ? rec.last : rec.last - 1;
         if (draw_state.head_mode) to = std::min(to, rec.first + draw_state.head_count);
-        for (int b = from; b <= to; ++b) {
-            quad.bead = b;
-            smooth_tube_bead_piece(pos(b), pos(arena.bead_prev[b]), pos(arena.bead_next[b]));
-        }
-        if (!rec.closed) {
-            quad.bead = rec.last;
-            draw_open_tube_end(1, c);
-        } else if (to == rec.last) {
-            close_smooth_tube();
-        }
+        stream_smooth_tube(c, to);
         if (draw_state.show_flags & kShowDirectionCones) draw_direction_cones(c);
     }
     draw_state.last_tube_radius = params.sradius;
@@ -421,7 +424,7 @@ static void draw_mesh_tubes() {
     for (int c = 0; c < arena.component_count; ++c) {
         quad.component = c;
         params.par_Npoly = 0;
-        tube_colour(c);
+        set_tube_colour(c);
         draw_tube(arena.components[c]);
     }
     if (sink_state.gl_ready) {

@@ -70,6 +70,12 @@ void draw_beads(int component);
 void draw_bead_sphere(const double* p, double r);
 void draw_bead_sphere_list(int slices, int stacks);
 void draw_open_tube_end(int which, int component);
+// The component's material for tubes, as `scmode` asks.
+void set_tube_colour(int component);
+// The smooth tube of a component whose piece has been set up: the open
+// start piece, the bead pieces up to bead `to`, then the end piece, or the
+// closing seam when `to` is the last bead of a closed component.
+void stream_smooth_tube(int component, int to);
 
 // Writes the letters of the set bits among s c b p l C D S E q; dst holds
 // at least 11 bytes.

@@ -77,20 +77,8 @@ void tube_emit_ring(const double* q) {
         m.largest_step = std::max(m.largest_step, length);
     }
     Vec3 n, b;
-    if (m.first_ring_pending) {
-        vec3_perpendicular(n, t);
-        vec3_normalize(n, n);
-        vec3_cross(b, n, t);
-        copy3(m.second_point, q);
-    } else {
-        Vec3 c;
-        vec3_cross(c, t, m.prev_b.data());
-        vec3_copy(n, m.prev_n.data());
-        vec3_normalize(n, c);
-        vec3_cross(c, n, t);
-        vec3_copy(b, c);
-        vec3_normalize(b, c);
-    }
+    ring_frame(t, m.first_ring_pending, m.prev_n.data(), m.prev_b.data(), n, b);
+    if (m.first_ring_pending) copy3(m.second_point, q);
     double ct = std::cos(m.theta), st = std::sin(m.theta);
     Vec3 u, v;
     for (int k = 0; k < 3; ++k) {

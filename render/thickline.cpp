@@ -55,23 +55,16 @@ void thickline_add_point(const double* p) {
         s.starting = false;
         return;
     }
-    Vec3 t, n, b, c;
+    Vec3 t, n, b;
     vec3_sub(t, s.prev_point.data(), p);
     vec3_normalize(t, t);
+    ring_frame(t, s.first_ring, s.prev_n.data(), s.prev_b.data(), n, b);
     if (s.first_ring) {
         s.first_ring = false;
-        vec3_perpendicular(c, t);
-        vec3_normalize(n, c);
-        vec3_cross(b, n, t);
         copy3(s.first_n, n);
         copy3(s.first_b, b);
         copy3(s.first_point, p);
         build_ring(s.prev_vertex, s.prev_normal, s.prev_point.data(), n, b);
-    } else {
-        vec3_cross(c, t, s.prev_b.data());
-        vec3_copy(n, s.prev_n.data());
-        vec3_normalize(n, c);
-        vec3_cross(b, n, t);
     }
     build_ring(s.cur_vertex, s.cur_normal, p, n, b);
     for (int j = 0; j < s.sides; ++j) {
