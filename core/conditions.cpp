@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/executor.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
@@ -259,6 +260,10 @@ bool until_step() {
     UntilState& u = until_state;
     double now = elapsed_time();
     const char* line = u.repeated_line ? u.repeated_line->c_str() : "";
+    if (work_interrupted()) {
+        u.aborted = true;
+        return false;
+    }
     if (now > u.deadline) {
         message_printf(
             "Until operation `%s' aborted after %.1f seconds (%d trials), condition not achieved.\n",

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/executor.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
@@ -226,6 +227,9 @@ int execute_line(char* line) {
         complainf_int("!command lines nested more than %d deep; line not run", kLineNestingLimit);
         return 1;
     }
+    // Between lines is a safe point: once the work was interrupted, no
+    // further line of it runs.
+    if (work_interrupted()) return 1;
     struct DepthGuard {
         DepthGuard() { interp.depth++; }
         ~DepthGuard() { interp.depth--; }
@@ -337,7 +341,7 @@ void repeat_command(char* line) {
     std::string command = line[end] ? std::string(line + end + 1) : std::string();
     if (params.verbose >= 2) message_printf("Repeating %d times: >%s<\n", count, command.c_str());
     interp.repeating = 1;
-    for (int i = 0; i < count && interp.running; i++) execute_line(command);
+    for (int i = 0; i < count && interp.running && !work_interrupted(); i++) execute_line(command);
     interp.repeating = 0;
 }
 
@@ -362,10 +366,22 @@ void interactive_loop() {
     for (;;) {
         message_out(interp.prompt);
         int got = read_command_line(stdin, buffer, sizeof buffer);
+        if (got == 0 && ferror(stdin) && interrupt_pending()) {
+            // A signal came while the loop waited for a line: the wait
+            // ended, and the line typed so far is gone.
+            clearerr(stdin);
+            message_out("\n");
+            report_interrupt();
+            continue;
+        }
         if (got == 0) {
             if (interp.dnop) {
-                // Nothing more can be read; stay alive without spinning.
-                for (;;) pause();
+                // Nothing more can be read; stay alive without spinning,
+                // but still end in order when asked to.
+                for (;;) {
+                    pause();
+                    report_interrupt();
+                }
             }
             snprintf(buffer, sizeof buffer, "stop");
         } else if (got < 0) {
@@ -374,6 +390,8 @@ void interactive_loop() {
             refuse_long_line();
             continue;
         }
-        if (!execute_line(buffer)) break;
+        const int status = execute_line(buffer);
+        report_interrupt();
+        if (!status) break;
     }
 }

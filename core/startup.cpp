@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/home.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
@@ -258,6 +259,7 @@ int yarnwork_main(int argc, char** argv) {
     startup_argv = argv;
     startup.program_name = argc > 0 ? argv[0] : kProgramName;
     restart_run_clock();
+    install_interrupt_handlers();
     init_commands();
     startup.user_home = environment("HOME");
     if (params.Debug) fprintf(stderr, "found HOME at %s\n", startup.user_home.c_str());

@@ -11,6 +11,7 @@
 #include "core/conditions.h"
 #include "core/files.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -40,7 +41,7 @@ void message_out_or_none(const TextSlot& slot) {
 void nap(double seconds) {
     if (!channels.graphics) return;
     double end = elapsed_time() + seconds;
-    for (double left = seconds; left > 0; left = end - elapsed_time())
+    for (double left = seconds; left > 0 && !work_interrupted(); left = end - elapsed_time())
         std::this_thread::sleep_for(std::chrono::duration<double>(left < 0.01 ? left : 0.01));
 }
 

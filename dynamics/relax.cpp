@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
@@ -232,7 +233,7 @@ void relax_run_sync(int n) {
     relax.relaxing = 1;
     redraw_panel_before_run();
     const int count = std::max(n, 1);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !work_interrupted(); ++i) {
         relax_step();
         // The main loop is blocked while this runs, so the view is drawn here.
         if (channels.graphics && (params.dstep <= 0 || params.iteration % params.dstep == 0))
@@ -256,7 +257,7 @@ void relax_until(int n, double seconds) {
     }
     redraw_panel_before_run();
     const double start = elapsed_time();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !work_interrupted(); ++i) {
         relax_step();
         if (channels.graphics && (params.dstep <= 0 || params.iteration % params.dstep == 0))
             call_display_function();
@@ -313,7 +314,10 @@ void relax_start_idle(int n) {
     set_interaction_mode(1);
 }
 
+// The idle loop is a safe point too: an interrupted run ends as a finished
+// one does.
 void relax_idle_func() {
+    if (work_interrupted()) relax.relaxing = 0;
     const int old = relax.steps_left--;
     if (old >= 1 && relax.relaxing) {
         relax_step();
@@ -323,6 +327,7 @@ void relax_idle_func() {
 }
 
 void relax_idle_step() {
+    if (work_interrupted()) relax.relaxing = 0;
     const int old = relax.steps_left--;
     if (old >= 1 && relax.relaxing) {
         const double due = relax.last_frame + relax.frame_interval;

@@ -11,6 +11,7 @@
 
 #include "core/files.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/placeholders.h"
@@ -21,6 +22,7 @@
 #include "core/timed_commands.h"
 #include "core/util/strings.h"
 #include "core/values.h"
+#include "dynamics/relax.h"
 #include "render/scene.h"
 #include "ui/camera.h"
 #include "ui/window_commands.h"
@@ -113,8 +115,22 @@ int set_display_mode(int mode) {
     return mode;
 }
 
+// Ctrl-C and the ending signals only set flags; a program waiting in the
+// main loop wakes this often to look at them. An interrupt ends the idle
+// loop's relaxation run as a finished run ends.
+constexpr unsigned kInterruptPollMs = 100;
+
+static void poll_interrupt(int) {
+    if (interrupt_pending()) {
+        relax.relaxing = 0;
+        report_interrupt();
+    }
+    glutTimerFunc(kInterruptPollMs, poll_interrupt, 0);
+}
+
 void glut_main_loop() {
     startup.main_loop_entered = 1;
+    glutTimerFunc(kInterruptPollMs, poll_interrupt, 0);
     glutMainLoop();
     exit_program();
 }
