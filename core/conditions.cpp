@@ -11,6 +11,7 @@
 #include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/registry.h"
 #include "core/placeholders.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
@@ -420,6 +421,9 @@ static bool until_option(const char* option, int nargs, const char* w2, const ch
         if (nargs > 1) u.once = i2 != 0;
         print_yes_no("Do at least once: ", u.once);
     } else if (abbrev_match(option, "execute")) {
+        // The stored lines run in later `until' runs, long after the line
+        // that set them.
+        if (form_refused("until execute", kEffectDefinesBindings)) return true;
         if (abbrev_match(w2, "success")) u.success_line = w3;
         else if (abbrev_match(w2, "timeout")) u.timeout_line = w3;
         else if (abbrev_match(w2, "trialsout")) u.trialsout_line = w3;

@@ -232,6 +232,9 @@ static void frame_command(COMMAND_ARGS) {
         }
     } else if (nargs == 2) {
         FrameSettings& settings = current_settings();
+        // The stored lines run in every later frame loop.
+        const bool stores_line = abbrev_match(w1.c_str(), "command") || w1 == "begin" || w1 == "end";
+        if (stores_line && form_refused("frame command", kEffectDefinesBindings)) return;
         if (abbrev_match(w1.c_str(), "command")) settings.command = w2;
         else if (w1 == "begin") settings.begin_command = w2;
         else if (w1 == "end") settings.end_command = w2;

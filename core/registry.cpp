@@ -53,6 +53,20 @@ unsigned set_refused_effects(unsigned effects) {
 
 unsigned refused_effects() { return registry().refused; }
 
+bool form_refused(const char* form, unsigned effects) {
+    if (!(effects & registry().refused)) return false;
+    complainf("!`%s' is not allowed in a knot file's command line", form);
+    return true;
+}
+
+std::vector<const CommandRecord*> all_commands() {
+    std::map<std::string, const CommandRecord*> sorted;
+    for (const auto& [name, record] : registry().records) sorted[name] = &record;
+    std::vector<const CommandRecord*> list;
+    for (const auto& [name, record] : sorted) list.push_back(record);
+    return list;
+}
+
 const CommandRecord* find_command(const std::string& name) {
     auto& records = registry().records;
     auto it = records.find(name);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr int kWordSlots = 54;   // slot 0 is the command word
 constexpr int kWordSize = 260;   // bytes per slot, terminator included
@@ -58,9 +59,15 @@ void register_command(const std::string& names, CommandHandler handler, unsigned
 // are refused. Returns the previous setting so callers can restore it.
 unsigned set_refused_effects(unsigned effects);
 unsigned refused_effects();
+// For a command whose forms differ in what they may do (a form that stores
+// a command line to run later, beside forms that run at once): true, after
+// reporting, when FORM with the EFFECTS is refused right now.
+bool form_refused(const char* form, unsigned effects);
 bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* ivals,
                       double* rvals, unsigned char* kinds, int nargs);
 const CommandRecord* find_command(const std::string& name);
+// Every registered name (aliases included), sorted.
+std::vector<const CommandRecord*> all_commands();
 void show_command_help(const std::string& name);
 void load_help_file();
 void log_unknown_command(const std::string& name);

@@ -190,15 +190,15 @@ void register_util_commands() {
     register_command("util", util_command);
     register_command("rmsd,rmsdistance", rmsd_command);
     register_command("pwd,cwd", pwd_command);
-    register_command("cd", cd_command);
-    register_command("pushd", pushd_command);
-    register_command("popd", popd_command);
+    register_command("cd", cd_command, kEffectChangesFolders);
+    register_command("pushd", pushd_command, kEffectChangesFolders);
+    register_command("popd", popd_command, kEffectChangesFolders);
     register_command("noop,nop", noop_command);
     register_command("nap,pause", nap_command);
     register_command("if", if_command);
     register_command("seed", seed_command);
     register_command("date", date_command);
     register_command("explode", explode_command);
-    register_command("tempfile", tempfile_command);
+    register_command("tempfile", tempfile_command, kEffectWritesFiles);   // removes temporary files
     register_command("which", which_command);
 }

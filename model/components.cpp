@@ -500,6 +500,6 @@ void register_component_commands() {
     register_command("nseg", nseg_command);
     register_command("zero", zero_command);
     register_command("refine", refine_command);
-    register_command("liz", liz_command);
+    register_command("liz", liz_command, kEffectWritesFiles);
     register_command("bead,beadInfo", bead_command);
 }

@@ -282,6 +282,6 @@ static void reset_idle() {
 }
 
 void register_idle_commands() {
-    register_command("idle,idlefunc", idle_command);
+    register_command("idle,idlefunc", idle_command, kEffectDefinesBindings);   // a line run at every idle call
     add_reset_hook(reset_idle, "idle command");
 }
