@@ -12,6 +12,7 @@
 #include "core/placeholders.h"
 #include "render/colours.h"
 #include "core/scripts.h"
+#include "core/util/numeric.h"
 #include "core/values.h"
 
 TokenArrays tokens;
@@ -25,7 +26,6 @@ constexpr int kAssignmentWindow = 20;         // the "=" must lie this early
 constexpr int kBadLineLimit = 41;
 constexpr int kLineNestingLimit = 200;
 
-int nearest_int(double x) { return static_cast<int>(x < 0 ? -(long)(-x + 0.5) : (long)(x + 0.5)); }
 
 // Copies text[first..last) into a word slot; false when it does not fit.
 bool store_word(char* slot, const char* text, int first, int last) {
@@ -104,7 +104,7 @@ bool try_assignment(char* s, int length) {
                 rval = current / rval;
                 break;
         }
-        ival = nearest_int(rval);
+        ival = nint(rval);
     }
     param_set(tokens.words[0], ival, rval);
     if (abbrev_match(tokens.words[0], "background")) assign_background_colour(tokens.words[1]);
@@ -328,8 +328,8 @@ int execute_printf(const char* format, int value) {
 }
 
 void repeat_command(char* line) {
-    int count = 0;
-    sscanf(line + 1, "%d", &count);
+    int32_t count = 0;
+    read_int_clamped(line + 1, &count);
     if (channels.graphics && count >= 10000001) {
         complainf_int("Repeat count too large (%d), ignoring.", count);
         return;

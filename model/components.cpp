@@ -422,9 +422,18 @@ void nseg_command(COMMAND_ARGS) { per_component_values(Field::segments, words, i
 
 // ---- allocate
 
+// Sizes are 32-bit counts with room for the arrays' spare entries: a word
+// beyond that would be clamped into a request for all memory.
+constexpr double kLargestArenaSize = INT32_MAX - 5;
+
 void allocate_command(COMMAND_ARGS) {
     arena.alloc_pending = false;
     const char* w = words[1];
+    const int size_word = abbrev_match(w, "components") || strcmp(w, "comps") == 0 || abbrev_match(w, "beads");
+    if (nargs > size_word && !(kinds[size_word] & kKindText) && std::fabs(rvals[size_word]) > kLargestArenaSize) {
+        complainf("!size `%s' is out of range", words[size_word + 1]);
+        return;
+    }
     if (abbrev_match(w, "components") || strcmp(w, "comps") == 0)
         allocate_components(ivals[1], nargs - 1);
     else if (abbrev_match(w, "beads"))

@@ -12,6 +12,7 @@
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/registry.h"
+#include "core/util/numeric.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"
 #include "core/values.h"
@@ -432,7 +433,7 @@ static void name_command(COMMAND_ARGS) {
             message_out("name auto PREFIX\n");
             message_out("where PREFIX can be a simple string, or a string with printf-style format\n");
         } else {
-            name_component(atoi(words[1]), words[2]);
+            name_component(int_clamped(words[1]), words[2]);
         }
         return;
     }
