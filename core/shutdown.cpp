@@ -18,6 +18,7 @@
 #include "core/placeholders.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/values.h"
 #include "core/version.h"
 #include "ui/windows.h"
@@ -41,6 +42,7 @@ void exit_program(int code) {
     close_exhibit_log();
     if (channels.graphics) save_gui_preferences();
     save_panel_memo();
+    finish_open_safe_files();
     remove_scratch_folder();
     fflush(stdout);
     if (channels.record_file) fflush(channels.record_file);

@@ -14,6 +14,7 @@
 #include "core/placeholders.h"
 #include "model/load.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
 #include "core/values.h"
@@ -471,10 +472,10 @@ void liz_command(COMMAND_ARGS) {
     const std::string code = gauss_code_compute();
     message_out(code + "\n");
     if (nargs >= 1) {
-        FILE* f = find_file_open(words[1], "w");
-        if (!f) return;
-        fprintf(f, "%s\n", code.c_str());
-        fclose(f);
+        SafeFile file;
+        if (!file.open(words[1])) return;
+        fprintf(file.stream(), "%s\n", code.c_str());
+        file.finish(true);
     }
 }
 

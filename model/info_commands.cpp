@@ -12,6 +12,7 @@
 #include "core/parameters.h"
 #include "core/placeholders.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/util/numeric.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"
@@ -234,10 +235,15 @@ void coords_listing(const char* name, int word_count) {
         message_out("\n");
         return;
     }
-    FILE* f = find_file_open(name, "w");
-    if (!f) return;
-    write_coordinate_list(f);
-    fclose(f);
+    // An empty list would only empty the file that is there.
+    if (arena.component_count == 0) {
+        complain("!no knot, nothing written");
+        return;
+    }
+    SafeFile file;
+    if (!file.open(name)) return;
+    write_coordinate_list(file.stream());
+    if (!file.finish(true)) return;
     message_out(format("data output to file `%s'\n", name));
 }
 

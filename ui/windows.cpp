@@ -17,6 +17,7 @@
 #include "core/placeholders.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
@@ -508,14 +509,14 @@ void save_window_layout(int mode, const char* name, int) {
         file = name && name[0] ? name : "YWwinfo";
         if (!str_ends_with(str_lower(file), ".yws")) file += ".yws";
     }
-    FILE* out = find_file_open(file.c_str(), "w");
-    if (!out) return;
+    SafeFile out;
+    if (!out.open(file)) return;
     for (int k = kWindowRecords - 1; k >= 0; k--) {
         const WindowRecord& r = windows.records[k];
         if (!r.open) continue;
-        fprintf(out, "resize %s %d %d %d %d\n", r.name, r.width, r.height, r.x, r.y);
+        fprintf(out.stream(), "resize %s %d %d %d %d\n", r.name, r.width, r.height, r.x, r.y);
     }
-    fclose(out);
+    if (!out.finish(true)) return;
     if (mode == 0)
         message_printf("Window layout saved to file `%s'.\n", file.c_str());
     else
