@@ -82,9 +82,12 @@ public:
     void send(const std::string& text) {
         if (write(in_, text.data(), text.size()) < 0) ADD_FAILURE() << "could not write to the program";
     }
-    void close_input() {
+    // Ends the input, as the end of a session does, and returns the exit
+    // status (-1 when the program does not end).
+    int close_and_wait() {
         close(in_);
         in_ = -1;
+        return wait_exit();
     }
     void signal(int number) const { kill(pid_, number); }
 
@@ -187,8 +190,7 @@ TEST(Interrupt, ctrl_c_stops_long_work_and_returns_to_a_live_prompt) {
         yw.send("param nbeads\necho alive\n");
         ASSERT_TRUE(yw.wait_for(beads + "\n"));
         ASSERT_TRUE(yw.wait_for("alive\n"));
-        yw.close_input();
-        EXPECT_EQ(yw.wait_exit(), 0);
+        EXPECT_EQ(yw.close_and_wait(), 0);
     }
 }
 
@@ -204,8 +206,7 @@ TEST(Interrupt, ctrl_c_at_the_prompt_drops_the_line_and_prompts_again) {
     ASSERT_TRUE(yw.wait_for(" *** interrupted\nYarnwork> "));
     yw.send("\necho whole\n");
     ASSERT_TRUE(yw.wait_for("whole\n"));
-    yw.close_input();
-    EXPECT_EQ(yw.wait_exit(), 0);
+    EXPECT_EQ(yw.close_and_wait(), 0);
 }
 
 // A second Ctrl-C within a second, SIGTERM and SIGHUP end the program
@@ -289,8 +290,7 @@ TEST(KnotFileBudget, long_work_of_an_embedded_line_stops_and_the_load_finishes) 
         // The budget holds for the file's line only: typed work runs on.
         yw.send("#3 echo again\n");
         EXPECT_TRUE(yw.wait_for("again\nagain\nagain\n"));
-        yw.close_input();
-        EXPECT_EQ(yw.wait_exit(), 0);
+        EXPECT_EQ(yw.close_and_wait(), 0);
     }
 }
 
@@ -304,6 +304,5 @@ TEST(KnotFileBudget, a_file_cannot_widen_the_budget_of_later_files) {
     std::string during;
     ASSERT_TRUE(yw.wait_for("loaded\n", &during));
     EXPECT_NE(during.find("stopped after 0.3 seconds"), std::string::npos) << during;
-    yw.close_input();
-    EXPECT_EQ(yw.wait_exit(), 0);
+    EXPECT_EQ(yw.close_and_wait(), 0);
 }
