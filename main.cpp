@@ -1,3 +1,3 @@
-#include "core/startup.h"
+#include "app/yarnwork_main.h"
 
 int main(int argc, char** argv) { return yarnwork_main(argc, argv); }

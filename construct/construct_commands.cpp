@@ -19,11 +19,11 @@
 #include "construct/torus.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 #include "core/values.h"
 #include "model/reset_hooks.h"
+#include "model/utility_sphere.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "construct/renumber.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/values.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"

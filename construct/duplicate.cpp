@@ -3,7 +3,6 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "construct/construct.h"
-#include "core/placeholders.h"
 #include "model/load.h"
 #include "core/values.h"
 #include "model/arena.h"

@@ -11,7 +11,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/vec3.h"
 #include "dynamics/bead_deletion.h"

@@ -8,8 +8,7 @@
 #include "construct/torus.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
-#include "model/components.h"
+#include "construct/components.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
 

@@ -6,7 +6,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "model/load.h"
 #include "core/registry.h"
 #include "model/arena.h"

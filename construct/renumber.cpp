@@ -15,7 +15,7 @@
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "model/arena.h"
-#include "model/components.h"
+#include "construct/components.h"
 #include "model/knot_memory.h"
 
 namespace {
@@ -103,11 +103,7 @@ void reverse_component(const char* word, int c, int count) {
     for (int d = 0; d < arena.component_count; ++d) {
         if (count >= 1 && !random && d != c) continue;
         const int n = bead_count_of(d);
-        if (random_uniform() <= threshold && n >= 2) {
-            double(*p)[3] = arena.bead_pos + arena.components[d].first;
-            for (int i = 0; i < n / 2; ++i)
-                for (int k = 0; k < 3; ++k) std::swap(p[i][k], p[n - 1 - i][k]);
-        }
+        if (random_uniform() <= threshold && n >= 2) reverse_component_beads(d);
     }
     params.dirty = 1;
 }

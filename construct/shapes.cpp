@@ -7,8 +7,7 @@
 #include "construct/construct.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
-#include "model/components.h"
+#include "construct/components.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
 

@@ -7,7 +7,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/util/strings.h"
-#include "model/meta.h"
 
 namespace {
 
@@ -155,7 +154,4 @@ bool alias_hook(int mode, char (*words)[kWordSize], const int* ivals, const unsi
 
 static void alias_command(COMMAND_ARGS) { alias_hook(0, words, ivals, kinds, nargs); }
 
-void register_alias_meta_commands() {
-    register_command("alias", alias_command, kEffectDefinesBindings);
-    register_meta_command();
-}
+void register_alias_commands() { register_command("alias", alias_command, kEffectDefinesBindings); }

@@ -25,5 +25,5 @@ void alias_table_clear();
 void alias_table_drop_marked();
 void alias_table_dump(const std::string& prefix);
 
-// Registers `alias` and `meta`.
-void register_alias_meta_commands();
+// Registers `alias`.
+void register_alias_commands();

@@ -1,8 +1,7 @@
-#include "dynamics/movers.h"
-#include "model/sequence.h"
 #include "core/conditions.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/clock.h"
@@ -12,17 +11,11 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
-#include "core/placeholders.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/values.h"
 #include "core/version.h"
-#include "core/util/vec3.h"
-#include "model/arena.h"
-#include "model/geometry.h"
-#include "model/measure_crossings.h"
-#include "model/measure_thickness.h"
 
 UntilState until_state;
 
@@ -64,22 +57,16 @@ void if_exists(const char* path, const char* then_line, const char* else_line) {
     if_run(f ? then_line : else_line);
 }
 
-static bool two_components_share_box() {
-    if (arena.component_count != 2) return false;
-    double max0[3], min0[3], max1[3], min1[3];
-    component_bounding_box(max0, min0, 0);
-    component_bounding_box(max1, min1, 1);
-    return vec3_near_equal(max0, max1) && vec3_near_equal(min0, min1);
-}
-
 namespace {
 struct NamedCondition {
     const char* name;
     int minimum;
-    bool (*holds)();
+    bool (*holds)();   // empty: the owning module has not filled it; false
 };
 
-const NamedCondition named_conditions[] = {
+// Searched in this order, so an abbreviation that fits two names takes the
+// first. The empty slots are filled by the modules that measure them.
+NamedCondition named_conditions[] = {
     {"knotmode", 4, [] { return params.HVA == 0; }},
     {"linux", 4, [] { return platform_is_linux(); }},
     {"macos", 4, [] { return platform_is_macos(); }},
@@ -88,29 +75,77 @@ const NamedCondition named_conditions[] = {
     {"dcv", 3, [] { return false; }},
     {"unix", 4, [] { return true; }},
     {"isme", 4, [] { return executor.developer; }},
-    {"safe", 4, [] { return is_safe_position() != 0; }},
-    {"2sap", 4, two_components_share_box},
-    {"compsep", 4, [] { return arena.component_count < 2 || bounding_spheres_disjoint(); }},
-    {"unsafe", 4, [] { return is_safe_position() == 0; }},
-    {"tight", 5, [] { return bfacf_check(); }},
-    {"taut", 4, [] { return bfacf_check(); }},
-    {"anaglyph", 4, [] { return anaglyph_mode_on(); }},
-    {"stereo", 4, [] { return stereo_mode_on() || anaglyph_mode_on(); }},
-    {"sstereo", 4, [] { return split_screen_stereo_on(); }},
+    {"safe", 4, nullptr},
+    {"2sap", 4, nullptr},
+    {"compsep", 4, nullptr},
+    {"unsafe", 4, nullptr},
+    {"tight", 5, nullptr},
+    {"taut", 4, nullptr},
+    {"anaglyph", 4, nullptr},
+    {"stereo", 4, nullptr},
+    {"sstereo", 4, nullptr},
     {"exhibit", 4, [] { return startup.exhibit != 0; }},
-    {"relaxing", 4, [] { return relax_running(); }},
-    {"idling", 4, [] { return idle_command_set(); }},
+    {"relaxing", 4, nullptr},
+    {"idling", 4, nullptr},
     {"spenabled", 4, [] { return true; }},
     {"composed", 4, [] { return true; }},
-    {"accbuffon", 4, [] { return accumulation_buffer_in_use(); }},
+    {"accbuffon", 4, nullptr},
     {"oal", 3, [] { return true; }},
 };
+
+// The measured keys of `if`, after YWbuild, T and Tmax and before the
+// parameters; each with a second name where it has one.
+struct MeasuredKey {
+    const char* name;
+    const char* other_name;
+    double (*measure)();   // empty: 0
+};
+
+MeasuredKey measured_keys[] = {
+    {"thickness", nullptr, nullptr},
+    {"mindist", nullptr, nullptr},
+    {"athickness", nullptr, nullptr},
+    {"ltdiameter", "gtdiameter", nullptr},
+    {"ncomps", nullptr, nullptr},
+    {"nbeads", nullptr, nullptr},
+    {"xings", "nxings", nullptr},
+};
+
+// xmin, xmax, ymin ... : filled by the module that measures the knot's box.
+double (*box_extent)(int axis, bool maximum) = nullptr;
+
+template <typename Entry, size_t N, typename Slot>
+void fill_slot(Entry (&table)[N], const char* name, Slot slot, Slot Entry::*field) {
+    for (Entry& entry : table) {
+        if (strcmp(entry.name, name) != 0) continue;
+        entry.*field = slot;
+        return;
+    }
+    fprintf(stderr, "no `if' or `until' slot named `%s'\n", name);
+    abort();
+}
 }  // namespace
+
+void set_if_condition(const char* name, bool (*holds)()) {
+    fill_slot(named_conditions, name, holds, &NamedCondition::holds);
+}
+
+void set_if_key(const char* name, double (*measure)()) {
+    fill_slot(measured_keys, name, measure, &MeasuredKey::measure);
+}
+
+void set_if_box_key(double (*extent)(int axis, bool maximum)) { box_extent = extent; }
+
+bool if_condition_holds(const char* name) {
+    for (const NamedCondition& c : named_conditions)
+        if (strcmp(c.name, name) == 0) return c.holds && c.holds();
+    return false;
+}
 
 int if_condition(const char* word, const char* then_line, const char* else_line) {
     for (const NamedCondition& c : named_conditions) {
         if (!abbrev_match_min(word, c.name, c.minimum)) continue;
-        if_run(c.holds() ? then_line : else_line);
+        if_run(c.holds && c.holds() ? then_line : else_line);
         return 0;
     }
     complainf("!unknown condition `%s', choose from: safe  unsafe  stereo  anaglyph  relaxing  "
@@ -123,11 +158,19 @@ int if_condition(const char* word, const char* then_line, const char* else_line)
 // letter, and 'x' for the maximum or anything else for the minimum.
 static bool box_key(const char* word, double* out) {
     if (strlen(word) != 4 || !strchr("xyz", word[0]) || word[1] != 'm') return false;
-    double max[3] = {0, 0, 0}, min[3] = {0, 0, 0};
-    if (arena.bead_count > 0) knot_bounding_box(max, min);
-    int axis = word[0] - 'x';
-    *out = word[3] == 'x' ? max[axis] : min[axis];
+    *out = box_extent ? box_extent(word[0] - 'x', word[3] == 'x') : 0.0;
     return true;
+}
+
+static bool measured_key(const char* word, double* out) {
+    for (const MeasuredKey& key : measured_keys) {
+        if (!abbrev_match_min(word, key.name, 4) &&
+            !(key.other_name && abbrev_match_min(word, key.other_name, 4)))
+            continue;
+        *out = key.measure ? key.measure() : 0.0;
+        return true;
+    }
+    return false;
 }
 
 bool if_key_value(const char* word, double* out) {
@@ -137,21 +180,7 @@ bool if_key_value(const char* word, double* out) {
         *out = elapsed_time() - timers.timer_mark;
     } else if (strcmp(word, "Tmax") == 0) {
         *out = timed.tmax_deadline;
-    } else if (abbrev_match_min(word, "thickness", 4)) {
-        *out = knot_thickness();
-    } else if (abbrev_match_min(word, "mindist", 4)) {
-        *out = min_cylinder_distance();
-    } else if (abbrev_match_min(word, "athickness", 4)) {
-        *out = link_thickness();
-    } else if (abbrev_match_min(word, "ltdiameter", 4) || abbrev_match_min(word, "gtdiameter", 4)) {
-        *out = knot_diameter();
-    } else if (abbrev_match_min(word, "ncomps", 4)) {
-        *out = arena.component_count;
-    } else if (abbrev_match_min(word, "nbeads", 4)) {
-        *out = arena.bead_count;
-    } else if (abbrev_match_min(word, "xings", 4) || abbrev_match_min(word, "nxings", 4)) {
-        *out = current_projection_crossings();
-    } else if (box_key(word, out)) {
+    } else if (measured_key(word, out) || box_key(word, out)) {
     } else if (param_get(word, -1, out) <= 0) {
         complainf("!Unknown keyword `%s', choose from: YWbuild  T  Tmax  thickness  athickness  "
                   "mindist  ltdiameter  gtdiameter  <<parameter name>>",
@@ -328,35 +357,27 @@ static void print_until_settings() {
 
 namespace {
 // The goal each condition loop waits for; `value` is the real or integer
-// value word.
+// value word. Searched in this order by abbreviation; every goal is filled
+// by the module that measures it (an empty one is never reached).
 struct UntilCondition {
     const char* name;
     bool (*reached)(double value, int integer);
 };
 
-const UntilCondition until_conditions[] = {
-    {"safe", [](double, int) { return is_safe_position() != 0; }},
-    {"unsafe", [](double, int) { return is_safe_position() == 0; }},
-    {"degenerate", [](double, int) { return min_cylinder_distance() == 0.0; }},
-    {"knotted", [](double, int) { return knot_determinant() != 1; }},
-    {"insphere", [](double r, int) { return max_bead_distance_from_origin() < r; }},
-    {"thickerthan", [](double r, int) { return knot_thickness() >= r; }},
-    {"athickerthan", [](double r, int) { return link_thickness() >= r; }},
-    {"energy", [](double r, int) { return current_energy() <= r; }},
-    {"acn", [](double r, int) { return average_crossing_number(0, false) <= r; }},
-    {"xing", [](double r, int) { return average_crossing_number(0, false) <= r; }},
-    {"lxing", [](double r, int) { return average_crossing_number(0, false) >= r; }},
-    {"ncomps", [](double, int n) { return arena.component_count == n; }},
-    {"nbeadslt", [](double, int n) { return arena.bead_count < n; }},
-    {"ltdiameter", [](double r, int) { return knot_diameter() < r; }},
-    {"gtdiameter", [](double r, int) { return knot_diameter() > r; }},
-    {"Ncomps", [](double, int n) { return arena.component_count == n; }},
-    {"Nbeads", [](double, int n) { return arena.bead_count == n; }},
-    {"Nxings", [](double, int n) { return current_projection_crossings() == n; }},
-    {"NxingsLE", [](double, int n) { return current_projection_crossings() <= n; }},
-    {"seqend", [](double, int) { return sequence_state.end_flag != 0; }},
+UntilCondition until_conditions[] = {
+    {"safe", nullptr},       {"unsafe", nullptr},       {"degenerate", nullptr},
+    {"knotted", nullptr},    {"insphere", nullptr},     {"thickerthan", nullptr},
+    {"athickerthan", nullptr}, {"energy", nullptr},     {"acn", nullptr},
+    {"xing", nullptr},       {"lxing", nullptr},        {"ncomps", nullptr},
+    {"nbeadslt", nullptr},   {"ltdiameter", nullptr},   {"gtdiameter", nullptr},
+    {"Ncomps", nullptr},     {"Nbeads", nullptr},       {"Nxings", nullptr},
+    {"NxingsLE", nullptr},   {"seqend", nullptr},
 };
 }  // namespace
+
+void set_until_goal(const char* name, bool (*reached)(double value, int integer)) {
+    fill_slot(until_conditions, name, reached, &UntilCondition::reached);
+}
 
 // Runs the repeated line until the condition is reached or a limit stops
 // the run. Returns false when the condition word is unknown or refused.
@@ -379,7 +400,7 @@ static bool run_until_loop(const char* condition, double value, int integer) {
         complainf_double("diameter (%f) must be positive", value);
         return false;
     }
-    while (!found->reached(value, integer)) {
+    while (!(found->reached && found->reached(value, integer))) {
         if (!until_step()) break;
         execute_line(*until_state.repeated_line);
     }

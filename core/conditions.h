@@ -27,6 +27,19 @@ struct UntilState {
 };
 extern UntilState until_state;
 
+// The named conditions of `if`, its measured keys and the goals of `until`
+// that modules above this layer measure. Names and order stay in the
+// tables of conditions.cpp (an abbreviation that fits two names takes the
+// first); the module that owns a measurement fills its slot by exact name
+// when it registers its commands. An empty slot answers false, or 0.
+void set_if_condition(const char* name, bool (*holds)());
+void set_if_key(const char* name, double (*measure)());
+// The knot's bounding box for the keys xmin, xmax, ymin ... zmax.
+void set_if_box_key(double (*extent)(int axis, bool maximum));
+void set_until_goal(const char* name, bool (*reached)(double value, int integer));
+// The named condition NAME (exact), as `if NAME then ...` would test it.
+bool if_condition_holds(const char* name);
+
 // Seconds as "%f seconds" (below 0.3 s) up to "%.4f years".
 std::string format_duration(double seconds);
 

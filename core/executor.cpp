@@ -14,9 +14,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/safe_file.h"
-#include "core/placeholders.h"
-#include "ui/windows.h"
-#include "render/draw.h"
+#include "core/view_hooks.h"
 
 ExecutorState executor;
 
@@ -68,7 +66,7 @@ int run_command_words(const char*, char (*words)[kWordSize], int* ivals, double*
 void check_if_redraw_needed() {
     if (!channels.graphics) return;
     if (!executor.stdin_mode && !executor.reading_script) return;
-    if (check_for_dirt()) post_view_redisplay();
+    if (view_hooks.redraw_if_dirty) view_hooks.redraw_if_dirty();
 }
 
 static void cheapo_command(COMMAND_ARGS) {
@@ -87,7 +85,7 @@ static void zangle_command(COMMAND_ARGS) {
         complain("!usage: zangle (P/Q)");
         return;
     }
-    std::string name = fraction_zoo_name(p, q);
+    std::string name = executor.fraction_zoo_name ? executor.fraction_zoo_name(p, q) : "";
     if (name.empty()) {
         complain_printf("!no knot with fraction %d/%d", p, q);
         return;

@@ -1,6 +1,8 @@
 // The command executor: aliases, output redirection, dispatch.
 #pragma once
 
+#include <string>
+
 #include "core/registry.h"
 
 int run_command_words(const char* line, char (*words)[kWordSize], int* ivals, double* rvals,
@@ -13,6 +15,9 @@ struct ExecutorState {
     bool developer = false;   // unknown commands are also printed on stdout
     bool reading_script = false;   // set while a script's lines run
     bool stdin_mode = false;       // -stdin: standard input with graphics
+    // The fraction zoo's knot name for p/q ("" for none); the tangle module
+    // installs it. Until then `zangle` finds no knot.
+    std::string (*fraction_zoo_name)(int p, int q) = nullptr;
 };
 extern ExecutorState executor;
 

@@ -9,8 +9,6 @@
 #include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
-#include "render/colours.h"
 #include "core/scripts.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
@@ -107,7 +105,8 @@ bool try_assignment(char* s, int length) {
         ival = nint(rval);
     }
     param_set(tokens.words[0], ival, rval);
-    if (abbrev_match(tokens.words[0], "background")) assign_background_colour(tokens.words[1]);
+    if (abbrev_match(tokens.words[0], "background") && interp.assign_background)
+        interp.assign_background(tokens.words[1]);
     return true;
 }
 

@@ -28,6 +28,9 @@ struct InterpreterState {
     int dnop = 0;             // -Dnop: end of input keeps the loop alive
     int depth = 0;            // execute_line calls running right now
     std::string prompt = "Yarnwork> ";
+    // An assignment to `background` also reads its value as a colour; the
+    // colour module installs the reader.
+    void (*assign_background)(const char* value_word) = nullptr;
 };
 extern InterpreterState interp;
 

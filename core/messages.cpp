@@ -9,8 +9,7 @@
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/parameters.h"
-#include "links/capture.h"
-#include "ui/console.h"
+#include "core/capture.h"
 
 MessageChannels channels;
 void (*fatal_speech_hook)(const char* text) = nullptr;
@@ -89,12 +88,27 @@ void message_out(const char* text) {
     write_to(channels.log_file, text);
     if (capture.flag) {
         capture_message(text);
-    } else if (channels.graphics) {
-        console_write(text);
+    } else if (channels.graphics && channels.screen_writer) {
+        channels.screen_writer(text);
     } else {
         fputs(text, stdout);
         fflush(stdout);
     }
+}
+
+void set_screen_writer(ScreenWriter writer) { channels.screen_writer = writer; }
+
+void screen_write(const char* text) {
+    if (channels.screen_writer) {
+        channels.screen_writer(text);
+    } else {
+        fputs(text, stdout);
+        fflush(stdout);
+    }
+}
+
+void set_column_layout(bool on) {
+    if (channels.set_column_layout) channels.set_column_layout(on);
 }
 
 void message_out(const std::string& text) { message_out(text.c_str()); }

@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <string>
 
+// The screen destination of texts: the console installs its writer when it
+// registers (standard output until then, and always without graphics).
+using ScreenWriter = void (*)(const char* text);
+
 struct MessageChannels {
     FILE* record_file = nullptr;    // receives every text, even when silenced
     FILE* redirect_file = nullptr;  // one command's "> file" target; may be stdout
@@ -19,6 +23,10 @@ struct MessageChannels {
     int exhibit = 0;                // while set, complain shows nothing
     int complaint_count = 0;        // reset by `until`, read to stop runaway loops
     char repeat_prefix[9] = {};     // leading characters of earlier complaints
+    ScreenWriter screen_writer = nullptr;
+    // Listings that want columns switch the console's column layout on and
+    // off around themselves; the console installs the switch.
+    void (*set_column_layout)(bool on) = nullptr;
 };
 extern MessageChannels channels;
 
@@ -26,6 +34,11 @@ extern MessageChannels channels;
 constexpr int kMessageLimit = 399;
 
 void message_out(const char* text);
+void set_screen_writer(ScreenWriter writer);
+// TEXT straight to the screen destination: no record, log or redirection.
+void screen_write(const char* text);
+// Column layout on or off for the listing that follows (nothing without a console).
+void set_column_layout(bool on);
 void message_out(const std::string& text);
 void message_out_string(const std::string& text);
 void message_printf_str(const char* format, const char* arg);

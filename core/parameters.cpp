@@ -9,7 +9,6 @@
 #include "core/registry.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
-#include "ui/console.h"
 
 ParameterBlock params;
 
@@ -505,9 +504,9 @@ void param_set_from_option(const char* name, const char* value) {
 static void param_command(COMMAND_ARGS) {
     double unused = 0.0;
     if (nargs == 0) {
-        console.column_layout = true;
+        set_column_layout(true);
         param_query("", "", 0, &unused);
-        console.column_layout = false;
+        set_column_layout(false);
         return;
     }
     param_query(words[1], nargs >= 2 ? words[2] : "", 1, &unused);

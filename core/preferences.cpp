@@ -13,8 +13,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
-#include "render/gl_info.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
 #include "core/scripts.h"
@@ -22,9 +20,8 @@
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/values.h"
+#include "core/view_hooks.h"
 #include "core/version.h"
-#include "dynamics/movers.h"
-#include "ui/windows.h"
 
 PreferencesState prefs;
 
@@ -137,9 +134,9 @@ void save_gui_preferences() {
     SafeFile file;
     if (!file.open_path(prefs.folder + "/" + kGuiPreferences)) return;
     FILE* f = file.stream();
-    int dna = dna_draw_mode();
+    int dna = prefs.dna_draw_mode ? prefs.dna_draw_mode() : 1;
     if (dna != 1) fprintf(f, "dna draw %d\n", dna);
-    fputs(sorvane_preference_lines().c_str(), f);
+    if (prefs.sorvane_lines) fputs(prefs.sorvane_lines().c_str(), f);
     fprintf(f, "guipref %s %d\n", "zoo", (prefs.zoo_flags[0] ? 1 : 0) + (prefs.zoo_flags[1] ? 2 : 0));
     fprintf(f, "guipref %s %d %d\n", "edit", prefs.edit_values[0], prefs.edit_values[1]);
     if (prefs.web_warning == 1) fprintf(f, "guipref %s\n", "WWW");
@@ -218,9 +215,9 @@ static void require_command(COMMAND_ARGS) {
                 result = 0;
             }
         } else if (abbrev_match(option, "nonanaglyph")) {
-            if (anaglyph_mode_on()) result = 0;
+            if (if_condition_holds("anaglyph")) result = 0;
         } else if (abbrev_match(option, "safe")) {
-            if (!is_safe_position()) result = 0;
+            if (!if_condition_holds("safe")) result = 0;
         } else if (abbrev_match(option, "video")) {
             complain("!Requires support for video");
             result = 0;
@@ -240,7 +237,8 @@ static void require_command(COMMAND_ARGS) {
         } else if (abbrev_match(option, "hwaccbuff")) {
             if (!channels.graphics) {
                 result = 0;
-            } else if (!hardware_accumulation_buffer()) {
+            } else if (!view_hooks.hardware_accumulation_buffer ||
+                       !view_hooks.hardware_accumulation_buffer()) {
                 complain("!Requires graphics hardware support for the accumulation buffer");
                 result = 0;
             }
@@ -277,7 +275,7 @@ static void guipref_command(COMMAND_ARGS) {
         prefs.edit_values[0] = nargs >= 2 ? ivals[1] : 0;
         prefs.edit_values[1] = nargs >= 3 ? ivals[2] : 0;
     } else if (abbrev_match_nocase(key, "Sorvane")) {
-        sorvane_apply_preference(words[2], ivals[2], ivals[3], rvals[2], rvals[3]);
+        if (prefs.sorvane_apply) prefs.sorvane_apply(words[2], ivals[2], ivals[3], rvals[2], rvals[3]);
     } else if (abbrev_match_nocase(key, "WWW")) {
         prefs.web_warning = 1;
     }

@@ -16,6 +16,13 @@ struct PreferencesState {
     int edit_values[2] = {0, 0};
     // The product web site that tutorial pages are opened from.
     std::string tutorial_site = "www.example.org/yarnwork";
+    // Preferences that the DNA model and the Sorvane tools keep in
+    // "guipref.yws", filled by those modules: the DNA drawing mode (1
+    // without it), the Sorvane lines to write ("" without it), and the
+    // reader of a `guipref Sorvane` line.
+    int (*dna_draw_mode)() = nullptr;
+    std::string (*sorvane_lines)() = nullptr;
+    void (*sorvane_apply)(const char* word, int a, int b, double ra, double rb) = nullptr;
 };
 extern PreferencesState prefs;
 

@@ -59,18 +59,17 @@ bool form_refused(const char* form, unsigned effects) {
     return true;
 }
 
-std::vector<const CommandRecord*> all_commands() {
-    std::map<std::string, const CommandRecord*> sorted;
-    for (const auto& [name, record] : registry().records) sorted[name] = &record;
-    std::vector<const CommandRecord*> list;
-    for (const auto& [name, record] : sorted) list.push_back(record);
-    return list;
-}
-
 const CommandRecord* find_command(const std::string& name) {
     auto& records = registry().records;
     auto it = records.find(name);
     return it == records.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> registered_command_names() {
+    std::set<std::string> first_names;
+    for (const auto& [name, record] : registry().records)
+        first_names.insert(str_split(",", record.aliases, false)[0]);
+    return {first_names.begin(), first_names.end()};
 }
 
 void log_unknown_command(const std::string& name) {

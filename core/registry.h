@@ -66,12 +66,12 @@ bool form_refused(const char* form, unsigned effects);
 bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* ivals,
                       double* rvals, unsigned char* kinds, int nargs);
 const CommandRecord* find_command(const std::string& name);
-// Every registered name (aliases included), sorted.
-std::vector<const CommandRecord*> all_commands();
+// The first name of every registered alias list, each once, sorted: the
+// name a command's help entry is filed under.
+std::vector<std::string> registered_command_names();
 void show_command_help(const std::string& name);
 void load_help_file();
 void log_unknown_command(const std::string& name);
-void init_commands();
 
 // Label of the last control-panel item whose action ran; owned by the panel.
 extern std::string current_panel_label;

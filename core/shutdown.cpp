@@ -10,38 +10,39 @@
 #include <cstring>
 #include <string>
 
-#include "core/demo.h"
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
 #include "core/values.h"
 #include "core/version.h"
-#include "ui/windows.h"
+#include "core/view_hooks.h"
 
 ShutdownState shutdown_state;
 
+void add_shutdown_step(ShutdownStage stage, void (*step)()) {
+    std::vector<void (*)()>& steps = shutdown_state.steps[stage];
+    for (void (*known)() : steps)
+        if (known == step) return;
+    steps.push_back(step);
+}
+
+static void run_shutdown_steps(ShutdownStage stage) {
+    for (void (*step)() : shutdown_state.steps[stage]) step();
+}
+
 void exit_program(int code) {
-    shm_close();
-    if (video_recording_active()) {
-        execute_line(std::string("video close"));
-        execute_line(std::string("nap 2"));
-    }
-    music_close();
-    osc_stop();
+    run_shutdown_steps(kBeforeFarewell);
     if (params.verbose) message_printf("\n\nExiting %s\n\n", kProgramName);
     if (channels.log_file) {
         fclose(channels.log_file);
         channels.log_file = nullptr;
         fputs("\n\n *** Log file written to `YWput.log'\n\n", stderr);
     }
-    close_exhibit_log();
-    if (channels.graphics) save_gui_preferences();
-    save_panel_memo();
+    run_shutdown_steps(kAfterLog);
     finish_open_safe_files();
     remove_scratch_folder();
     fflush(stdout);

@@ -2,10 +2,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// Where a module's own shutdown step runs in the orderly exit: before the
+// farewell (companion programs, recordings, sound), or after the log file
+// has closed (logs, preferences and memos of the interface).
+enum ShutdownStage { kBeforeFarewell = 0, kAfterLog = 1 };
 
 struct ShutdownState {
     int secure = 0;      // -securely, or while a knot file's command line runs
     int triptych = 0;
+    std::vector<void (*)()> steps[2];   // by ShutdownStage, in the order added
 };
 extern ShutdownState shutdown_state;
 
@@ -16,6 +23,9 @@ constexpr int kExitNoHome = 102;
 // application.
 constexpr const char* kSystemOpener = "xdg-open";
 
+// The composition root adds the steps of the modules above this layer at
+// start-up, in their fixed order; a step added again keeps its place.
+void add_shutdown_step(ShutdownStage stage, void (*step)());
 // The orderly shutdown; exits with CODE (0 unless the start-up failed).
 [[noreturn]] void exit_program(int code = 0);
 int run_system(const char* command);

@@ -13,14 +13,8 @@
 #include "core/files.h"
 #include "core/home.h"
 #include "core/interpreter.h"
-#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
-#include "render/draw.h"
-#include "render/geometry_sink.h"
-#include "render/scene.h"
-#include "render/tube.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/scripts.h"
@@ -29,24 +23,11 @@
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
-#include "dynamics/forces.h"
 #include "core/version.h"
-#include "model/arena.h"
-#include "model/knot_memory.h"
-#include "model/load.h"
-#include "ui/console.h"
-#include "ui/windows.h"
 
 StartupState startup;
 
-namespace {
-
-// The arguments as main received them; GLUT may take some of them away.
-int startup_argc = 0;
-char** startup_argv = nullptr;
-bool graph_by_name = false;   // started under a name that abbreviates "graph"
-
-std::string environment(const char* name) {
+std::string environment_variable(const char* name) {
     const char* value = getenv(name);
     return value ? std::string(value) : std::string();
 }
@@ -56,7 +37,7 @@ std::string current_folder() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-bool is_folder(const std::string& path) {
+static bool is_folder(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -83,7 +64,7 @@ std::string launcher_folder() {
 
 // Graphics are the default only when there is a display to open windows on.
 bool display_available() {
-    return !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty();
+    return !environment_variable("DISPLAY").empty() || !environment_variable("WAYLAND_DISPLAY").empty();
 }
 
 void program_name_mode(const char* argv0) {
@@ -91,7 +72,7 @@ void program_name_mode(const char* argv0) {
     const char* name = slash ? slash + 1 : argv0;
     if (abbrev_match(name, "graph")) {
         params.HVA = 1;
-        graph_by_name = true;
+        startup.graph_by_name = true;
         interp.prompt = "Graph> ";
     }
 }
@@ -126,7 +107,7 @@ void read_options(int argc, char** argv) {
                 continue;
             }
             if (abbrev_match(word, "-notify")) {
-                set_notification_names(argv[i + 1], argv[i + 2]);
+                startup.notification_names = {argv[i + 1], argv[i + 2]};
                 i += 2;
                 continue;
             }
@@ -202,42 +183,6 @@ void read_options(int argc, char** argv) {
     }
 }
 
-// With graphics: the working folder. A program started from a launcher
-// begins in "/", where no file belongs; it moves to the user's desktop (or
-// home). Started from a command line, or in exhibit mode or with -keepdir,
-// it stays where it started.
-void choose_working_folder() {
-    startup.starting_folder = current_folder().substr(0, kStartingFolderLength);
-    if (startup.starting_folder != "/") startup.started_from_command_line = 1;
-    if (params.Debug) fprintf(stderr, "before glutInit (), cwd is %s\n", current_folder().c_str());
-    glut_initialise(&startup_argc, startup_argv);
-    if (params.Debug) fprintf(stderr, "after glutInit (), cwd is %s\n", current_folder().c_str());
-    if (startup.exhibit) {
-        if (params.Debug) message_out(" *** Not changing directory to installation folder.");
-    } else if (startup.keep_folder || startup.started_from_command_line) {
-        if (params.Debug)
-            fprintf(stderr, "%schanging working directory back to initial directory `%s'\n",
-                    startup.started_from_command_line ? "Yarnwork started from command line so "
-                                                      : "",
-                    startup.starting_folder.c_str());
-    } else {
-        std::string target = launcher_folder();
-        if (params.Debug) fprintf(stderr, "Yarnwork started by clicking on an icon of some kind\n");
-        if (!target.empty() && chdir(target.c_str()) == 0 && params.Debug)
-            fprintf(stderr, "after chdir (%s), cwd is %s\n", target.c_str(), current_folder().c_str());
-    }
-    if (startup.has_start_folder) {
-        if (params.Debug)
-            fprintf(stderr, "attempting to chdir to start in folder %s\n", startup.start_folder.c_str());
-        if (chdir(startup.start_folder.c_str()) != 0)
-            complainf("!can't change to folder `%s'", startup.start_folder.c_str());
-    }
-    if (current_folder() == "/") {
-        startup.working_folder_unsuitable = true;
-        startup.launcher_folder = launcher_folder();
-    }
-}
-
 void open_log_file() {
     channels.log_file = find_file_open("YWput.log", "w");
     if (!channels.log_file) return;
@@ -250,98 +195,4 @@ void print_banner() {
     message_printf("%s, compiled ", kProgramName);
     print_build_date();
     message_out("\n");
-}
-
-}  // namespace
-
-int yarnwork_main(int argc, char** argv) {
-    startup_argc = argc;
-    startup_argv = argv;
-    startup.program_name = argc > 0 ? argv[0] : kProgramName;
-    restart_run_clock();
-    install_interrupt_handlers();
-    init_commands();
-    startup.user_home = environment("HOME");
-    if (params.Debug) fprintf(stderr, "found HOME at %s\n", startup.user_home.c_str());
-    read_host_name();
-    init_window_records();
-    // Module defaults that belong here as their modules land: on-screen text
-    // slots, drawing widths, sketch settings, the last loaded file's name,
-    // the interrupt file.
-    param_set_defaults();
-    reset_force_defaults();
-    channels.graphics = display_available() ? 1 : 0;
-    if (argc > 0) program_name_mode(argv[0]);
-    startup.user_name = environment("USER");
-    read_options(argc, argv);
-    set_sRand(params.Debug);
-    const char* prompt_format = "%s> ";
-    if (startup.shared_memory && shm_start()) {
-        message_out("child Yarnwork (with graphics) reporting...\n");
-        prompt_format = "%s-shm> ";
-    }
-    if (!graph_by_name) {
-        char prompt[64];
-        snprintf(prompt, sizeof prompt, prompt_format, kProgramName);
-        set_prompt(prompt, 1);
-    }
-    // The tangle holders are created here once the tangle module exists.
-    if (params.Debug) {
-        message_out(channels.graphics ? "Running with graphics." : "Running without graphics.");
-        message_printf("Size of pointers is %d bits.\n", static_cast<int>(8 * sizeof(void*)));
-    }
-    startup.starting_folder = current_folder().substr(0, kStartingFolderLength);
-    if (params.Debug)
-        message_printf("%s Version %.1f (build %d%s) for %s.\n", kProgramName, kVersionNumber,
-                       kBuildNumber, version_info.build_suffix.c_str(), platform_name());
-    if (params.HVA && params.verbose) message_out("\nEntering graph mode. \n\n");
-    if (shutdown_state.secure && params.verbose)
-        message_out("Yarnwork running in secure mode, system calls are disabled.\n");
-    set_build_suffix();
-    allocate_beads(kStartBeads, 1);
-    allocate_components(kStartComponents, 1);
-    knot_memory.spread_hues = spread_component_hues;
-    // A line the start-up composes is not the user's: -echo does not show it.
-    int echo = interp.echo;
-    interp.echo = 0;
-    execute_line(std::string("colour init"));
-    interp.echo = echo;
-    reset_gl_sinks();
-    set_max_nseg(40);
-    if (channels.graphics) {
-        choose_working_folder();
-        set_display_mode(startup.display_mode);
-        open_view_window();
-        init_graphics();
-    }
-    find_Yarnwork_home();
-    startup.home_found = 1;
-    interp.running = 1;
-    load_preferences_at_startup();
-    int saved_echo = interp.echo;
-    interp.echo = 0;
-    params.Drawing = 0;
-    read_rc_files();
-    params.Drawing = 1;
-    interp.echo = saved_echo;
-    if (params.verbose) print_banner();
-    if (channels.graphics && !startup.exhibit) {
-        open_other_windows();
-        init_menus();
-    }
-    if (startup.log) open_log_file();
-    if (!channels.graphics || executor.stdin_mode) {
-        if (channels.graphics) prepare_command_line_editor();
-        interactive_loop();
-        interp.running = 0;
-        exit_program();
-    }
-    if (params.verbose) print_banner();
-    prepare_command_line_editor();
-    check_for_dirt();
-    if (params.Debug) message_out(" glutMainLoop ");
-    startup.main_loop_entered = 1;
-    queue_timed_command(1.0, "<YWupgrade.yws");
-    if (startup.has_start_command) queue_timed_command(0.123, startup.start_command);
-    glut_main_loop();
 }

@@ -1,7 +1,9 @@
 // Start-up: from the command line to one of the two loops.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 struct StartupState {
     std::string program_name;      // argument 0
@@ -35,6 +37,9 @@ struct StartupState {
     // (the desktop, else the home folder; empty without HOME).
     bool working_folder_unsuitable = false;
     std::string launcher_folder;
+    bool graph_by_name = false;    // started under a name that abbreviates "graph"
+    // -notify MINE PEER: this program's notification name and its peer's.
+    std::optional<std::pair<std::string, std::string>> notification_names;
 };
 extern StartupState startup;
 
@@ -42,5 +47,21 @@ constexpr int kHostNameLength = 19;
 constexpr int kFontNameLength = 31;
 constexpr int kStartingFolderLength = 443;
 
-// The start-up in its fixed order; ends through exit_program.
-int yarnwork_main(int argc, char** argv);
+// The pieces of the start-up that need nothing above this layer; the
+// composition root (app/yarnwork_main.cpp) calls them in their fixed order.
+std::string environment_variable(const char* name);   // "" when unset
+std::string current_folder();
+// The host name, at most kHostNameLength characters cut at the first '.';
+// HOSTNAME overrides it.
+void read_host_name();
+// Where files go when the program was started from a launcher: the desktop
+// when there is one, else the home folder; empty without HOME.
+std::string launcher_folder();
+// Graphics are the default only when there is a display to open windows on.
+bool display_available();
+// A program name that abbreviates "graph" starts graph mode.
+void program_name_mode(const char* argv0);
+// The command-line options, each word compared by abbreviation.
+void read_options(int argc, char** argv);
+void open_log_file();
+void print_banner();

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/clock.h"
-#include "core/demo.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -15,9 +14,6 @@
 #include "core/util/random.h"
 #include "core/util/strings.h"
 #include "core/values.h"
-#include "ui/console.h"
-#include "ui/exhibit.h"
-#include "ui/windows.h"
 
 TimedCommandState timed;
 
@@ -199,14 +195,12 @@ void tfunc_fire(int slot) {
         return;
     }
     if (!(event.flags & EVENT_CANCELLED)) {
-        post_view_redisplay();
-        exhibit.interrupt_armed = 1;
-        if (channels.exhibit) exhibit_before_timed_command();
+        if (timed.before_firing) timed.before_firing();
         if (event.skip_first)
             event.skip_first = false;
         else
             execute_line(std::string(event.command));  // the status is ignored
-        if (channels.exhibit) exhibit_after_timed_command();
+        if (timed.after_firing) timed.after_firing();
         timed.tfunc_fired += 1;
         if (std::fabs(event.due_time - elapsed_time()) > 0.3) timed.tfunc_bad += 1;
         if (event.flags & EVENT_REPEAT) {
@@ -245,16 +239,7 @@ static void tmax_command(COMMAND_ARGS) {
     timed.tmax_deadline = elapsed_time() + (nargs >= 1 ? rvals[0] : 0.0);
 }
 
-static void fullscreen_command(COMMAND_ARGS) { toggle_fullscreen(words[1]); }
-
-static void bindkey_command(COMMAND_ARGS) { bindkey_core(words[1], words[2], nargs); }
-
 void register_timed_commands() {
-    // queues demo scripts and writes the exhibit log
-    register_command("demo", demo_command, kEffectDefinesBindings | kEffectWritesFiles);
     register_command("tfunction,tfunc,tfun", tfunction_command, kEffectDefinesBindings);
     register_command("tmax", tmax_command);
-    register_timer_commands();
-    register_command("fullscreen,full", fullscreen_command);
-    register_command("bindkey,bind", bindkey_command, kEffectDefinesBindings);
 }

@@ -42,6 +42,11 @@ struct TimedCommandState {
     // code installs it once GLUT runs. Without it events are armed but never
     // fire, as with -stdin.
     void (*arm_timer)(unsigned milliseconds, int slot) = nullptr;
+    // Around every firing that is not cancelled: the window code asks for a
+    // redraw and arms the exhibit interrupt before, and exhibit mode keeps
+    // its own account on both sides.
+    void (*before_firing)() = nullptr;
+    void (*after_firing)() = nullptr;
 };
 extern TimedCommandState timed;
 
@@ -58,4 +63,4 @@ void queue_timed_command(double delay, const std::string& line);
 // Seconds until the latest pending event, or -1 when none is pending.
 double timed_commands_pending_seconds();
 
-void register_timed_commands();  // tfunction, tmax, timer, minterrupt, fullscreen, bindkey
+void register_timed_commands();  // tfunction, tmax

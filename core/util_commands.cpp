@@ -20,8 +20,6 @@
 #include "core/util/random.h"
 #include "core/util/strings.h"
 #include "core/values.h"
-#include "model/arena_queries.h"
-#include "model/load.h"
 
 UtilState util;
 
@@ -59,8 +57,9 @@ static void util_command(COMMAND_ARGS) {
     } else if (strcmp(option, "ftime") == 0) {
         message_out(format_duration(nargs >= 2 ? rvals[1] : 0.0) + "\n");
     } else if (strcmp(option, "last") == 0) {
-        if (!load_state.last_loaded_name.empty())
-            message_out_string(load_state.last_loaded_name + "\n");
+        std::string loaded = util.last_loaded_name ? util.last_loaded_name() : std::string();
+        if (!loaded.empty())
+            message_out_string(loaded + "\n");
         else if (util.last_loaded_file)
             message_out_string(*util.last_loaded_file + "\n");
         else
@@ -69,8 +68,6 @@ static void util_command(COMMAND_ARGS) {
         message_printf("unknown option `%s'\nchoose from: UTC sbd ftime last\n", option);
     }
 }
-
-static void rmsd_command(COMMAND_ARGS) { rmsd_components(); }
 
 static void pwd_command(COMMAND_ARGS) {
     char folder[4096];
@@ -188,7 +185,6 @@ static void which_command(COMMAND_ARGS) {
 void register_util_commands() {
     register_command("until", until_command);
     register_command("util", util_command);
-    register_command("rmsd,rmsdistance", rmsd_command);
     register_command("pwd,cwd", pwd_command);
     register_command("cd", cd_command, kEffectChangesFolders);
     register_command("pushd", pushd_command, kEffectChangesFolders);

@@ -14,6 +14,9 @@ struct UtilState {
     bool random_state_saved = false; // `seed pop` before any push keeps the stream
     // What `util last` shows while the loader remembers no file name.
     TextSlot last_loaded_file = std::string("/dev/null");
+    // The name of the file the loader remembers ("" for none); the knot
+    // files fill it.
+    std::string (*last_loaded_name)() = nullptr;
 };
 extern UtilState util;
 

@@ -9,12 +9,11 @@
 
 #include "core/clock.h"
 #include "core/messages.h"
+#include "core/registry.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/timers.h"
-#include "ui/console.h"
 
 double last_time_mark = 0.0;
 
@@ -263,7 +262,7 @@ bool abbrev_match_strict(const char* word, const char* keyword) {
         std::string warning = "\n\n\nlength of `" + std::string(word) + "' (" +
                               std::to_string(n) + ") is < 4, should match length of `" +
                               keyword + "' (" + std::to_string(k) + ")\n\n";
-        console_write(warning.c_str());
+        screen_write(warning.c_str());
     }
     return true;
 }

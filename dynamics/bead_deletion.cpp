@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "dynamics/movers.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
+#include "tangles/placeholders.h"
 
 BeadWeightState bead_weights;
 

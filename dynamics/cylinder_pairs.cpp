@@ -4,7 +4,6 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/util/segments.h"
 #include "core/values.h"
 #include "model/arena.h"

@@ -15,7 +15,6 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
@@ -24,6 +23,7 @@
 #include "dynamics/relax.h"
 #include "model/arena.h"
 #include "model/reset_hooks.h"
+#include "model/utility_sphere.h"
 
 ForceState forces;
 
@@ -588,8 +588,8 @@ void thermal_force() {
 }
 
 void gravity_force() {
-    double g[3];
-    gravity_direction(g);
+    double g[3] = {0, -1, 0};
+    if (relax_hooks.gravity_direction) relax_hooks.gravity_direction(g);
     vec3_scale(g, g, params.grastrength);
     for (int b = 0; b < arena.bead_count; ++b) add3(arena.bead_force[b], g);
 }
@@ -612,14 +612,14 @@ void drag_force() {
     const double previous = forces.last_drag_time;
     const double now = elapsed_time();
     forces.last_drag_time = now;
-    set_manipulate_mode(1);
+    if (relax_hooks.set_manipulate_mode) relax_hooks.set_manipulate_mode(1);
     const int b = dragged_bead;
     if (b < 0 || b >= arena.bead_count) return;
     double* target = arena.bead_pos[arena.bead_capacity];
     if (forces.drag_target_moving) {
         const double s = forces.drag_speed * (now - previous) * 10;
         for (int k = 0; k < 3; ++k) target[k] += forces.drag_target_velocity[k] * s;
-        update_drag_target_window_position();
+        if (relax_hooks.drag_target_moved) relax_hooks.drag_target_moved();
     }
     double f[3];
     vec3_sub(f, arena.bead_pos[b], target);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/conditions.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -14,6 +15,7 @@
 #include "dynamics/relax.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
+#include "model/measure_crossings.h"
 #include "model/reset_hooks.h"
 
 MoverSettings mover_settings;
@@ -510,4 +512,9 @@ void register_collision_commands() {
     register_command("selfavoid,self", selfavoid_command);
     register_command("collision,coll", collision_command);
     register_command("force", force_command);
+    set_if_condition("safe", [] { return is_safe_position() != 0; });
+    set_if_condition("unsafe", [] { return is_safe_position() == 0; });
+    set_until_goal("safe", [](double, int) { return is_safe_position() != 0; });
+    set_until_goal("unsafe", [](double, int) { return is_safe_position() == 0; });
+    crossing_measures.position_is_safe = [] { return is_safe_position() != 0; };
 }

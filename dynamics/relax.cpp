@@ -9,12 +9,11 @@
 #include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/values.h"
 #include "dynamics/forces.h"
-#include "ui/interaction.h"
-#include "ui/windows.h"
+#include "core/view_hooks.h"
+#include "dynamics/placeholders.h"
 #include "model/arena.h"
 #include "model/transform.h"
 #include "model/knot_memory.h"
@@ -23,6 +22,7 @@
 #include "render/scene.h"
 
 RelaxState relax;
+RelaxHooks relax_hooks;
 
 namespace {
 
@@ -141,22 +141,22 @@ static void redraw_after_step() {
     if (!due) return;
     if (params.fredisplay) display_scene();
     else post_view_redisplay();
-    if (params.dstep >= 1) openal_frame_update();
+    if (params.dstep >= 1 && relax_hooks.sound_frame) relax_hooks.sound_frame();
 }
 
 void relax_step() {
     if (!relax.relaxing || !interp.running) return;
     update_force_constants();
     if (params.HVA) {
-        graph_relax_step();
+        if (relax_hooks.graph_step) relax_hooks.graph_step();
         return;
     }
-    if (camera_flying()) fly_step();
-    run_step_constraint_hook();
+    if (relax_hooks.fly_step) relax_hooks.fly_step();
+    if (relax_hooks.constraint) relax_hooks.constraint();
     relax.stuck_count = 0;
     params.locdirty = 1;
     params.dirty = 1;
-    run_lua_relax_hook(0);
+    if (relax_hooks.lua_relax) relax_hooks.lua_relax(0);
 
     for (int b = 0; b < arena.bead_count; ++b)
         for (int k = 0; k < 3; ++k) arena.bead_force[b][k] = 0;
@@ -169,7 +169,7 @@ void relax_step() {
     if (params.aelecforce) aelec_force();
     if (params.gravity) gravity_force();
     if (params.bendforce) bend_force();
-    if (params.extforce) plugin_update_tick();
+    if (params.extforce && relax_hooks.plugin_forces) relax_hooks.plugin_forces();
     if (params.endforce) end_force();
     if (params.tanforce) tangent_force();
     if (params.symmforce) symm_force();
@@ -180,28 +180,29 @@ void relax_step() {
     cluster_pass();
 
     if (params.drag) drag_force();
-    else set_manipulate_mode(0);
-    scenery_forces();
+    else if (relax_hooks.set_manipulate_mode) relax_hooks.set_manipulate_mode(0);
+    if (relax_hooks.scenery_forces) relax_hooks.scenery_forces();
 
     choose_mover();
     move_beads();
 
     if (params.wall) wall_bounce();
-    scenery_bounce();
-    run_lua_relax_hook(1);
+    if (relax_hooks.scenery_bounce) relax_hooks.scenery_bounce();
+    if (relax_hooks.lua_relax) relax_hooks.lua_relax(1);
     if (params.stusplit > 0 && params.iteration % params.stusplit == 0) split_cylinders("stuck", 0, 0, 1, 0.0);
     if (params.fixcofm) centre_knot("mass");
     redraw_after_step();
 
     ++params.iteration;
     if (params.iteration >= params.ittarget) relax.relaxing = 0;
-    map_compute_if_on();
+    if (relax_hooks.after_step) relax_hooks.after_step();
 }
 
 // ---- Ways of running steps
 
 static void redraw_panel_before_run() {
-    if (channels.graphics && !channels.exhibit) draw_control_panel_if_idle_drawing();
+    if (channels.graphics && !channels.exhibit && relax_hooks.panel_before_run)
+        relax_hooks.panel_before_run();
 }
 
 static void end_idle_run(bool draw_final) {
@@ -406,6 +407,8 @@ static void forget_refused_moves() { relax.stuck_count = 0; }
 static void stop_relaxing() { relax.relaxing = 0; }
 
 void register_relax_commands() {
+    refine_hooks.refused_move_count = refused_move_count;
+    transform_state.relax_steps = relax_run_sync;
     register_command("go", go_command);
     register_command("ago", ago_command);
     register_command("safe", safe_command);

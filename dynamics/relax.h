@@ -19,6 +19,26 @@ struct RelaxState {
 };
 extern RelaxState relax;
 
+// Services of other modules that the step and the forces call at fixed
+// points. Each module fills its slot when it registers; an empty slot is
+// skipped (gravity then pulls along -y).
+struct RelaxHooks {
+    void (*graph_step)() = nullptr;           // graph mode's own step replaces the step
+    void (*fly_step)() = nullptr;             // one step of camera flying, while it flies
+    void (*constraint)() = nullptr;           // the per-step hook of constrained layouts
+    void (*lua_relax)(int phase) = nullptr;   // `lua relax NAME`: phase 0 before, 1 after the moves
+    void (*plugin_forces)() = nullptr;        // the update tick of the plug-in forces
+    void (*scenery_forces)() = nullptr;
+    void (*scenery_bounce)() = nullptr;
+    void (*after_step)() = nullptr;           // the proximity map, recomputed while it is on
+    void (*sound_frame)() = nullptr;          // the OpenAL update after a view refresh
+    void (*panel_before_run)() = nullptr;     // draw the control panel when its idle drawing is on
+    void (*set_manipulate_mode)(int on) = nullptr;   // mouse editing while a bead is dragged
+    void (*drag_target_moved)() = nullptr;    // the window position of the drag target
+    void (*gravity_direction)(double out[3]) = nullptr;   // a unit vector
+};
+extern RelaxHooks relax_hooks;
+
 void relax_step();
 // Moves refused by the safe-move test in the last step.
 int refused_move_count();

@@ -10,6 +10,7 @@
 #include "model/knot_memory.h"
 
 Arena arena;
+int dragged_bead = -1;
 
 namespace {
 
@@ -500,4 +501,12 @@ bool bead_range_next(double* point) {
     else
         cursor.current += cursor.step;
     return true;
+}
+
+void reverse_component_beads(int c) {
+    const ComponentRecord& r = arena.components[c];
+    const int n = r.last - r.first + 1;
+    double(*p)[3] = arena.bead_pos + r.first;
+    for (int i = 0; i < n / 2; ++i)
+        for (int k = 0; k < 3; ++k) std::swap(p[i][k], p[n - 1 - i][k]);
 }

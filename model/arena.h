@@ -104,6 +104,10 @@ struct Arena {
 extern Arena arena;
 
 
+// The bead the mouse drags, -1 for none: the mouse sets it, the forces pull
+// it, and edits that renumber beads keep it on the same bead.
+extern int dragged_bead;
+
 void allocate_beads(int32_t n, int argument_count);
 void allocate_components(int32_t n, int argument_count);
 // Grows the arena to hold at least the given counts without losing the knot
@@ -115,6 +119,8 @@ std::string byte_size_text(double bytes);
 
 void relink_all_components();
 void relink_component(int c);
+// Reverses the order of component c's beads in place (its links stay).
+void reverse_component_beads(int c);
 void knot_changed();
 void zero_velocities_and_forces();
 bool all_components_closed();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/messages.h"
+#include "core/registry.h"
 #include "core/util/numeric.h"
 #include "model/arena.h"
 
@@ -40,3 +41,7 @@ void rmsd_components() {
         }
     message_printf("%f\n", std::sqrt(sum));
 }
+
+static void rmsd_command(COMMAND_ARGS) { rmsd_components(); }
+
+void register_rmsd_command() { register_command("rmsd,rmsdistance", rmsd_command); }

@@ -13,3 +13,5 @@ bool bead_position_at(Vec3 a, double t, std::string* error);
 // Prints the root-mean-square distance between the two halves of a
 // two-component link, or complains why it cannot.
 void rmsd_components();
+
+void register_rmsd_command();   // rmsd

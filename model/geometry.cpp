@@ -4,17 +4,20 @@
 #include <cmath>
 #include <string>
 
+#include "core/conditions.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/segments.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/recorder_slot.h"
 #include "model/geometry_commands.h"
 #include "model/load.h"
 #include "model/measure_axes.h"
+#include "model/measure_crossings.h"
+#include "model/measure_thickness.h"
 #include "model/reset_hooks.h"
 
 namespace {
@@ -341,7 +344,66 @@ static void cofm_command(COMMAND_ARGS) {
     message_out("\n");
 }
 
+double min_cylinder_distance() {
+    double best = -1;
+    const int32_t* next = arena.bead_next;
+    for (int c = 0; c < arena.component_count; ++c) {
+        const int end = last_cylinder_bead(c);
+        for (int i = arena.components[c].first; i <= end; ++i)
+            for (int c2 = c; c2 < arena.component_count; ++c2) {
+                const int end2 = last_cylinder_bead(c2);
+                for (int j = c2 == c ? i + 1 : arena.components[c2].first; j <= end2; ++j) {
+                    if (j == next[i] || i == next[j]) continue;
+                    Vec3 pa, pb;
+                    const double d = segment_distance(arena.bead_pos[i], arena.bead_pos[next[i]],
+                                                      arena.bead_pos[j], arena.bead_pos[next[j]],
+                                                      pa, pb);
+                    if (best < 0 || d < best) best = d;
+                }
+            }
+    }
+    return best < 0 ? 0 : best;
+}
+
+static bool two_components_share_box() {
+    if (arena.component_count != 2) return false;
+    double max0[3], min0[3], max1[3], min1[3];
+    component_bounding_box(max0, min0, 0);
+    component_bounding_box(max1, min1, 1);
+    return vec3_near_equal(max0, max1) && vec3_near_equal(min0, min1);
+}
+
+// The knot's measures that `if` compares and `until` waits for.
+static void register_measured_conditions() {
+    set_if_condition("2sap", two_components_share_box);
+    set_if_key("thickness", knot_thickness);
+    set_if_key("mindist", min_cylinder_distance);
+    set_if_key("athickness", link_thickness);
+    set_if_key("ltdiameter", knot_diameter);
+    set_if_key("ncomps", [] { return static_cast<double>(arena.component_count); });
+    set_if_key("nbeads", [] { return static_cast<double>(arena.bead_count); });
+    set_if_box_key([](int axis, bool maximum) {
+        double max[3] = {0, 0, 0}, min[3] = {0, 0, 0};
+        if (arena.bead_count > 0) knot_bounding_box(max, min);
+        return maximum ? max[axis] : min[axis];
+    });
+    set_until_goal("degenerate", [](double, int) { return min_cylinder_distance() == 0.0; });
+    set_until_goal("insphere", [](double r, int) { return max_bead_distance_from_origin() < r; });
+    set_until_goal("thickerthan", [](double r, int) { return knot_thickness() >= r; });
+    set_until_goal("athickerthan", [](double r, int) { return link_thickness() >= r; });
+    set_until_goal("acn", [](double r, int) { return average_crossing_number(0, false) <= r; });
+    set_until_goal("xing", [](double r, int) { return average_crossing_number(0, false) <= r; });
+    set_until_goal("lxing", [](double r, int) { return average_crossing_number(0, false) >= r; });
+    set_until_goal("ncomps", [](double, int n) { return arena.component_count == n; });
+    set_until_goal("nbeadslt", [](double, int n) { return arena.bead_count < n; });
+    set_until_goal("ltdiameter", [](double r, int) { return knot_diameter() < r; });
+    set_until_goal("gtdiameter", [](double r, int) { return knot_diameter() > r; });
+    set_until_goal("Ncomps", [](double, int n) { return arena.component_count == n; });
+    set_until_goal("Nbeads", [](double, int n) { return arena.bead_count == n; });
+}
+
 void register_geometry_commands() {
+    register_measured_conditions();
     register_command("abn", abn_command);
     register_command("angle", angle_command);
     register_command("acn", acn_command);

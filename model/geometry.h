@@ -18,6 +18,9 @@ void knot_extent(Vec3 max, Vec3 min, Vec3 centre, double* radius = nullptr);
 double knot_radius();
 void component_extent(Vec3 max, Vec3 min, Vec3 centre, double* radius, int comp);
 double max_bead_distance_from_origin();
+// The smallest distance between two cylinders that share no bead; 0 with
+// fewer than two such cylinders.
+double min_cylinder_distance();
 double knot_diameter();
 // Largest and smallest distance of a bead from the z axis.
 void radial_extent_xy(double* max, double* min);

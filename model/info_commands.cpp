@@ -10,18 +10,18 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
 #include "core/util/numeric.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"
+#include "core/util_commands.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/display_link.h"
 #include "model/load.h"
 #include "model/save.h"
 #include "model/text_file.h"
-#include "ui/camera.h"
 
 KnotLabel knot_label;
 
@@ -167,8 +167,8 @@ void info_full_table(const char* letters, const int* ivals, int word_count) {
         if (has('s'))
             message_out(format("%f %f %f %f %f %f ", e.lo[0], e.lo[1], e.lo[2], e.hi[0], e.hi[1], e.hi[2]));
         if (has('v')) {
-            double w[3];
-            project_to_window(e.centre, w);
+            double w[3] = {0, 0, 0};
+            if (display_link.project_to_window) display_link.project_to_window(e.centre, w);
             message_out(format("%f %f %f", w[0], w[1], w[2]));
             message_out(" ");
         }
@@ -492,6 +492,7 @@ static void scan_non_ascii(COMMAND_ARGS) {
 }
 
 void register_io_commands() {
+    util.last_loaded_name = [] { return load_state.last_loaded_name; };
     register_save_command();
     register_load_command();
     register_command("nload", nload_command, kEffectWritesFiles);

@@ -14,7 +14,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/util/numeric.h"
@@ -22,6 +21,8 @@
 #include "core/util/strings.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/display_link.h"
+#include "model/view_rotation.h"
 #include "model/transform.h"
 #include "model/info_commands.h"
 #include "model/knot_memory.h"
@@ -29,12 +30,12 @@
 #include "model/native_file.h"
 #include "model/save.h"
 #include "model/text_file.h"
-#include "render/colours.h"
-#include "render/draw.h"
-#include "render/geometry_sink.h"
-#include "ui/camera.h"
 
 LoadState load_state;
+
+static void recolour_components() {
+    if (display_link.recolour_components) display_link.recolour_components();
+}
 
 namespace {
 
@@ -87,7 +88,7 @@ struct ArenaCopy {
             arena.cluster_of = nullptr;
         }
         std::memcpy(knot_rotation_matrix(), view, sizeof view);
-        view_state.cache_state = 1;
+        mark_view_changed();
         params.nbeads = bead_count;
         params.ncomps = component_count;
         params.dirty = 1;
@@ -378,7 +379,7 @@ int direct_sum(const char (*words)[kWordSize], int word_count) {
     if (params.auto_colour)
         spread_component_hues();
     else
-        spread_hues_into_components();
+        recolour_components();
     params.ncomps = arena.component_count;
     knot_changed();
     return 1;
@@ -573,7 +574,7 @@ void reset_load_state() {
 void spread_component_hues() {
     if (arena.component_count == 0) return;
     params.hincr = arena.component_count == 1 ? 180.0 : 360.0 / arena.component_count;
-    spread_hues_into_components();
+    recolour_components();
     params.dirty = 1;
 }
 
@@ -583,7 +584,7 @@ void colour_after_load() {
     if (params.auto_colour)
         spread_component_hues();
     else
-        spread_hues_into_components();
+        recolour_components();
 }
 
 int load_knot_file(const char* first, const char* second, int count) {
@@ -645,8 +646,8 @@ int load_knot_file(const char* first, const char* second, int count) {
 
     FILE* f = find_file_open(name.c_str(), "rb");
     if (!f) return fail();
-    if (draw_state.show_flags == 2048) {
-        draw_state.show_flags = 18;
+    if (display_link.drawing_mode && *display_link.drawing_mode == 2048) {
+        *display_link.drawing_mode = 18;
         params.cyl_rad = params.cthin;
     }
     if (load_state.free_worms) load_state.free_worms();
@@ -741,7 +742,7 @@ int load_knot_file(const char* first, const char* second, int count) {
     if (params.afcentre) centre_knot_default();
     colour_after_load();
     if (params.aftwist) {
-        compute_tube_twists(1, params.twdefault);
+        if (display_link.measure_tube_twists) display_link.measure_tube_twists(1, params.twdefault);
     } else if (native_file.twist_seen) {
         params.itw = 1;
     } else {

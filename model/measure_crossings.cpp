@@ -8,13 +8,12 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 #include "core/util/segments.h"
 #include "core/values.h"
-#include "dynamics/movers.h"
 #include "model/arena.h"
+#include "model/recorder_slot.h"
 #include "model/geometry_commands.h"
 #include "model/pair_kernels.h"
 
@@ -165,7 +164,9 @@ void make_random_test_link() {
         relink_all_components();
         params.dirty = 1;
         params.locdirty = 1;
-        if (arena.bead_count >= 3 && is_safe_position()) return;
+        if (arena.bead_count >= 3 &&
+            (!crossing_measures.position_is_safe || crossing_measures.position_is_safe()))
+            return;
     }
 }
 

@@ -19,6 +19,10 @@ struct CrossingMeasures {
     double split_inverse = 1;
     double* linking = nullptr;  // components x components, only during acn_matrix
     int default_views = 1022;   // of `abn`
+    // Whether the beads sit at a safe distance from each other: the movers
+    // of the relaxation fill it. `acn test` draws knots until one is safe;
+    // without the slot the first draw is taken.
+    bool (*position_is_safe)() = nullptr;
 };
 extern CrossingMeasures crossing_measures;
 

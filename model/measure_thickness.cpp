@@ -2,11 +2,11 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/segments.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
+#include "model/recorder_slot.h"
 #include "model/geometry.h"
 #include "model/geometry_commands.h"
 

@@ -12,16 +12,15 @@
 #include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/shutdown.h"
 #include "core/util/byte_io.h"
 #include "core/util/numeric.h"
 #include "model/arena.h"
+#include "model/display_link.h"
+#include "model/view_rotation.h"
 #include "model/transform.h"
 #include "model/meta.h"
-#include "render/draw.h"
-#include "ui/camera.h"
 
 NativeFileState native_file;
 
@@ -343,7 +342,7 @@ int read_view_section() {
         return 0;
     }
     std::memcpy(knot_rotation_matrix(), bytes, sizeof bytes);
-    view_state.cache_state = 1;
+    mark_view_changed();
     return 1;
 }
 
@@ -403,8 +402,8 @@ int read_colr_section() {
     }
     for (int k = 0; k < 3; ++k) r->rgb[k] = rgb[k];
     native_file.colours_seen = true;
-    if (draw_state.show_flags & kShowSmoothTubes) params.scmode = 4;
-    if (draw_state.show_flags & kShowCylinders) params.ccmode = 4;
+    if (drawing_mode() & kShowSmoothTubes) params.scmode = 4;
+    if (drawing_mode() & kShowCylinders) params.ccmode = 4;
     return 1;
 }
 

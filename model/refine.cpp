@@ -10,18 +10,22 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "construct/construct.h"
-#include "core/placeholders.h"
-#include "dynamics/relax.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/util/segments.h"
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/arena_growth.h"
 #include "model/geometry.h"
 #include "model/knot.h"
 #include "model/knot_memory.h"
+
+RefineHooks refine_hooks;
+
+static int refused_moves() {
+    return refine_hooks.refused_move_count ? refine_hooks.refused_move_count() : 0;
+}
 
 namespace {
 
@@ -363,7 +367,7 @@ void split_cylinders(const char* word, int i2, int i3, int nargs, double r1) {
     if (arena.bead_count == 0 || arena.bead_count > params.maxsplit) return;
     std::vector<int32_t> counts(static_cast<size_t>(arena.bead_count), 0);
     if (abbrev_match(word, "stuck")) {
-        if (refused_move_count() < 1) return;
+        if (refused_moves() < 1) return;
         if (params.itstuck > 0) params.ittarget = params.iteration + params.itstuck;
         stuck_search.counts = &counts;
         for_each_cylinder_pair(mark_close_pair);
@@ -375,7 +379,7 @@ void split_cylinders(const char* word, int i2, int i3, int nargs, double r1) {
         }
         counts[static_cast<size_t>(i2)] = nargs == 2 ? 1 : std::max(i3, 0);
     } else if (abbrev_match(word, "maxaccel") || abbrev_match(word, "smaxaccel")) {
-        if (word[0] == 's' && refused_move_count() < 1) {
+        if (word[0] == 's' && refused_moves() < 1) {
             message_out("ignoring...\n");
             return;
         }

@@ -8,6 +8,15 @@
 
 #include "core/registry.h"
 
+// What refinement needs of the relaxation above this layer: the moves its
+// safe-move test refused in the last step (`split stuck` and `split
+// smaxaccel` act only after refusals). The relaxation fills the slot; empty,
+// no move was refused.
+struct RefineHooks {
+    int (*refused_move_count)() = nullptr;
+};
+extern RefineHooks refine_hooks;
+
 void refine_by_factor(int factor, int argument_count);
 // The body of `refine`.
 void refine_command(COMMAND_ARGS);

@@ -10,7 +10,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
@@ -25,7 +24,7 @@
 #include "model/load.h"
 #include "model/native_file.h"
 #include "model/text_file.h"
-#include "ui/camera.h"
+#include "model/view_rotation.h"
 
 SaveState save_state;
 

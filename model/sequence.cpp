@@ -6,19 +6,19 @@
 #include <cstring>
 #include <new>
 
-#include "construct/construct.h"
-#include "construct/renumber.h"
+#include "model/arena_growth.h"
+#include "model/display_link.h"
+#include "core/conditions.h"
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
+#include "core/util/random.h"
 #include "core/values.h"
 #include "model/arena.h"
 #include "model/load.h"
 #include "model/native_file.h"
-#include "render/draw.h"
 
 SequenceState sequence_state;
 
@@ -312,7 +312,13 @@ bool read_seq_short_path() {
         relink_component(c);
         arena.bead_count = bead;
         arena.component_count = c + 1;
-        if (part % 2 == 0) reverse_component("", c, 1);
+        // Every other part runs backwards. The reversal draws one number
+        // from the random stream, as `revbeads` does, so seeded runs keep
+        // their draws.
+        if (part % 2 == 0) {
+            random_uniform();
+            reverse_component_beads(c);
+        }
     }
     return true;
 }
@@ -588,4 +594,5 @@ static void sequence_command(COMMAND_ARGS) {
 
 void register_sequence_commands() {
     register_command("sequence,sequ,seq", sequence_command, kEffectWritesFiles);
+    set_until_goal("seqend", [](double, int) { return sequence_state.end_flag != 0; });
 }

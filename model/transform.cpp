@@ -7,19 +7,16 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
-#include "dynamics/relax.h"
 #include "model/arena.h"
+#include "model/display_link.h"
 #include "model/geometry.h"
 #include "model/knot_memory.h"
 #include "model/measure_thickness.h"
 #include "model/reset_hooks.h"
 #include "model/transform_commands.h"
-#include "render/draw.h"
-#include "ui/camera.h"
 
 TransformState transform_state;
 
@@ -115,7 +112,7 @@ void natural_size(const Arguments& a) {
     auto displacement_after_step = [] {
         for (int i = 0; i < arena.bead_count; ++i)
             vec3_copy(arena.bead_prev_pos[i], arena.bead_pos[i]);
-        relax_run_sync(1);
+        if (transform_state.relax_steps) transform_state.relax_steps(1);
         double sum = 0;
         for (int i = 0; i < arena.bead_count; ++i)
             sum += vec3_distance2(arena.bead_pos[i], arena.bead_prev_pos[i]);
@@ -151,7 +148,7 @@ void natural_size(const Arguments& a) {
                            params.scale / best);
         params.cyl_rad *= best;
         params.scale /= best;
-        view_state.cache_state = 1;
+        mark_view_changed();
     }
     scale_range(0, arena.bead_count - 1, best, best, best);
     mark_moved();
@@ -209,7 +206,7 @@ void centre_knot(const char* how, Vec3 max, Vec3 min) {
     Vec3 d;
     vec3_negate(d, c);
     move_all_beads(d);
-    scenery_follow_recentre(c);
+    if (transform_state.scenery_follow_recentre) transform_state.scenery_follow_recentre(c);
     if (max && min) knot_bounding_box(max, min);
     if (transform_state.print_offset) {
         message_printf("%f %f %f\n", c[0], c[1], c[2]);
@@ -295,9 +292,9 @@ void scale_knot(int int4, const char* word1, const char* word4, int count, doubl
             return;
         }
         params.scale /= k;
-        view_state.cache_state = 1;
-        if (draw_state.show_flags & 3) params.cyl_rad *= k;
-        if (draw_state.show_flags & 16) params.bead_radius *= k;
+        mark_view_changed();
+        if (drawing_mode() & 3) params.cyl_rad *= k;
+        if (drawing_mode() & 16) params.bead_radius *= k;
         scale_components(-1, k, k, k);
     } else if (count <= 2) {
         scale_components(-1, r1, r1, r1);
@@ -367,7 +364,7 @@ static void translate_command(COMMAND_ARGS) {
                (abbrev_match(a.word(2), "plane") || abbrev_match(a.word(2), "cplane"))) {
         if (arena.bead_count < 1) return;
         double z = a.real(3);
-        if (a.word(2)[0] == 'c') z += draw_state.show_flags & 2 ? params.cradius : params.sradius;
+        if (a.word(2)[0] == 'c') z += drawing_mode() & 2 ? params.cradius : params.sradius;
         translate_knot(0, 0, z - extreme_coordinate(2, false));
     } else if (abbrev_match(first, "bead") && nargs >= 3) {
         const int b = a.integer(2);
@@ -436,9 +433,9 @@ static void fitto_command(COMMAND_ARGS) {
         const int axis = word[0] - 'x';
         fit_to(true, axis, axis, axis, v);
     } else if (abbrev_match(option, "radius")) {
-        scale_knot_to_size(1, v);
+        if (transform_state.scale_to_radius) transform_state.scale_to_radius(1, v);
     } else if (abbrev_match(option, "sphere")) {
-        project_beads_to_sphere(1, v);
+        if (transform_state.project_to_sphere) transform_state.project_to_sphere(1, v);
     } else if (abbrev_match(option, "mindist")) {
         const double d = min_cylinder_distance();
         if (d == 0) {

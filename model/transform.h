@@ -21,6 +21,18 @@ struct TransformState {
     bool frame_saved = false;
     Vec3 reflection_centre = {0, 0, 0};  // for the letters g and G of one `reflect`
     Vec3 swirl_axis = {0, 1, 0};
+
+    // Services of the modules above the knot model, filled when they
+    // register; an empty slot does nothing (or answers 0, false).
+    void (*relax_steps)(int n) = nullptr;                    // the natural-size search
+    void (*scenery_follow_recentre)(const double offset[3]) = nullptr;
+    void (*scale_to_radius)(int flag, double size) = nullptr;     // `fitto radius`
+    void (*project_to_sphere)(int flag, double radius) = nullptr; // `fitto sphere`
+    // The projected position of crossing N of the current diagram (false:
+    // none), and the linking numbers of the components (their sum, or a
+    // negative value when they cannot be computed).
+    bool (*crossing_info)(int mode, int n, double* x, double* y) = nullptr;
+    int (*compute_linking_numbers)() = nullptr;
 };
 extern TransformState transform_state;
 

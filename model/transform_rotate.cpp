@@ -8,7 +8,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/random.h"
 #include "core/values.h"
@@ -349,7 +348,10 @@ void reflect_knot(const char* letters, int comp, const char* comp_word, int coun
             for (int i = first; i <= last; ++i)
                 vec3_add(arena.bead_pos[i], arena.bead_pos[i], t.reflection_centre);
         } else if (letter == 'W') {
-            if (compute_linking_numbers() >= 0) break;
+            // Without the crossings there is no linking to turn round.
+            if (!transform_state.compute_linking_numbers ||
+                transform_state.compute_linking_numbers() >= 0)
+                break;
             negate(2);
         } else {
             complain("Unknown option, choose from: x y z r g G W");
@@ -422,7 +424,8 @@ void align_command(COMMAND_ARGS) {
         align_cylinder(integer(2), true, nargs - 1, real(3), real(4), real(5));
     } else if (abbrev_match(o, "crossing") || abbrev_match(o, "xing")) {
         double x, y;
-        if (crossing_info(0, integer(2), &x, &y)) turn_onto_y_axis(x, y);
+        if (transform_state.crossing_info && transform_state.crossing_info(0, integer(2), &x, &y))
+            turn_onto_y_axis(x, y);
     } else if (abbrev_match(o, "bead")) {
         const int b = integer(2);
         if (b < 0 || b >= arena.bead_count) {

@@ -8,7 +8,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
@@ -16,8 +15,8 @@
 #include "core/values.h"
 #include "model/arena.h"
 #include "model/transform.h"
-#include "ui/camera.h"
-#include "ui/windows.h"
+#include "core/view_hooks.h"
+#include "model/display_link.h"
 
 ViewRotationState view_rotation;
 
@@ -27,15 +26,17 @@ static const char* const kPresets[24] = {"xy", "xz", "xY", "xZ", "yx", "yz", "yX
                                          "zx", "zy", "zX", "zY", "Xy", "Xz", "XY", "XZ",
                                          "Yx", "Yz", "YX", "YZ", "Zx", "Zy", "ZX", "ZY"};
 
-static double* rotation() { return view_state.knot_rotation; }
+double* knot_rotation_matrix() { return view_rotation.knot_rotation; }
+
+static double* rotation() { return view_rotation.knot_rotation; }
 
 static void rotation_changed() {
-    view_state.cache_state = 1;
+    mark_view_changed();
     params.dirty = 1;
 }
 
 static void go_home() {
-    std::memcpy(rotation(), view_state.home_rotation, sizeof view_state.home_rotation);
+    std::memcpy(rotation(), view_rotation.home_rotation, sizeof view_rotation.home_rotation);
     rotation_changed();
 }
 

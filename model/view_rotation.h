@@ -5,8 +5,16 @@
 
 struct ViewRotationState {
     bool preset_notice_shown = false;   // the preset form's notice, once a run
+    // The knot's orientation on screen, 16 doubles in OpenGL's column order;
+    // knot files store it, the camera lays it over its own transform.
+    double knot_rotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // What every "reset" of the rotation returns to.
+    double home_rotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 extern ViewRotationState view_rotation;
+
+// The knot rotation matrix.
+double* knot_rotation_matrix();
 
 // The shared operation behind most `rotate` forms; "identity" with nargs 1
 // puts the view back to the home orientation.

@@ -193,4 +193,7 @@ static void colour_command(COMMAND_ARGS) {
     print_component_rgb(c);
 }
 
-void register_colour_commands() { register_command("colour,color", colour_command); }
+void register_colour_commands() {
+    register_command("colour,color", colour_command);
+    interp.assign_background = assign_background_colour;
+}

@@ -19,6 +19,9 @@
 #include "render/tube.h"
 
 DrawState draw_state;
+// The knot model reads and sets the drawing-mode word through its display
+// link; it points there from the program's start, before any registrar runs.
+static const bool drawing_mode_linked = (display_link.drawing_mode = &draw_state.show_flags, true);
 
 // A component's own colour goes into the named material (diffuse, and a
 // fifth of it as ambient) before the component is drawn.
@@ -655,8 +658,8 @@ static void reset_drawing() {
 void register_draw_commands() {
     register_command("mode", mode_command);
     add_reset_hook(reset_drawing, "drawing");
+    (void)drawing_mode_linked;
+    display_link.recolour_components = spread_hues_into_components;
+    display_link.measure_tube_twists = compute_tube_twists;
 }
 
-void drawstyle_avoid_tubes() {
-    if (draw_state.show_flags & kShowSmoothTubes) draw_state.show_flags = 18;
-}

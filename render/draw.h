@@ -7,18 +7,7 @@
 
 #include <cstdint>
 
-// Bits of the drawing-mode word.
-enum : uint32_t {
-    kShowSmoothTubes = 0x1,
-    kShowCylinders = 0x2,
-    kShowJoinedCylinders = 0x4,
-    kShowLines = 0x8,
-    kShowBeads = 0x10,
-    kShowForces = 0x40,
-    kShowFrenetTubes = 0x200,
-    kShowMeshTubes = 0x800000,
-    kShowVelocities = 0x3000000,
-};
+#include "model/display_link.h"
 
 struct DirtSnapshot {
     static constexpr int kValues = 36;
@@ -67,8 +56,5 @@ void draw_open_tube_end(int which, int component);
 // Writes the letters of the set bits among s c b p l C D S E q; dst holds
 // at least 11 bytes.
 void show_flags_string(char* dst);
-// Lattice knots look wrong as smooth tubes: with the smooth-tube bit set,
-// the whole mode becomes cylinders and beads (18).
-void drawstyle_avoid_tubes();
 
 void register_draw_commands();    // mode

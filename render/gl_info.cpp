@@ -7,8 +7,8 @@
 #include "core/messages.h"
 #include "core/util/vec3.h"
 #include "core/values.h"
-#include "ui/camera.h"
-#include "ui/windows.h"
+#include "model/view_rotation.h"
+#include "core/view_hooks.h"
 
 GlInfoState gl_info_state;
 

@@ -8,11 +8,11 @@
 #include "render/colours.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/values.h"
 #include "render/materials.h"
-#include "ui/windows.h"
+#include "core/view_hooks.h"
+#include "render/placeholders.h"
 
 LightingState lighting;
 

@@ -10,12 +10,12 @@
 #include "render/scene.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/values.h"
-#include "ui/windows.h"
+#include "core/view_hooks.h"
+#include "render/placeholders.h"
 
 namespace {
 

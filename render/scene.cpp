@@ -12,16 +12,14 @@
 #include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/values.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
 #include "render/lighting.h"
 #include "render/materials.h"
-#include "ui/camera.h"
-#include "ui/interaction.h"
-#include "ui/windows.h"
+#include "model/view_rotation.h"
+#include "core/view_hooks.h"
 
 SceneHooks scene_hooks;
 SceneState scene;
@@ -183,7 +181,7 @@ void init_graphics() {
     gl_check_error("init_graphics d");
     gl_check_error("init_graphics e");
     // The default perspective and eye of the camera.
-    camera_initial_setup();
+    if (scene_hooks.initial_camera) scene_hooks.initial_camera();
     gl_check_error("init_graphics f");
     gl_check_error("init_graphics g");
     materials_build();

@@ -1,3 +1,5 @@
+#include "render/placeholders.h"
+#include "ui/placeholders.h"
 #include "ui/camera.h"
 
 #include <GL/freeglut.h>
@@ -11,11 +13,10 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
-#include "core/reset.h"
 #include "core/startup.h"
 #include "core/values.h"
+#include "model/display_link.h"
 #include "model/reset_hooks.h"
 #include "render/draw.h"
 #include "render/scene.h"
@@ -30,7 +31,6 @@ static bool view_gl() { return graphics_enabled() && windows.records[0].open; }
 
 static bool stereo_owns_projection() { return startup.quad_stereo || anaglyph_flag; }
 
-double* knot_rotation_matrix() { return view_state.knot_rotation; }
 
 // out = a x b in OpenGL's column order; out may be a or b.
 static void multiply(double* out, const double* a, const double* b) {
@@ -55,7 +55,7 @@ void update_projection_cache() {
         std::memcpy(m, v.base_modelview, sizeof m);
         double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, params.trx, params.try_, params.trz, 1};
         multiply(m, m, t);
-        multiply(m, m, v.knot_rotation);
+        multiply(m, m, view_rotation.knot_rotation);
         double s[16] = {};
         s[0] = params.scale * scene.nonprop[0];
         s[5] = params.scale * scene.nonprop[1];
@@ -385,7 +385,7 @@ static void view_command(COMMAND_ARGS) {
         s.translation[1] = params.try_;
         s.translation[2] = params.trz;
         s.show_flags = draw_state.show_flags;
-        std::memcpy(s.rotation, v.knot_rotation, sizeof s.rotation);
+        std::memcpy(s.rotation, view_rotation.knot_rotation, sizeof s.rotation);
         v.stack.push_back(s);
     } else if (std::strcmp(words[1], "pop") == 0) {
         if (v.stack.empty()) return complain("!no view to pop");
@@ -399,7 +399,7 @@ static void view_command(COMMAND_ARGS) {
         params.try_ = s.translation[1];
         params.trz = s.translation[2];
         draw_state.show_flags = s.show_flags;
-        std::memcpy(v.knot_rotation, s.rotation, sizeof s.rotation);
+        std::memcpy(view_rotation.knot_rotation, s.rotation, sizeof s.rotation);
         v.cache_state = 1;
         params.dirty = 1;
     } else if (std::strcmp(words[1], "matrix") == 0 && nargs == 7) {
@@ -407,7 +407,7 @@ static void view_command(COMMAND_ARGS) {
         const double* b = &rvals[4];
         double w[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
                        a[0] * b[1] - a[1] * b[0]};
-        double* m = v.knot_rotation;
+        double* m = view_rotation.knot_rotation;
         for (int col = 0; col < 3; col++) {
             m[col * 4 + 0] = a[col];
             m[col * 4 + 1] = b[col];
@@ -437,15 +437,17 @@ static void vpunproject_command(COMMAND_ARGS) {
 // After `reset` the knot is seen from the default eye, in the default
 // perspective and the home orientation.
 static void reset_camera() {
-    std::memcpy(view_state.knot_rotation, view_state.home_rotation, sizeof view_state.knot_rotation);
+    std::memcpy(view_rotation.knot_rotation, view_rotation.home_rotation, sizeof view_rotation.knot_rotation);
     // After `reset keepview` every reset leaves the projection alone.
-    if (reset_state.keep_view) return;
+    if (view_state.keep_on_reset) return;
     view_state.projection_type = 2;
     camera_initial_setup();
 }
 
 void register_view_commands() {
     add_reset_hook(reset_camera, "camera");
+    display_link.view_changed = [] { view_state.cache_state = 1; };
+    display_link.project_to_window = project_to_window;
     register_command("lookat,look", lookat_command);
     register_command("perspective,persp", perspective_command);
     register_command("orthographic,ortho", orthographic_command);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "model/view_rotation.h"
+
 struct SavedView {
     double vscale = 0, sradius = 0, cradius = 0, bradius = 0;
     double translation[3] = {0, 0, 0};
@@ -18,9 +20,6 @@ struct SavedView {
 
 struct ViewState {
     double base_modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    double knot_rotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    // What every "reset" of the rotation returns to.
-    double home_rotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int projection_type = 2;     // 1 orthographic, 2 perspective
     int projection_choice = 2;   // what the panel's projection radio shows
     double saved_fov = -1, saved_near = -1, saved_far = -1;
@@ -31,6 +30,7 @@ struct ViewState {
     int fov_coupling = 2;           // 1 uncoupled, 2 coupled
     double reference_fov = 60, reference_distance = 8;
     bool panel_controls_active = true;
+    bool keep_on_reset = false;     // `reset keepview`: every reset keeps the projection
     // 0 fresh; 1 rebuild the modelview from the camera and the knot
     // transform; 2 take OpenGL's current modelview as it is.
     int cache_state = 1;
@@ -41,8 +41,6 @@ struct ViewState {
 };
 extern ViewState view_state;
 
-// The knot rotation matrix, 16 doubles in OpenGL's column order.
-double* knot_rotation_matrix();
 
 void update_projection_cache();
 void world_to_window(double* out, const double* p);

@@ -1,3 +1,4 @@
+#include "ui/placeholders.h"
 #include "ui/console.h"
 
 #include <GL/freeglut.h>
@@ -10,8 +11,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
-#include "core/function_keys.h"
+#include "ui/function_keys.h"
 #include "core/startup.h"
 #include "core/registry.h"
 #include "core/shutdown.h"
@@ -477,4 +477,19 @@ static void wincom_command(COMMAND_ARGS) {
 
 void prepare_command_line_editor() { command_window_key(1); }
 
-void register_console_commands() { register_command("wincom", wincom_command); }
+static void fullscreen_command(COMMAND_ARGS) { toggle_fullscreen(words[1]); }
+
+static void bindkey_command(COMMAND_ARGS) { bindkey_core(words[1], words[2], nargs); }
+
+void register_fullscreen_commands() {
+    register_command("fullscreen,full", fullscreen_command);
+    register_command("bindkey,bind", bindkey_command, kEffectDefinesBindings);
+}
+
+void register_console_commands() {
+    register_command("wincom", wincom_command);
+    // Screen text goes to the console (which writes to standard output until
+    // the command window opens), and listings switch its column layout.
+    set_screen_writer(console_write);
+    channels.set_column_layout = [](bool on) { console.column_layout = on; };
+}

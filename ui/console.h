@@ -76,4 +76,5 @@ void toggle_fullscreen(const char* word);
 // Start-up: Control-A, which shows the prompt on the edit line.
 void prepare_command_line_editor();
 
-void register_console_commands();   // wincom
+void register_console_commands();     // wincom
+void register_fullscreen_commands();  // fullscreen, bindkey   // wincom

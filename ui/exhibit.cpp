@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/registry.h"
 #include "core/scripts.h"
+#include "core/timed_commands.h"
 #include "core/values.h"
 #include "ui/windows.h"
 
@@ -88,4 +89,12 @@ static void abcd_command(COMMAND_ARGS) { message_printf("%d %d\n", 0, 0); }
 void register_exhibit_commands() {
     register_command("abcd", abcd_command);
     register_command("exhibit", exhibit_command, kEffectDefinesBindings);   // interrupt and restart actions
+    timed.before_firing = [] {
+        post_view_redisplay();
+        exhibit.interrupt_armed = 1;
+        if (channels.exhibit) exhibit_before_timed_command();
+    };
+    timed.after_firing = [] {
+        if (channels.exhibit) exhibit_after_timed_command();
+    };
 }

@@ -1,3 +1,4 @@
+#include "ui/placeholders.h"
 #include "ui/interaction.h"
 
 #include <GL/freeglut.h>
@@ -9,7 +10,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/values.h"
@@ -31,7 +31,7 @@ static void passive_motion_glut(int x, int y) {
     if (interaction.passive_hook) interaction.passive_hook(x, glutGet(GLUT_WINDOW_HEIGHT) - y);
 }
 
-void set_interaction_mode(int mode) {
+static void install_interaction_mode(int mode) {
     InteractionState& s = interaction;
     s.mode = mode;
     if (!view_gl()) return;
@@ -284,4 +284,5 @@ static void reset_idle() {
 void register_idle_commands() {
     register_command("idle,idlefunc", idle_command, kEffectDefinesBindings);   // a line run at every idle call
     add_reset_hook(reset_idle, "idle command");
+    view_hooks.set_interaction_mode = install_interaction_mode;
 }

@@ -4,6 +4,8 @@
 // layer.
 #pragma once
 
+#include "core/view_hooks.h"
+
 #include <string>
 
 struct InteractionState {
@@ -46,7 +48,6 @@ struct InteractionState {
 };
 extern InteractionState interaction;
 
-void set_interaction_mode(int mode);
 void run_idle_command();
 void set_idle_command(const char* word, int count);
 void set_glut_idle(void (*function)());

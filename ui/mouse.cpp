@@ -1,4 +1,5 @@
 #include "core/util/vec3.h"
+#include "ui/placeholders.h"
 #include "ui/mouse.h"
 
 #include <GL/freeglut.h>
@@ -7,9 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/history.h"
+#include "ui/history.h"
 #include "core/messages.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/util/numeric.h"
@@ -111,7 +111,7 @@ static void axis_drag_begin(int x) {
     MouseTrackState& m = mouse_track;
     show_drag_cursor();
     post_view_redisplay();
-    std::memcpy(m.saved_rotation, view_state.knot_rotation, sizeof m.saved_rotation);
+    std::memcpy(m.saved_rotation, view_rotation.knot_rotation, sizeof m.saved_rotation);
     m.press_x = x;
 }
 
@@ -120,9 +120,9 @@ static void axis_drag(int x) {
     double r[16];
     mat4_rotation(r, 0.5 * (x - m.press_x), m.axis);
     if (m.axis_mode == 1)
-        mat4_product(view_state.knot_rotation, m.saved_rotation, r);
+        mat4_product(view_rotation.knot_rotation, m.saved_rotation, r);
     else
-        mat4_product(view_state.knot_rotation, r, m.saved_rotation);
+        mat4_product(view_rotation.knot_rotation, r, m.saved_rotation);
     view_state.cache_state = 1;
     post_view_redisplay();
 }
@@ -244,7 +244,7 @@ void mouse_motion(int x, int y) {
     if (m.pull_bead_to_point && m.pull_bead_to_point(x, y)) return;
     if (m.drag_kind == 0 && m.rotate) {
         if (m.axis_mode == 0) {
-            trackball_step(view_state.knot_rotation, x, y);
+            trackball_step(view_rotation.knot_rotation, x, y);
             view_state.cache_state = 1;
             post_view_redisplay();
         } else {

@@ -1,9 +1,9 @@
+#include "ui/placeholders.h"
 #include "ui/text.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "ui/console.h"
 

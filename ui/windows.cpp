@@ -1,3 +1,5 @@
+#include "render/placeholders.h"
+#include "ui/placeholders.h"
 #include "ui/windows.h"
 
 #include <GL/freeglut.h>
@@ -14,7 +16,6 @@
 #include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
@@ -24,6 +25,7 @@
 #include "core/util/strings.h"
 #include "core/values.h"
 #include "dynamics/relax.h"
+#include "render/draw.h"
 #include "render/scene.h"
 #include "ui/camera.h"
 #include "ui/window_commands.h"
@@ -46,7 +48,10 @@ static void set_record_name(WindowRecord& record, const char* name) {
     snprintf(record.name, sizeof record.name, "%s", name);
 }
 
+static void install_view_hooks();
+
 void init_window_records() {
+    install_view_hooks();
     for (int k = 0; k < kWindowRecords; k++) {
         windows.records[k] = WindowRecord();
         char name[32];
@@ -57,14 +62,14 @@ void init_window_records() {
                      {"command", 2}, {"monitor", 2}, {"all", kAllWindows}};
 }
 
-bool graphics_enabled() { return channels.graphics && windows.glut_ready; }
+static bool glut_is_ready() { return windows.glut_ready; }
 
 static bool window_exists(int index) {
     return index >= 0 && index < kWindowRecords && windows.records[index].open &&
            windows.records[index].glut_id != kNoWindow;
 }
 
-void make_view_current() {
+static void make_view_window_current() {
     if (graphics_enabled() && window_exists(0)) glutSetWindow(windows.records[0].glut_id);
 }
 
@@ -162,19 +167,12 @@ void record_window_geometry() {
     if (current) glutSetWindow(current);
 }
 
-void post_window_redisplay(int index) {
-    if (index == 0) params.dirty = 1;
+// The knot's dirty mark is set by the caller (core/view_hooks.cpp).
+static void post_glut_redisplay(int index) {
     if (!graphics_enabled() || !window_exists(index)) return;
     glutSetWindow(windows.records[index].glut_id);
     glutPostRedisplay();
     if (index != 0) make_view_current();
-}
-
-void post_view_redisplay() {
-    params.dirty = 1;
-    if (!graphics_enabled() || !window_exists(0)) return;
-    glutSetWindow(windows.records[0].glut_id);
-    glutPostRedisplay();
 }
 
 void post_view_redisplay(int, int) { post_view_redisplay(); }
@@ -392,17 +390,17 @@ void open_other_windows() {
     }
 }
 
-void view_window_size(int* width, int* height) {
+static void view_record_size(int* width, int* height) {
     *width = windows.records[0].width;
     *height = windows.records[0].height;
 }
 
-void screen_size(int* width, int* height) {
+static void screen_pixels(int* width, int* height) {
     *width = graphics_enabled() ? screen_width(0) : 0;
     *height = graphics_enabled() ? screen_height(0) : 0;
 }
 
-void gl_finish_view() {
+static void finish_view_window() {
     if (!graphics_enabled() || !window_exists(0)) return;
     make_view_current();
     glFinish();
@@ -571,6 +569,21 @@ static void resize_command(COMMAND_ARGS) {
 }
 
 static void cursor_command(COMMAND_ARGS) { set_cursor_mode(ivals[0], nargs); }
+
+// What the lower layers ask of the view window goes to the window records
+// from here on.
+static void install_view_hooks() {
+    view_hooks.glut_ready = glut_is_ready;
+    view_hooks.make_current = make_view_window_current;
+    view_hooks.post_redisplay = post_glut_redisplay;
+    view_hooks.finish = finish_view_window;
+    view_hooks.window_size = view_record_size;
+    view_hooks.screen_size = screen_pixels;
+    scene_hooks.initial_camera = camera_initial_setup;
+    view_hooks.redraw_if_dirty = [] {
+        if (check_for_dirt()) post_view_redisplay();
+    };
+}
 
 void register_window_commands() {
     register_command("cursor", cursor_command);

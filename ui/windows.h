@@ -6,6 +6,8 @@
 // but take part in every loop over the table.
 #pragma once
 
+#include "core/view_hooks.h"
+
 #include <map>
 #include <string>
 
@@ -49,7 +51,6 @@ extern WindowState windows;
 // Start-up: the ten records and the name map, before any window opens.
 void init_window_records();
 // True when the program runs with windows and GLUT is up.
-bool graphics_enabled();
 
 // GLUT start: initialise GLUT, keep the process alive when a window is
 // closed (the close goes through exit_program instead), and let the timed
@@ -67,12 +68,9 @@ void window_closed();
 void open_view_window(int flag = 0);
 void open_other_windows();
 void open_command_window();
-void make_view_current();
 
 int window_index_by_name(const char* name, bool quiet);
 void record_window_geometry();
-void post_window_redisplay(int index);
-void post_view_redisplay();
 void post_view_redisplay(int, int);    // the widget-callback form
 void post_redisplay();
 void resize_window_record(int index, int width, int height, int x, int y, int count);
@@ -82,9 +80,6 @@ void root_subwindow_rect(int which, int* x, int* y, int* w, int* h);
 void reshape_view_window(int width, int height);
 void reshape_root_window(int width, int height);
 void save_window_layout(int mode, const char* name, int count);
-void view_window_size(int* width, int* height);
-void screen_size(int* width, int* height);
 // Waits until the view window's drawing is done.
-void gl_finish_view();
 
 void register_window_commands();   // cursor, resize and the window arrangement commands

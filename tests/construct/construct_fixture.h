@@ -12,6 +12,7 @@
 #include "../model/arena_fixture.h"
 #include "construct/torus.h"
 #include "core/interpreter.h"
+#include "app/registrars.h"
 #include "core/registry.h"
 
 using P3 = std::array<double, 3>;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "construct_fixture.h"
-#include "core/placeholders.h"
+#include "model/utility_sphere.h"
 
 namespace {
 

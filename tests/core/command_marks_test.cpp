@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/registrars.h"
 #include "core/files.h"
 #include "core/home.h"
 #include "core/interpreter.h"
@@ -181,10 +182,8 @@ TEST(CommandMarks, no_command_in_a_knot_files_line_touches_files_folders_or_path
     const std::vector<std::string> lines = argument_lines(root);
 
     // One run per command, not per alias: an alias list names one command.
-    std::set<std::string> seen_lists;
     int commands = 0;
-    for (const CommandRecord* record : all_commands()) {
-        if (!seen_lists.insert(record->aliases).second) continue;
+    for (const std::string& name : registered_command_names()) {
         ++commands;
         const auto before = snapshot(root, skipped);
         int fds[2];
@@ -193,7 +192,7 @@ TEST(CommandMarks, no_command_in_a_knot_files_line_touches_files_folders_or_path
         const pid_t child = fork();
         if (child == 0) {
             close(fds[0]);
-            run_as_embedded_lines(record->name, lines, root, fds[1]);
+            run_as_embedded_lines(name, lines, root, fds[1]);
         }
         close(fds[1]);
         std::string report;
@@ -204,10 +203,10 @@ TEST(CommandMarks, no_command_in_a_knot_files_line_touches_files_folders_or_path
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "`" << record->name << "' ended its run abnormally (status " << status << ")";
+            << "`" << name << "' ended its run abnormally (status " << status << ")";
         EXPECT_EQ(report, "") << report;
         const std::string changed = differences(before, snapshot(root, skipped));
-        EXPECT_EQ(changed, "") << "`" << record->name << "' in a knot file's command line:\n" << changed;
+        EXPECT_EQ(changed, "") << "`" << name << "' in a knot file's command line:\n" << changed;
         if (!changed.empty()) make_files();   // so that the next command is judged alone
     }
     EXPECT_GT(commands, 150);

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "app/registrars.h"
 #include "core/registry.h"
 #include "core/startup.h"
 #include "tests/shown_output.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/parameters.h"
-#include "links/capture.h"
+#include "core/capture.h"
 #include "tests/shown_output.h"
 
 TEST(Messages, repeat_filter_compares_the_leading_characters) {

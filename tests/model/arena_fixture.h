@@ -64,6 +64,7 @@ inline std::vector<Point3> square_points(double side = 1) {
 
 
 #include "core/interpreter.h"
+#include "app/registrars.h"
 #include "core/registry.h"
 
 // Runs one command line through the interpreter, as typed, and returns what

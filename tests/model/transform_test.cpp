@@ -8,7 +8,6 @@
 #include "geometry_fixture.h"
 #include "model/geometry.h"
 #include "model/reset_hooks.h"
-#include "core/placeholders.h"
 #include "core/util/random.h"
 #include "render/draw.h"
 

@@ -12,7 +12,6 @@
 #include "render/scene.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/startup.h"
 #include "render/geometry_sink.h"
 #include "render/lighting.h"

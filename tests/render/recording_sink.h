@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/parameters.h"
+#include "app/registrars.h"
 #include "core/registry.h"
 #include "model/arena.h"
 #include "render/draw.h"

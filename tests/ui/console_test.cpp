@@ -8,6 +8,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "app/registrars.h"
 #include "core/registry.h"
 
 namespace {

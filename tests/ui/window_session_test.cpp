@@ -370,3 +370,15 @@ TEST_F(WindowSession, render_state_commands_report_with_a_window) {
 }
 
 }  // namespace
+
+// A desktop start runs the installation's upgrade script a second after the
+// windows open; the installation ships it, so nothing is complained about.
+TEST_F(WindowSession, a_windowed_start_prints_no_warning) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-log", "-start", "tfunc 1.6 \"exit force\""}));
+    ASSERT_TRUE(server.wait_for_window(kCommand));
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    std::string log = yw.log();
+    EXPECT_EQ(log.find("***"), std::string::npos) << log;
+    EXPECT_NE(log.find("Exiting Yarnwork"), std::string::npos) << log;
+}

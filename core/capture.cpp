@@ -1,4 +1,4 @@
-#include "links/capture.h"
+#include "core/capture.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "core/reset.h"
+#include "app/reset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/reset.h"
+#include "app/reset.h"
 
 #include <GL/freeglut.h>
 
@@ -10,11 +10,11 @@
 #include "core/conditions.h"
 #include "core/files.h"
 #include "core/frames.h"
-#include "core/function_keys.h"
+#include "ui/function_keys.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/timers.h"
@@ -22,7 +22,7 @@
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "model/arena.h"
-#include "model/components.h"
+#include "construct/components.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
 #include "model/reset_hooks.h"
@@ -38,6 +38,8 @@
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/windows.h"
+#include "render/placeholders.h"
+#include "ui/placeholders.h"
 
 ResetState reset_state;
 
@@ -50,7 +52,7 @@ static void reset_view_window_drawing() {
     glutPassiveMotionFunc(nullptr);
     glEnable(GL_LIGHTING);
     glDisable(GL_SCISSOR_TEST);
-    if (!reset_state.keep_view) {
+    if (!view_state.keep_on_reset) {
         int width = 0, height = 0;
         view_window_size(&width, &height);
         glViewport(0, 0, width, height);
@@ -114,7 +116,7 @@ static void full_reset(bool delete_all, bool clean) {
 
     if (graphics) {
         set_clear_colour_cached(params.background);
-        if (!reset_state.keep_view) camera_initial_setup();
+        if (!view_state.keep_on_reset) camera_initial_setup();
         spread_component_hues();
         lights_reset();
         glEnable(GL_LIGHTING);
@@ -137,7 +139,7 @@ static void full_reset(bool delete_all, bool clean) {
 
 void reset_program(const char* word) {
     if (abbrev_match(word, "keepview")) {
-        reset_state.keep_view = true;
+        view_state.keep_on_reset = true;
         puts("not allowing change of view parameters in reset");
         fflush(stdout);
         return;

@@ -1,4 +1,4 @@
-#include "core/demo.h"
+#include "ui/demo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/components.h"
+#include "construct/components.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <random>
 
-#include "arena_check.h"
-#include "arena_fixture.h"
+#include "../model/arena_check.h"
+#include "../model/arena_fixture.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "core/history.h"
+#include "ui/placeholders.h"
+#include "ui/history.h"
 
 #include <cstdio>
 
@@ -7,7 +8,6 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "core/registry.h"
 #include "core/values.h"
 #include "model/knot_memory.h"

@@ -42,3 +42,4 @@ void close_exhibit_log();
 
 // Registered first by register_timed_commands.
 void demo_command(COMMAND_ARGS);
+void register_demo_command();

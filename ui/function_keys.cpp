@@ -1,4 +1,4 @@
-#include "core/function_keys.h"
+#include "ui/function_keys.h"
 
 #include <cstring>
 #include <string>

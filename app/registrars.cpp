@@ -4,29 +4,33 @@
 // line names its position in that order and the first names it registers;
 // positions without a call belong to modules not built yet, whose commands
 // stay unknown until they land.
+#include "app/registrars.h"
 #include "construct/construct.h"
 #include "core/aliases.h"
-#include "core/core_commands.h"
+#include "app/core_commands.h"
 #include "core/executor.h"
 #include "core/frames.h"
-#include "core/history.h"
+#include "ui/history.h"
 #include "core/home.h"
 #include "core/internal_files.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
+#include "app/placeholders.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
 #include "core/timed_commands.h"
+#include "core/timers.h"
 #include "core/util_commands.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "model/info_commands.h"
 #include "core/version.h"
-#include "model/components.h"
+#include "construct/components.h"
+#include "model/arena_queries.h"
 #include "model/geometry.h"
 #include "model/knot_workbench.h"
+#include "model/meta.h"
 #include "model/measure_hausdorff.h"
 #include "model/sequence.h"
 #include "model/transform.h"
@@ -36,9 +40,11 @@
 #include "render/materials.h"
 #include "ui/camera.h"
 #include "ui/console.h"
+#include "ui/demo.h"
 #include "ui/exhibit.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
+#include "ui/placeholders.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 #include "render/colours.h"
@@ -78,7 +84,10 @@ void init_commands() {
     //  27: energy distance
     //  28: entangling
     //  29: eqclass
-    register_timed_commands();          //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
+    register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
+    register_timed_commands();
+    register_timer_commands();
+    register_fullscreen_commands();
     register_exhibit_commands();        //  31: abcd exhibit
     //  32: export slout
     //  33: bssdl fog
@@ -103,7 +112,8 @@ void init_commands() {
     //  52: lua (called five times in a row)
     //  53: map
     //  54: menu
-    register_alias_meta_commands();     //  55: alias meta
+    register_alias_commands();          //  55: alias meta
+    register_meta_command();
     //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
@@ -154,6 +164,7 @@ void init_commands() {
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv
     // 104: txt (called four times in a row)
+    register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
     // 107: video
@@ -168,6 +179,7 @@ void init_commands() {
     // 114: dna worm
     // 115: crossing lnknum dowker writhe homfly gauss clwrithe
     // 116: xsection
-    register_placeholder_commands();    // quiet stand-ins composed by start-up and reset
+    register_display_now_command();     // disp, the stand-in of the display commands
+    register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear
 }

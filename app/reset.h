@@ -5,8 +5,8 @@
 
 #include "core/registry.h"
 
+// `reset keepview` sets the camera's keep_on_reset, which no reset clears.
 struct ResetState {
-    bool keep_view = false;   // set by `reset keepview`, never cleared
     double nonprop_permanent[3] = {1.0, 1.0, 1.0};
 };
 extern ResetState reset_state;

@@ -1,14 +1,15 @@
 // The core registrar: the small commands of the interpreter's own modules,
 // registered together in their fixed order. Their handlers live with the
 // modules that own them.
-#include "core/core_commands.h"
+#include "app/core_commands.h"
 
-#include "core/function_keys.h"
+#include "ui/function_keys.h"
 #include "core/home.h"
 #include "core/record.h"
 #include "core/registry.h"
-#include "core/reset.h"
+#include "app/reset.h"
 #include "core/scripts.h"
+#include "core/view_hooks.h"
 #include "model/knot_memory.h"
 #include "render/gl_info.h"
 
@@ -30,4 +31,5 @@ void register_core_commands() {
     register_command("GLinfo", glinfo_command);
     register_command("echo", echo_command);
     register_command("NONPROP", nonprop_command);
+    view_hooks.hardware_accumulation_buffer = hardware_accumulation_buffer;
 }

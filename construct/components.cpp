@@ -1,4 +1,4 @@
-#include "model/components.h"
+#include "construct/components.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,6 @@
 #include "core/files.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/placeholders.h"
 #include "model/load.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
@@ -25,6 +24,8 @@
 #include "model/knot_memory.h"
 #include "model/refine.h"
 #include "render/tube.h"
+#include "invariants/placeholders.h"
+#include "tangles/placeholders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/history.h"
+#include "ui/history.h"
 
 #include <gtest/gtest.h>
 

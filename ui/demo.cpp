@@ -1,4 +1,4 @@
-#include "core/demo.h"
+#include "ui/demo.h"
 
 #include <GL/freeglut.h>
 
@@ -11,7 +11,6 @@
 #include "core/clock.h"
 #include "core/conditions.h"
 #include "core/messages.h"
-#include "core/placeholders.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/util/numeric.h"
@@ -219,4 +218,9 @@ void demo_command(COMMAND_ARGS) {
     } else {
         complain("!Wrong number of arguments.");
     }
+}
+
+void register_demo_command() {
+    // queues demo scripts and writes the exhibit log
+    register_command("demo", demo_command, kEffectDefinesBindings | kEffectWritesFiles);
 }

@@ -1,0 +1,3 @@
+#include "model/utility_sphere.h"
+
+UtilitySphere utility_sphere;
