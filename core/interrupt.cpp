@@ -90,6 +90,8 @@ void begin_work_budget(double seconds) {
     interrupts.budget_end = elapsed_time() + (seconds > 0 ? seconds : 0);
 }
 
+double work_budget_end() { return interrupts.budget_running ? interrupts.budget_end : 0; }
+
 bool end_work_budget() {
     const bool spent = interrupts.budget_spent;
     interrupts.budget_running = false;

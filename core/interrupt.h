@@ -47,3 +47,7 @@ void report_interrupt();
 // whether the budget was used up. Budgets do not nest.
 void begin_work_budget(double seconds);
 bool end_work_budget();
+// The run-clock time the running budget ends, 0 when none runs: work that
+// goes on after the budgeted line has returned (a relaxation in the idle
+// loop) keeps to it.
+double work_budget_end();

@@ -287,6 +287,7 @@ void relax_start_steps(int n) {
         relax.relaxing = 1;
         if (check_bead_limit()) return;
         relax.steps_left = n;
+        relax.budget_end = work_budget_end();
         undo_checkpoint();
         set_interaction_mode(1);
     } else {
@@ -300,6 +301,7 @@ void relax_start_fps_limited(int n) {
     if (relax_handled_without_idle(n)) return;
     relax.relaxing = 1;
     relax.steps_left = std::max(n, 1);
+    relax.budget_end = work_budget_end();
     set_interaction_mode(13);
 }
 
@@ -311,14 +313,25 @@ void relax_start_idle(int n) {
         return;
     }
     relax.steps_left = n;
+    relax.budget_end = work_budget_end();
     undo_checkpoint();
     set_interaction_mode(1);
 }
 
-// The idle loop is a safe point too: an interrupted run ends as a finished
-// one does.
-void relax_idle_func() {
+// The idle loop is a safe point too: a run that was interrupted, or that a
+// knot file's line started and whose budget is used up, ends as a finished
+// run does.
+static void check_idle_run() {
     if (work_interrupted()) relax.relaxing = 0;
+    if (relax.budget_end > 0 && relax.relaxing && elapsed_time() > relax.budget_end) {
+        relax.relaxing = 0;
+        complain("the relaxation started by a knot file's command line was stopped at the end of its budget");
+    }
+    if (!relax.relaxing) relax.budget_end = 0;
+}
+
+void relax_idle_func() {
+    check_idle_run();
     const int old = relax.steps_left--;
     if (old >= 1 && relax.relaxing) {
         relax_step();
@@ -328,7 +341,7 @@ void relax_idle_func() {
 }
 
 void relax_idle_step() {
-    if (work_interrupted()) relax.relaxing = 0;
+    check_idle_run();
     const int old = relax.steps_left--;
     if (old >= 1 && relax.relaxing) {
         const double due = relax.last_frame + relax.frame_interval;

@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/knot_file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -251,25 +252,6 @@ TEST(Interrupt, ending_signals_exit_in_order_and_remove_the_scratch_folder) {
     }
 }
 
-namespace {
-
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-
-// A native knot file of one closed three-bead component whose command-line
-// section holds LINE.
-std::string knot_file_with_line(const std::string& line) {
-    auto f32 = [](float x) {
-        uint32_t bits;
-        memcpy(&bits, &x, 4);
-        return be32(bits);
-    };
-    const std::string coordinates = f32(0) + f32(0) + f32(0) + f32(1) + f32(0) + f32(0) + f32(0) + f32(1) + f32(0);
-    return std::string("Yarnwork 1.0  \f\n", 16) + "COMM" + be32(static_cast<uint32_t>(line.size())) + line +
-           "comp" + "Attr" + be32(1) + "LOCF" + be32(36) + coordinates + "endf\n\n\n\n";
-}
-
-}  // namespace
-
 // A knot file's command line runs under a time budget: the work it starts
 // stops when the budget is used up, with a warning, and the load finishes.
 TEST(KnotFileBudget, long_work_of_an_embedded_line_stops_and_the_load_finishes) {
@@ -278,7 +260,7 @@ TEST(KnotFileBudget, long_work_of_an_embedded_line_stops_and_the_load_finishes) 
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         LiveProgram yw;
-        yw.write_file("f.k", knot_file_with_line(line));
+        yw.write_file("f.k", knot_bytes::file_with_line(line));
         ASSERT_TRUE(yw.start({"-par", "comm-budget", "0.3"}));
         yw.send("load f.k\necho loaded\nparam nbeads\n");
         std::string during;
@@ -296,8 +278,8 @@ TEST(KnotFileBudget, long_work_of_an_embedded_line_stops_and_the_load_finishes) 
 
 TEST(KnotFileBudget, a_file_cannot_widen_the_budget_of_later_files) {
     LiveProgram yw;
-    yw.write_file("wide.k", knot_file_with_line("comm-budget = 100000"));
-    yw.write_file("long.k", knot_file_with_line("go Infinity"));
+    yw.write_file("wide.k", knot_bytes::file_with_line("comm-budget = 100000"));
+    yw.write_file("long.k", knot_bytes::file_with_line("go Infinity"));
     ASSERT_TRUE(yw.start({"-par", "comm-budget", "0.3"}));
     yw.send("load wide.k\nparam comm-budget\nload long.k\necho loaded\n");
     ASSERT_TRUE(yw.wait_for("comm-budget = 0.300000\n"));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "tests/knot_file_bytes.h"
 #include "tests/ui/x_session.h"
 
 namespace {
@@ -23,6 +24,24 @@ std::vector<long> iterations(const std::string& text) {
     for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
         values.push_back(std::stol((*it)[1]));
     return values;
+}
+
+// Waits for MARKER in the output, then for three iteration counts the timer
+// shows after it, and expects them to stand still at a count above 0: the
+// relaxation ran, and no longer runs.
+void expect_relaxation_stopped_after(const Program& yw, const std::string& marker) {
+    size_t at = std::string::npos;
+    ASSERT_TRUE(xtest::wait_until([&] {
+        at = yw.output().find(marker);
+        return at != std::string::npos;
+    })) << yw.output();
+    std::vector<long> after;
+    ASSERT_TRUE(xtest::wait_until([&] {
+        after = iterations(yw.output().substr(at));
+        return after.size() >= 3;
+    })) << yw.output();
+    EXPECT_GT(after[0], 0);
+    EXPECT_EQ(after[0], after[2]);
 }
 
 }  // namespace
@@ -57,21 +76,23 @@ TEST_F(InterruptSession, ctrl_c_stops_relaxation_and_the_loop_lives_on_until_an_
         const std::string folder = found[1];
         xtest::pause_ms(1500);
         yw.signal(SIGINT);
-        size_t at = std::string::npos;
-        ASSERT_TRUE(xtest::wait_until([&] {
-            at = yw.output().find(" *** interrupted\n");
-            return at != std::string::npos;
-        })) << yw.output();
-        std::vector<long> after;
-        ASSERT_TRUE(xtest::wait_until([&] {
-            after = iterations(yw.output().substr(at));
-            return after.size() >= 3;
-        })) << yw.output();
-        EXPECT_GT(after[0], 0);
-        EXPECT_EQ(after[0], after[2]);   // the relaxation no longer runs
+        expect_relaxation_stopped_after(yw, " *** interrupted\n");
         yw.signal(SIGTERM);
         EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
         EXPECT_NE(yw.output().find("Exiting Yarnwork"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
     }
+}
+
+// With windows "go" in a knot file's line starts a run in the idle loop, which
+// goes on after the load: it keeps to the line's budget all the same.
+TEST_F(InterruptSession, a_relaxation_a_knot_file_starts_stops_at_the_end_of_its_budget) {
+    Program yw(server);
+    yw.write_file("f.k", knot_bytes::file_with_line("go"));
+    yw.write_file("start.yws", "load f.k\ntfunc 0.5 \"param iteration\" 51 repeat\n");
+    ASSERT_TRUE(yw.start({"-nomonitor", "-nopanel", "-par", "comm-budget", "1", "-start", "<start.yws"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    expect_relaxation_stopped_after(yw, " *** the relaxation started by a knot file's command line was stopped");
+    yw.signal(SIGTERM);
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
