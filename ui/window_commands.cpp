@@ -18,6 +18,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/values.h"
 #include "ui/camera.h"
 #include "ui/windows.h"
@@ -145,10 +146,10 @@ static void winfo_command(COMMAND_ARGS) {
         snprintf(line, sizeof line, "%d %d\n", sw, sh);
         message_out(line);
         if (nargs == 2) {
-            FILE* out = find_file_open(words[2], "w");
-            if (out) {
-                fputs(line, out);
-                fclose(out);
+            SafeFile out;
+            if (out.open(words[2])) {
+                fputs(line, out.stream());
+                out.finish(true);
             }
         }
         return;

@@ -14,15 +14,18 @@
 
 #include "core/files.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/util/strings.h"
 #include "core/values.h"
+#include "dynamics/relax.h"
 #include "render/draw.h"
 #include "render/scene.h"
 #include "ui/camera.h"
@@ -205,8 +208,22 @@ int set_display_mode(int mode) {
     return mode;
 }
 
+// Ctrl-C and the ending signals only set flags; a program waiting in the
+// main loop wakes this often to look at them. An interrupt ends the idle
+// loop's relaxation run as a finished run ends.
+constexpr unsigned kInterruptPollMs = 100;
+
+static void poll_interrupt(int) {
+    if (interrupt_pending()) {
+        relax.relaxing = 0;
+        report_interrupt();
+    }
+    glutTimerFunc(kInterruptPollMs, poll_interrupt, 0);
+}
+
 void glut_main_loop() {
     startup.main_loop_entered = 1;
+    glutTimerFunc(kInterruptPollMs, poll_interrupt, 0);
     glutMainLoop();
     exit_program();
 }
@@ -592,14 +609,14 @@ void save_window_layout(int mode, const char* name, int) {
         file = name && name[0] ? name : "YWwinfo";
         if (!str_ends_with(str_lower(file), ".yws")) file += ".yws";
     }
-    FILE* out = find_file_open(file.c_str(), "w");
-    if (!out) return;
+    SafeFile out;
+    if (!out.open(file)) return;
     for (int k = kWindowRecords - 1; k >= 0; k--) {
         const WindowRecord& r = windows.records[k];
         if (!r.open) continue;
-        fprintf(out, "resize %s %d %d %d %d\n", r.name, r.width, r.height, r.x, r.y);
+        fprintf(out.stream(), "resize %s %d %d %d %d\n", r.name, r.width, r.height, r.x, r.y);
     }
-    fclose(out);
+    if (!out.finish(true)) return;
     if (mode == 0)
         message_printf("Window layout saved to file `%s'.\n", file.c_str());
     else

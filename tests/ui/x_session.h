@@ -254,6 +254,10 @@ public:
         if (input_ >= 0) close(input_);
         input_ = -1;
     }
+    // Sends a signal to the running program, as Ctrl-C in its terminal would.
+    void signal(int number) const {
+        if (pid_ > 0) kill(pid_, number);
+    }
     // The exit status, or -1 when the program has not ended within the time.
     int wait_exit(int timeout_ms = 15000) {
         for (int waited = 0; waited < timeout_ms; waited += 50) {
