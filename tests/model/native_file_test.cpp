@@ -262,6 +262,8 @@ TEST_F(NativeFileTest, embedded_command_runs_after_the_load_and_may_not_touch_fi
         {"alias ls load", " *** `alias' is not allowed in a knot file's command line\n"},
         {"tfunc 1 echo x", " *** `tfunc' is not allowed in a knot file's command line\n"},
         {"path /tmp w", " *** `path' is not allowed in a knot file's command line\n"},
+        {"lua . os.execute('touch " + target + "')",
+         " *** `lua' is not allowed in a knot file's command line\n"},
     };
     for (const Case& c : cases) {
         fresh_arena();
