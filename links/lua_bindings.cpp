@@ -60,10 +60,13 @@ bool count_is(lua_State* L, const char* name, int lo, int hi) {
     return false;
 }
 
-// Room for N more values on the stack; reported when there is none.
-bool room(lua_State* L, int n) {
-    if (lua_checkstack(L, n)) return true;
-    complain("!the Lua stack is full");
+bool room(lua_State* L, int n) { return lua_room(L, n); }
+
+// The captures and sceneryYW take a string or a number.
+bool text_argument(lua_State* L) {
+    if (lua_isstring(L, 1)) return true;
+    lua_settop(L, 0);
+    complain("!was expecting a string");
     return false;
 }
 
@@ -148,11 +151,7 @@ enum class CaptureForm { Plain, Table0, Table1, Lines };
 
 int capture_form(lua_State* L, const char* name, CaptureForm form) {
     if (!count_is(L, name, 1, 1)) return 0;
-    if (form != CaptureForm::Lines && !lua_isstring(L, 1)) {
-        lua_settop(L, 0);
-        complain("!was expecting a string");
-        return 0;
-    }
+    if (form != CaptureForm::Lines && !text_argument(L)) return 0;
     std::string command = arg_text(L, 1);
     lua_settop(L, 0);
     StringList lines;
@@ -271,12 +270,7 @@ int fprintfYW(lua_State* L) {
 }
 
 int sceneryYW(lua_State* L) {
-    if (!count_is(L, "sceneryYW", 1, 1)) return 0;
-    if (!lua_isstring(L, 1)) {
-        lua_settop(L, 0);
-        complain("!was expecting a string");
-        return 0;
-    }
+    if (!count_is(L, "sceneryYW", 1, 1) || !text_argument(L)) return 0;
     std::string text = arg_text(L, 1);
     lua_settop(L, 0);
     if (!lua_engine.add_scenery_text) {

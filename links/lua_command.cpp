@@ -72,10 +72,7 @@ void run_file(const std::vector<std::string>& words, int nargs) {
 
 void push_word(LuaVM* vm, const std::string& word, unsigned char kind, int ival, double rval) {
     lua_State* L = vm->state;
-    if (!lua_checkstack(L, 1)) {
-        complain("!the Lua stack is full");
-        return;
-    }
+    if (!lua_room(L, 1)) return;
     switch (kind & (kKindReal | kKindInteger | kKindText)) {
         case kKindReal: lua_pushnumber(L, rval); break;
         case kKindInteger: lua_pushinteger(L, ival); break;
@@ -169,7 +166,7 @@ void lua_command(COMMAND_ARGS) {
         LuaEntry entry(vm);
         const int top = lua_gettop(L);
         bool found = false;
-        if (lua_checkstack(L, 4)) {
+        if (lua_room(L, 4)) {
             lua_pushcfunction(L, [](lua_State* S) {
                 lua_getglobal(S, "executeYW");
                 return 1;

@@ -46,11 +46,7 @@ std::string error_text(lua_State* L) {
     return std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
 }
 
-bool room(lua_State* L, int n) {
-    if (lua_checkstack(L, n)) return true;
-    complain("!the Lua stack is full");
-    return false;
-}
+bool room(lua_State* L, int n) { return lua_room(L, n); }
 
 // Globals are read and written through protected calls: a script may give
 // its global table metamethods that raise, and an error outside a protected
@@ -241,6 +237,12 @@ LuaEntry::LuaEntry(LuaVM* vm) : vm_(vm) {
 LuaEntry::~LuaEntry() {
     if (!vm_) return;
     if (--vm_->busy == 0 && vm_->retired) destroy_vm(vm_);
+}
+
+bool lua_room(lua_State* L, int n) {
+    if (lua_checkstack(L, n)) return true;
+    complain("!the Lua stack is full");
+    return false;
 }
 
 bool lua_report_error(lua_State* L, int status) {

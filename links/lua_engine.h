@@ -65,6 +65,9 @@ void lua_do_file_in_vm(const std::string& file, const std::string& vm_name);
 void lua_command_in_vm(const std::string& vm_name, const std::vector<std::string>& words);
 // Sets the global `arg` of the VM to a table of the words from index 1.
 void lua_set_arg(LuaVM* vm, const std::vector<std::string>& words);
+// Room for N more values on the stack; false after reporting when there is
+// none (the stack holds at most about a million values).
+bool lua_room(lua_State* state, int n);
 // True when status is 0; else reports the error object on top of the
 // stack, removes it and returns false.
 bool lua_report_error(lua_State* state, int status);

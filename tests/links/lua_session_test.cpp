@@ -17,13 +17,7 @@ using xtest::Program;
 
 class LuaSession : public xtest::SessionTest {
 protected:
-    void run(const std::string& line) {
-        server.x("xdotool search --onlyvisible --name '^" + std::string(kCommand) +
-                 "$' windowfocus --sync");
-        server.x("xdotool type --delay 15 '" + line + "'");
-        server.x("xdotool key Return");
-        xtest::pause_ms(150);
-    }
+    void run(const std::string& line) { xtest::type_command_line(server, line); }
     // A left drag across the view window, which lies at (0, 15) on the screen.
     void drag(int x0, int y0, int x1, int y1) {
         server.x("xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0 + 15) +
