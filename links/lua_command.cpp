@@ -228,9 +228,9 @@ void lua_line(const std::string& line) {
 }  // namespace
 
 void register_lua_command() {
-    // Scripts can run any command and, through the Lua libraries, programs:
-    // a knot file's command line may not reach them.
-    register_command("lua", lua_command, kEffectRunsPrograms);
+    // Scripts run programs through the Lua libraries and can do whatever a
+    // command line can: a knot file's command line may not reach them.
+    register_command("lua", lua_command, kEffectsUntrusted);
     lua_line_handler = lua_line;
     mouse_track.lua_mouse = lua_mouse_func;
     mouse_track.lua_motion = [](int x, int y) { lua_mouse_motion_func(x, y); };
