@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/home.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/shutdown.h"
@@ -130,11 +131,19 @@ void remove_program_access(lua_State* L) {
     lua_pop(L, 2);
 }
 
+// Lua code is long work like any other: every few thousand instructions it
+// asks whether Ctrl-C (or a line's time budget) wants it stopped, and stops
+// with an error the caller reports.
+void stop_when_interrupted(lua_State* L, lua_Debug*) {
+    if (work_interrupted()) luaL_error(L, "interrupted");
+}
+
 // Runs inside a protected call: a fresh state cannot yet have metamethods,
 // but opening the libraries may still run out of memory.
 int setup_vm_cf(lua_State* L) {
     const VmSetup* setup = static_cast<const VmSetup*>(lua_touserdata(L, 1));
     luaL_openlibs(L);
+    lua_sethook(L, stop_when_interrupted, LUA_MASKCOUNT, 4096);
     if (setup->secure) remove_program_access(L);
     lua_register_globals(L);
     // Modules are found in the working folder first, then in the

@@ -8,6 +8,7 @@
 
 #include "app/registrars.h"
 #include "core/home.h"
+#include "core/interrupt.h"
 #include "core/util/random.h"
 #include "links/lua_bindings.h"
 #include "links/lua_engine.h"
@@ -109,6 +110,18 @@ TEST_F(LuaEngineTest, capture_service_passes_the_command_as_a_value) {
     // A command that prints nothing leaves the previous capture.
     shown([&] { got = lua_capture_command("noop"); });
     EXPECT_EQ(got, "it's a quoted \\ word");
+}
+
+TEST_F(LuaEngineTest, ctrl_c_stops_a_script_that_never_ends) {
+    LuaVM* vm = nullptr;
+    shown([&] { vm = lua_default_vm(); });
+    request_interrupt();
+    std::string out = shown([&] { lua_do_string(vm, "n = 0 while true do n = n + 1 end"); });
+    EXPECT_EQ(out, " *** an error: interrupted\n\n");
+    shown([] { report_interrupt(); });
+    // The VM is still whole and runs what follows.
+    shown([&] { lua_do_string(vm, "n = -1"); });
+    EXPECT_EQ(global_text("n"), "-1");
 }
 
 TEST_F(LuaEngineTest, hooks_leave_the_stack_as_they_found_it) {
