@@ -15,7 +15,6 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
-#include "core/scripts.h"
 #include "core/util/strings.h"
 #include "core/version.h"
 #include "links/lua_engine.h"
