@@ -24,6 +24,7 @@
 #include "core/util_commands.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -115,7 +116,11 @@ void init_commands() {
     //  49: clk
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
-    //  52: lua (called five times in a row)
+    register_lua_command();             //  52: lua (called five times in a row)
+    register_lua_command();
+    register_lua_command();
+    register_lua_command();
+    register_lua_command();
     //  53: map
     //  54: menu
     register_alias_commands();          //  55: alias meta
