@@ -9,7 +9,7 @@
 
 #include "core/clock.h"
 #include "core/conditions.h"
-#include "core/files.h"
+#include "core/safe_file.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -522,11 +522,11 @@ void write_crossing_info(const char* name, int word_count) {
     if (!check_knot_for_crossings()) return;
     std::string file_name = name;
     if (!has_suffix_nocase(".txt", name)) file_name += ".txt";
-    FILE* f = find_file_open(file_name.c_str(), "w");
-    if (!f) return;
-    crossing_info(false, -1, nullptr, nullptr, f);
-    fclose(f);
-    message_printf_str("crossing info written to file `%s'\n", file_name.c_str());
+    SafeFile file;
+    if (!file.open(file_name)) return;
+    crossing_info(false, -1, nullptr, nullptr, file.stream());
+    if (file.finish(true))
+        message_printf_str("crossing info written to file `%s'\n", file_name.c_str());
 }
 
 // ---- linking numbers and writhe
@@ -556,10 +556,13 @@ int linking_report(int comp_i, int comp_j, const char* word1, const char* word2,
                            t.new_linking_method ? "new" : "old");
         return 0;
     }
+    // The rows go to a file that takes the place of its old one only when
+    // the report is complete.
+    SafeFile rows;
     FILE* file = nullptr;
     if (word_count == 1 && word1[0] != '?') {
-        file = find_file_open(word1, "w");
-        if (!file) return 0;
+        if (!rows.open(word1)) return 0;
+        file = rows.stream();
     }
     // Whatever stops the report, the matrix goes and every later crossing
     // operation sees all pairs again.
@@ -568,7 +571,6 @@ int linking_report(int comp_i, int comp_j, const char* word1, const char* word2,
         t.linking = nullptr;
         t.linking_size = 0;
         t.close_pairs_only = false;
-        if (file) fclose(file);
         return result;
     };
     if (!check_knot_for_crossings()) return finish(0);
@@ -644,6 +646,7 @@ int linking_report(int comp_i, int comp_j, const char* word1, const char* word2,
     const bool old_method = !t.new_linking_method;
     const int writhe = t.writhe;
     finish(0);
+    if (file) rows.finish(true);
     // The new method skips the self pairs, so its writhe is incomplete.
     if (old_method) {
         message_printf_int("writhe is %d\n", writhe);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/files.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -23,6 +22,8 @@ constexpr size_t kLongestName = 259;
 
 bool recording() { return data_recorder_on() && !code_settings.keep_from_recorder; }
 
+FILE* stream(const std::unique_ptr<SafeFile>& file) { return file ? file->stream() : nullptr; }
+
 int component_of(int bead) {
     for (int c = 0; c < arena.component_count; ++c)
         if (arena.components[c].last >= bead) return c;
@@ -34,7 +35,7 @@ int component_of(int bead) {
 void emit(const char* text, FILE* target) {
     const CodeSettings& s = code_settings;
     if (target) fputs(text, target);
-    if (s.code_file) fputs(text, s.code_file);
+    if (s.code_file) fputs(text, stream(s.code_file));
     if (!s.quiet) message_out(text);
     if (s.code_out) *s.code_out += text;
     if (recording()) data_alloc_text('d', text);
@@ -147,7 +148,7 @@ void emit_code(FILE* target, bool info) {
                 previous_partner = partner;
                 if (s.mode == CodeMode::dt && !info && p % 2 != 0) continue;
                 emit(passage_text(r, over, partner).c_str(), target);
-                if (s.orientation_file) fprintf(s.orientation_file, "%d ", r->sign);
+                if (s.orientation_file) fprintf(stream(s.orientation_file), "%d ", r->sign);
                 if (!info) continue;
                 char line[200];
                 snprintf(line, sizeof line, " %d  %d %d  %f %f  %f %f %f  %f\n", r->sign,
@@ -162,14 +163,16 @@ void emit_code(FILE* target, bool info) {
     if (!s.quiet) message_out("\n");
 }
 
-// info: 0 plain, 1 -info, 2 -pinfo. The knot has passed the check.
+// info: 0 plain, 1 -info, 2 -pinfo. The knot has passed the check. A target
+// file takes the place of its old one only when the code was written.
 void compute_code(const char* target_name, int info) {
     CodeSettings& s = code_settings;
     s.bridge_count = 0;
+    SafeFile target_file;
     FILE* target = nullptr;
     if (target_name) {
-        target = find_file_open(target_name, "w");
-        if (!target) return;
+        if (!target_file.open(target_name)) return;
+        target = target_file.stream();
         if (s.mode == CodeMode::dt) {
             fprintf(target, "%d %d\n", arena.bead_count, arena.component_count);
             if (info == 2) {
@@ -184,15 +187,15 @@ void compute_code(const char* target_name, int info) {
         complain_printf("!number of crossings (%d) exceeds maximum allowed (%d)", n,
                         s.crossing_limit);
         free_crossings();
-        if (target) fclose(target);
         return;
     }
     const bool skipped = n >= 989 && s.code_out;
+    FILE* code_file = stream(s.code_file);
     if (skipped) {
-    } else if (n == 0 && s.mode != CodeMode::dt && s.code_file && arena.component_count >= 1 &&
+    } else if (n == 0 && s.mode != CodeMode::dt && code_file && arena.component_count >= 1 &&
                s.no_blank) {
-        fprintf(s.code_file, "a%d+b%d+", 1, 1);
-        for (int k = 2; k <= arena.component_count; ++k) fprintf(s.code_file, "|a%d+b%d+", k, k);
+        fprintf(code_file, "a%d+b%d+", 1, 1);
+        for (int k = 2; k <= arena.component_count; ++k) fprintf(code_file, "|a%d+b%d+", k, k);
     } else {
         if (s.mode == CodeMode::dt && target)
             fprintf(target, "found %d crossings using `%s' projection\n", n,
@@ -200,7 +203,6 @@ void compute_code(const char* target_name, int info) {
         label_passages();
         if (arena.component_count == 1 && n > 0 && !parity_holds()) {
             free_crossings();
-            if (target) fclose(target);
             ++s.bad_parity;
             if (params.duc) execute_line(std::string("save __badknot-parity.k"));
             complain("!xing had bad parity labelling");
@@ -220,15 +222,16 @@ void compute_code(const char* target_name, int info) {
             *s.summary_out = summary;
         }
     }
-    if (s.code_file) fputc('\n', s.code_file);
-    if (s.orientation_file) fputc('\n', s.orientation_file);
-    if (s.length_file) fprintf(s.length_file, "%d ", n);
+    if (code_file) fputc('\n', code_file);
+    if (s.orientation_file) fputc('\n', stream(s.orientation_file));
+    if (s.length_file) fprintf(stream(s.length_file), "%d ", n);
     if (target) {
         if (!info) fputc('\n', target);
-        fclose(target);
-        message_printf_str(s.mode == CodeMode::dt ? "Dowker code written to file `%s'\n"
-                                                  : "extended Gauss code written to file `%s'\n",
-                           target_name);
+        if (target_file.finish(true))
+            message_printf_str(s.mode == CodeMode::dt
+                                   ? "Dowker code written to file `%s'\n"
+                                   : "extended Gauss code written to file `%s'\n",
+                               target_name);
     }
     free_crossings();
 }
@@ -277,13 +280,13 @@ void close_dt_files(bool report_missing) {
         return;
     }
     const bool had_code_file = s.code_file != nullptr;
-    if (s.code_file) fclose(s.code_file);
+    if (s.code_file) s.code_file->finish(true);
     if (s.length_file) {
-        fputc('\n', s.length_file);
-        fclose(s.length_file);
+        fputc('\n', s.length_file->stream());
+        s.length_file->finish(true);
     }
     if (s.orientation_file) {
-        fclose(s.orientation_file);
+        s.orientation_file->finish(true);
         report_dt_files("wrote");
     } else if (had_code_file) {
         report_gauss_file("wrote");
@@ -295,12 +298,24 @@ void close_dt_files(bool report_missing) {
     if (s.bad_parity > 0)
         message_printf("%d of %d codes had bad parity sums (%.3f%%)\n", s.bad_parity, s.computed,
                        s.computed > 0 ? s.bad_parity * 100.0 / s.computed : 0.0);
-    s.code_file = s.length_file = s.orientation_file = nullptr;
+    s.code_file.reset();
+    s.length_file.reset();
+    s.orientation_file.reset();
     s.code_name.clear();
     s.length_name.clear();
     s.orientation_name.clear();
     s.bad_parity = 0;
 }
+
+namespace {
+
+std::unique_ptr<SafeFile> open_data_file(const std::string& name) {
+    auto file = std::make_unique<SafeFile>();
+    if (!file->open(name)) return nullptr;
+    return file;
+}
+
+}  // namespace
 
 void open_dt_files(const char* const words[4], int word_count) {
     CodeSettings& s = code_settings;
@@ -323,15 +338,13 @@ void open_dt_files(const char* const words[4], int word_count) {
         }
         for (const std::string& name : names)
             if (!name_fits(name)) return;
-        s.code_file = find_file_open(names[0].c_str(), "w");
-        s.length_file = find_file_open(names[1].c_str(), "w");
-        s.orientation_file = find_file_open(names[2].c_str(), "w");
+        s.code_file = open_data_file(names[0]);
+        s.length_file = open_data_file(names[1]);
+        s.orientation_file = open_data_file(names[2]);
         if (!s.code_file || !s.length_file || !s.orientation_file) {
             complain("!Couldn't open one or more output files");
-            for (FILE** f : {&s.code_file, &s.length_file, &s.orientation_file}) {
-                if (*f) fclose(*f);
-                *f = nullptr;
-            }
+            // Nothing was written yet: the old files stay.
+            for (auto* f : {&s.code_file, &s.length_file, &s.orientation_file}) f->reset();
             return;
         }
         s.code_name = names[0];
@@ -344,7 +357,7 @@ void open_dt_files(const char* const words[4], int word_count) {
     if (!has_suffix_nocase(".txt", name.c_str()) && !has_suffix_nocase(".egc", name.c_str()))
         name += ".egc";
     if (!name_fits(name)) return;
-    s.code_file = find_file_open(name.c_str(), "w");
+    s.code_file = open_data_file(name);
     if (!s.code_file) return;
     s.code_name = name;
     report_gauss_file("writing");

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/registry.h"
+#include "core/safe_file.h"
 
 enum class CodeMode { dt, gauss, linking };
 
@@ -22,10 +24,9 @@ struct CodeSettings {
     int crossing_limit = 1555111987;  // knots with more crossings are skipped
 
     // The data files, open between `dowker open` and `dowker close`: in the
-    // DT mode all three, in the other modes the code file alone.
-    FILE* code_file = nullptr;
-    FILE* length_file = nullptr;
-    FILE* orientation_file = nullptr;
+    // DT mode all three, in the other modes the code file alone. Each takes
+    // the place of its old file when it is closed.
+    std::unique_ptr<SafeFile> code_file, length_file, orientation_file;
     std::string code_name, length_name, orientation_name;
     int computed = 0, written = 0, bad_parity = 0;
 
