@@ -9,6 +9,7 @@
 #include "core/util/random.h"
 #include "invariants/crossing_table.h"
 #include "model/arena.h"
+#include "one_component.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ void one_closed_component(int n) {
     param_set_defaults();
     if (arena.bead_capacity < n + 10) allocate_beads(n + 10, 1);
     if (arena.component_capacity < 4) allocate_components(4, 1);
-    arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_all_components();
+    make_one_closed_component(n);
 }
 
 // Gaussian steps less their mean, so that the walk closes: a Brownian bridge

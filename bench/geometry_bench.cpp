@@ -9,6 +9,7 @@
 #include "core/util/random.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
+#include "one_component.h"
 #include "model/measure_crossings.h"
 #include "model/pair_kernels.h"
 
@@ -27,12 +28,7 @@ void make_walk(int n) {
         random_unit_vec3(d);
         vec3_add(p, p, d);
     }
-    arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_all_components();
+    make_one_closed_component(n);
 }
 
 void BM_exact_acn_writhe(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "dynamics/movers.h"
 #include "dynamics/relax.h"
 #include "model/arena.h"
+#include "one_component.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ void relaxed_trefoil(int n) {
         arena.bead_pos[i][1] = w * std::sin(2 * t);
         arena.bead_pos[i][2] = r * std::sin(3 * t);
     }
-    arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_all_components();
+    make_one_closed_component(n);
     zero_velocities_and_forces();
     relax.relaxing = 1;
     for (int i = 0; i < 5; ++i) relax_step();

@@ -109,26 +109,33 @@ void alloc_crossing_arrays(int n) {
     t.chain_count.assign(t.capacity, 0);
 }
 
+CrossingRecord* append_crossing(CrossingRecordPool& pool, CrossingRecord*& first,
+                                CrossingRecord*& last, int32_t& count, CrossingRecord** heads,
+                                int over, int under, int sign, double over_parameter,
+                                double under_parameter) {
+    CrossingRecord* r = pool.make();
+    (last ? last->next : first) = r;
+    last = r;
+    r->id = count++;
+    r->over_bead = over;
+    r->under_bead = under;
+    r->over_parameter = over_parameter;
+    r->under_parameter = under_parameter;
+    r->sign = sign;
+    chain_insert(&heads[over], r, over);
+    chain_insert(&heads[under], r, under);
+    return r;
+}
+
 void add_crossing(int over_bead, int under_bead, int sign, double over_parameter,
                   double under_parameter, double x, double y) {
     CrossingTable& t = crossing_table;
-    CrossingRecord* r = t.pool.make();
-    if (t.last)
-        t.last->next = r;
-    else
-        t.first = r;
-    t.last = r;
-    r->id = t.count++;
-    r->over_bead = over_bead;
-    r->under_bead = under_bead;
-    r->over_parameter = over_parameter;
-    r->under_parameter = under_parameter;
+    CrossingRecord* r = append_crossing(t.pool, t.first, t.last, t.count, t.chain_head.data(),
+                                        over_bead, under_bead, sign, over_parameter,
+                                        under_parameter);
     r->x = x;
     r->y = y;
-    r->sign = sign;
     r->mean_z = (arena.bead_pos[under_bead][2] + arena.bead_pos[over_bead][2]) / 2;
-    chain_insert(&t.chain_head[over_bead], r, over_bead);
-    chain_insert(&t.chain_head[under_bead], r, under_bead);
     ++t.chain_count[over_bead];
     ++t.chain_count[under_bead];
 }

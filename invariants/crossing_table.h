@@ -72,6 +72,13 @@ inline CrossingRecord* chain_next(const CrossingRecord* r, int bead) {
 // parameter on that segment is not smaller (so equal parameters keep the
 // newest record first).
 void chain_insert(CrossingRecord** head, CrossingRecord* r, int bead);
+// A new record from the pool at the end of a list (first, last), numbered
+// by count (which grows), with its segments, places and sign, inserted into
+// the chains of both segments (heads indexed by the segments' first beads).
+CrossingRecord* append_crossing(CrossingRecordPool& pool, CrossingRecord*& first,
+                                CrossingRecord*& last, int32_t& count, CrossingRecord** heads,
+                                int over, int under, int sign, double over_parameter,
+                                double under_parameter);
 
 // The projection of the crossing work: the bit and index of one of "x",
 // "y", "z", "view" and "test".

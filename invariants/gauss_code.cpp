@@ -69,24 +69,6 @@ bool far_apart(const double* p0, const double* p1, const double* q0, const doubl
     return false;
 }
 
-void add_polyline_crossing(int over, int under, int sign, double over_parameter,
-                           double under_parameter) {
-    CrossingRecord* r = g.pool.make();
-    if (g.last)
-        g.last->next = r;
-    else
-        g.first = r;
-    g.last = r;
-    r->id = g.crossing_count++;
-    r->over_bead = over;
-    r->under_bead = under;
-    r->over_parameter = over_parameter;
-    r->under_parameter = under_parameter;
-    r->sign = sign;
-    chain_insert(&g.chain_head[over], r, over);
-    chain_insert(&g.chain_head[under], r, under);
-}
-
 // Segment i (from its point to the next) and the later-visited segment j.
 void polyline_crossing_pair(int i, int j) {
     const int ni = g.points[i].next, nj = g.points[j].next;
@@ -111,9 +93,11 @@ void polyline_crossing_pair(int i, int j) {
     const double over_angle = i_over ? angle_i : angle_j, under_angle = i_over ? angle_j : angle_i;
     const int sign = std::sin(under_angle - over_angle) > 0 ? 1 : -1;
     if (i_over)
-        add_polyline_crossing(i, j, sign, si, sj);
+        append_crossing(g.pool, g.first, g.last, g.crossing_count, g.chain_head.data(), i, j, sign,
+                        si, sj);
     else
-        add_polyline_crossing(j, i, sign, sj, si);
+        append_crossing(g.pool, g.first, g.last, g.crossing_count, g.chain_head.data(), j, i, sign,
+                        sj, si);
 }
 
 void compute_polyline_crossings() {

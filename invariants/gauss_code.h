@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ struct GaussCodeBuilder {
 
     CrossingRecord* first = nullptr;
     CrossingRecord* last = nullptr;
-    int crossing_count = 0;
+    int32_t crossing_count = 0;
     CrossingRecordPool pool;
 };
 extern GaussCodeBuilder gauss_code_builder;
