@@ -1,6 +1,7 @@
-// The crossing table of a projected knot: the grid pass beside the plain
-// walk over every segment pair, on a closed Gaussian random polygon and on a
-// finely sampled trefoil, both of 100,000 segments.
+// The crossing table of a projected knot: the grid pass (on the cores it
+// takes, and on one) beside the plain walk over every segment pair, on a
+// closed Gaussian random polygon and on a finely sampled trefoil, both of
+// 100,000 segments.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -63,6 +64,11 @@ void run(benchmark::State& state) {
 }
 
 void BM_random_polygon(benchmark::State& s) { run<gaussian_random_polygon, compute_crossings>(s); }
+void BM_random_polygon_one_thread(benchmark::State& s) {
+    crossing_table.pass_threads = 1;
+    run<gaussian_random_polygon, compute_crossings>(s);
+    crossing_table.pass_threads = 0;
+}
 void BM_random_polygon_reference(benchmark::State& s) {
     run<gaussian_random_polygon, compute_crossings_reference>(s);
 }
@@ -74,6 +80,7 @@ void BM_fine_trefoil_reference(benchmark::State& s) {
 }  // namespace
 
 BENCHMARK(BM_random_polygon)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_random_polygon_one_thread)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_random_polygon_reference)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_random_polygon_reference)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fine_trefoil)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -427,7 +427,7 @@ void fast_pass(const double (*points)[3]) {
                 if (test_pair(i, ci, cylinder_bead(b), cylinder_component(b), &h))
                     own.hits.push_back(h);
         }
-        blocks[block].hits = own.hits;
+        blocks[block].hits.swap(own.hits);
     });
     if (params.Debug >= 3) {
         // The trace lists the crossings one by one as they are made.
