@@ -50,6 +50,10 @@
 #include "render/colours.h"
 #include "render/draw.h"
 #include "render/scene.h"
+#include "app/scene_links.h"
+#include "scene/edge.h"
+#include "scene/specials.h"
+#include "scene/txt.h"
 
 void register_registry_commands();
 
@@ -79,7 +83,7 @@ void init_commands() {
     //  22: dla
     //  23: ldna
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
-    //  25: edge
+    register_edge_command();            //  25: edge
     //  26: edit mouse
     //  27: energy distance
     //  28: entangling
@@ -144,7 +148,7 @@ void init_commands() {
     //  83: showpnm
     //  84: sketch qq
     //  85: sound
-    //  86: clipplane drop sphere string special show shm nstring 3dop
+    register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
     //  89: aa
@@ -163,7 +167,8 @@ void init_commands() {
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv
-    // 104: txt (called four times in a row)
+    register_txt_commands();            // 104: txt (called four times in a row)
+    connect_scene_objects();            //      the frame's and the view's slots of the scene objects
     register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch

@@ -40,6 +40,8 @@
 #include "ui/windows.h"
 #include "render/placeholders.h"
 #include "ui/placeholders.h"
+#include "scene/specials.h"
+#include "scene/txt.h"
 
 ResetState reset_state;
 
@@ -96,7 +98,10 @@ static void full_reset(bool delete_all, bool clean) {
 
     if (graphics) reset_view_window_drawing();
 
+    set_special_mode("", "", 0);   // every view extra off
+    reset_overlay_line_style();
     reset_force_defaults();
+    set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
     execute_line(std::string("colour init"));
@@ -112,6 +117,7 @@ static void full_reset(bool delete_all, bool clean) {
     params.nbeads = arena.bead_count;
     params.ncomps = arena.component_count;
     tube_circle_tables();
+    txt_init();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 
     if (graphics) {

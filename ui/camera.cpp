@@ -448,6 +448,7 @@ void register_view_commands() {
     add_reset_hook(reset_camera, "camera");
     display_link.view_changed = [] { view_state.cache_state = 1; };
     display_link.project_to_window = project_to_window;
+    display_link.window_to_world = [](const double* w, double* p) { window_to_world(p, w); };
     register_command("lookat,look", lookat_command);
     register_command("perspective,persp", perspective_command);
     register_command("orthographic,ortho", orthographic_command);
