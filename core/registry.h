@@ -59,6 +59,10 @@ void register_command(const std::string& names, CommandHandler handler, unsigned
 // are refused. Returns the previous setting so callers can restore it.
 unsigned set_refused_effects(unsigned effects);
 unsigned refused_effects();
+// For a command whose forms differ in what they may do (a form that stores
+// a command line to run later, beside forms that run at once): true, after
+// reporting, when FORM with the EFFECTS is refused right now.
+bool form_refused(const char* form, unsigned effects);
 bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* ivals,
                       double* rvals, unsigned char* kinds, int nargs);
 const CommandRecord* find_command(const std::string& name);
