@@ -55,6 +55,13 @@ struct Words {
     bool numeric(int k) const { return k <= n && (kinds[k - 1] & (kKindReal | kKindInteger)); }
 };
 
+// A button stores a command line that a click runs later, outside the line
+// that made it: a knot file's command line may make labels, not buttons.
+bool action_refused(const Words& a, int action_word) {
+    if (a.n < action_word || std::strlen(a.w(action_word)) < 2) return false;
+    return form_refused("txt with an action", kEffectDefinesBindings);
+}
+
 // NAME; NAME A; R G B; R G B A. A missing alpha is the default alpha.
 void colour_option(const Words& a, double* target) {
     double r = 0, g = 0, b = 0, alpha = txt.default_alpha;
@@ -273,9 +280,11 @@ bool option_row(const Words& a, bool* matched) {
     if (option_is(w1, "init") && n == 1) {
         txt_init();
     } else if ((option_is(w1, "bcomp") || option_is(w1, "ecomp")) && (n == 3 || n == 4)) {
+        if (action_refused(a, 4)) return true;
         txt_create(option_is(w1, "bcomp") ? kTxtComponentFirst : kTxtComponentLast, a.ival(2),
                    a.w(3), n == 4 ? a.w(4) : nullptr, nullptr, nullptr, 0, 0, 0, 0);
     } else if (option_is(w1, "bead") && (n == 3 || n == 4)) {
+        if (action_refused(a, 4)) return true;
         txt_create(kTxtBead, 0, a.w(3), n == 4 ? a.w(4) : nullptr, nullptr, nullptr, a.fval(2), 0,
                    0, 0);
     } else if (option_is(w1, "colour")) {
@@ -294,6 +303,7 @@ bool option_row(const Words& a, bool* matched) {
         if (parse_colour_ex(a.w(2), &ri, &gi, &bi, &r, &g, &b))
             for (TxtObject& o : txt.objects) txt_set_colour(o.colour, r, g, b, 1);
     } else if (option_is(w1, "replace") && n == 4) {
+        if (action_refused(a, 4)) return true;
         replace_button(a.w(2), a.w(3), a.w(4));
     } else if (option_is(w1, "border") || option_is(w1, "fill") || option_is(w1, "select") ||
                option_is(w1, "subwindows") || option_is(w1, "autohide")) {
@@ -456,6 +466,7 @@ bool option_row(const Words& a, bool* matched) {
 void create_overlay(const Words& a) {
     const int n = a.n;
     if (n >= 4 && a.numeric(1) && a.numeric(2) && a.numeric(3)) {
+        if (action_refused(a, 5)) return;
         txt_create(kTxtWorldPoint, 0, a.w(4), n >= 5 ? a.w(5) : nullptr, nullptr, nullptr, 0,
                    a.fval(1), a.fval(2), a.fval(3));
         return;
@@ -464,6 +475,7 @@ void create_overlay(const Words& a) {
         complainf("!unknown option `%s'", a.w(1));
         return;
     }
+    if (action_refused(a, 4)) return;
     std::string text = a.w(3);
     if (text.size() >= 3 && text.front() == '\'' && text.back() == '\'') {
         std::string bare;
@@ -476,6 +488,7 @@ void create_overlay(const Words& a) {
 }
 
 bool crossing_labels_on() { return txt.crossing_labels; }
+
 
 }  // namespace
 

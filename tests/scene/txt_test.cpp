@@ -14,6 +14,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/registry.h"
 #include "core/view_hooks.h"
 #include "model/arena.h"
 #include "render/scene.h"
@@ -379,6 +380,24 @@ TEST_F(TxtTest, a_panel_drag_ends_at_its_release) {
     txt_mouse_motion(0, 0);   // no drag: nothing moves
     EXPECT_DOUBLE_EQ(txt.panel_x, 20);
     txt.panel_x = txt.panel_y = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A knot file's command line may make labels but no buttons: a button's
+// action would run later, outside the secure line.
+TEST_F(TxtTest, a_secure_line_makes_labels_but_no_buttons) {
+    const unsigned saved = set_refused_effects(kEffectsUntrusted);
+    EXPECT_EQ(run("txt 1 1 press \"echo x\""),
+              " *** `txt with an action' is not allowed in a knot file's command line\n");
+    run("txt bead 0 press \"echo x\"");
+    run("txt 1 1 label");
+    run("txt 1 2 3 point");
+    set_refused_effects(saved);
+    ASSERT_EQ(txt.objects.size(), 2u);
+    EXPECT_FALSE(txt.buttons_exist);
 }
 
 }  // namespace
