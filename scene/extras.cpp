@@ -206,25 +206,12 @@ void draw_axes() {
                          ends[k][1], ends[k][2]);
 }
 
-void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L) {
-    glLineWidth(static_cast<float>(params.grlwidth * image_magnification() * params.scale));
-    if (n < 1) n = 1;
-    gl_colour_packed(major);
+// Grid lines x = t and y = t across [-L, L] for t = -L + 2 L k / steps,
+// leaving out every EVERY-th one (0: none left out).
+void grid_lines(int steps, int every, double L) {
     glBegin(GL_LINES);
-    for (int k = 0; k <= n; k++) {
-        const double t = -L + 2 * L * k / n;
-        glVertex3d(t, -L, 0);
-        glVertex3d(t, L, 0);
-        glVertex3d(-L, t, 0);
-        glVertex3d(L, t, 0);
-    }
-    glEnd();
-    if (subdivisions <= 1) return;
-    gl_colour_packed(minor);
-    glBegin(GL_LINES);
-    const int steps = n * subdivisions;
     for (int k = 0; k <= steps; k++) {
-        if (k % subdivisions == 0) continue;   // on a major line
+        if (every && k % every == 0) continue;
         const double t = -L + 2 * L * k / steps;
         glVertex3d(t, -L, 0);
         glVertex3d(t, L, 0);
@@ -232,6 +219,16 @@ void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivi
         glVertex3d(L, t, 0);
     }
     glEnd();
+}
+
+void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L) {
+    glLineWidth(static_cast<float>(params.grlwidth * image_magnification() * params.scale));
+    if (n < 1) n = 1;
+    gl_colour_packed(major);
+    grid_lines(n, 0, L);
+    if (subdivisions <= 1) return;
+    gl_colour_packed(minor);
+    grid_lines(n * subdivisions, subdivisions, L);   // the major lines are drawn
 }
 
 void draw_grid() {

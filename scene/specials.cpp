@@ -240,32 +240,23 @@ void threedop_option(int count, const char* const* w) {
         PackedColour colour = 0;
         if (!colour_argument(count, w, &colour)) return;
         specials.*(found->field) = colour;
-    } else if (option == "oscale") {
+    } else if (option == "oscale" || option == "ooffset") {
+        double& value = option == "oscale" ? specials.arrow_scale : specials.arrow_offset;
         if (n < 1) {
-            message_printf("%f\n", specials.arrow_scale);
+            message_printf("%f\n", value);
             return;
         }
-        specials.arrow_scale = real_of(arg(1));
-    } else if (option == "ostep") {
+        value = real_of(arg(1));
+    } else if (option == "ostep" || option == "ostart") {
+        // At least one bead between arrows; the first arrow on the range.
+        const bool step = option == "ostep";
+        int& value = step ? specials.arrow_step : specials.arrow_start;
         if (n < 1) {
-            message_printf("%d\n", specials.arrow_step);
+            message_printf("%d\n", value);
             return;
         }
-        int v = int_of(arg(1));
-        specials.arrow_step = v < 2 ? 1 : v;
-    } else if (option == "ostart") {
-        if (n < 1) {
-            message_printf("%d\n", specials.arrow_start);
-            return;
-        }
-        int v = int_of(arg(1));
-        specials.arrow_start = v < 0 ? 0 : v;
-    } else if (option == "ooffset") {
-        if (n < 1) {
-            message_printf("%f\n", specials.arrow_offset);
-            return;
-        }
-        specials.arrow_offset = real_of(arg(1));
+        const int v = int_of(arg(1));
+        value = step ? (v < 2 ? 1 : v) : (v < 0 ? 0 : v);
     } else if (option == "oshape") {
         if (n != 1) {
             complain("!oshape needs one file name");

@@ -19,7 +19,7 @@
 #include "scene/extras.h"
 #include "scene/specials.h"
 #include "tests/render/recording_sink.h"
-#include "tests/ui/x_session.h"
+#include "tests/render/view_in_process.h"
 #include "ui/windows.h"
 
 using namespace drawing_test;
@@ -45,11 +45,8 @@ int attribute_depth() {
 }
 
 // Triangles that OpenGL reports for what DRAW draws, with the whole scene
-// in view and no face culled (Mesa reports a polygon of n corners as n - 2
-// triangles).
+// in view and no face culled.
 int feedback_polygons(void (*draw)()) {
-    std::vector<GLfloat> buffer(1 << 20);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_CULL_FACE);
     glMatrixMode(GL_PROJECTION);
@@ -59,59 +56,21 @@ int feedback_polygons(void (*draw)()) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    int used = glRenderMode(GL_RENDER);
+    const int polygons = view_test::feedback_polygons(draw);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
-    EXPECT_GE(used, 0) << "feedback buffer overflow";
-    int polygons = 0;
-    for (int at = 0; at < used;) {
-        int token = static_cast<int>(buffer[at++]);
-        if (token == GL_POLYGON_TOKEN) {
-            polygons++;
-            at += 1 + 3 * static_cast<int>(buffer[at]);
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            at += 6;
-        } else if (token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
-                   token == GL_COPY_PIXEL_TOKEN || token == GL_POINT_TOKEN) {
-            at += 3;
-        } else if (token == GL_PASS_THROUGH_TOKEN) {
-            at += 1;
-        } else {
-            ADD_FAILURE() << "unexpected feedback token " << token;
-            break;
-        }
-    }
     return polygons;
 }
 
 class ExtrasView : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!xtest::tool_exists("Xvfb")) return;
-        server = std::make_unique<xtest::XServer>();
-        if (!server->start()) return;
-        setenv("DISPLAY", server->display().c_str(), 1);
-        gl_started = true;
-        int argc = 1;
-        char name[] = "yarnwork";
-        char* argv[] = {name, nullptr};
-        channels.graphics = 1;
+        if (!view_test::open_view_in_process(server, gl_started)) return;
         fresh_drawing();
-        init_window_records();
-        glut_initialise(&argc, argv);
-        set_display_mode(startup.display_mode);
-        open_view_window(0);
-        init_graphics();
         find_Yarnwork_home();
-        for (int k = 0; k < 10; k++) {
-            glutMainLoopEvent();
-            xtest::pause_ms(20);
-        }
         ready = true;
     }
     void SetUp() override {

@@ -20,6 +20,7 @@
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
 #include "scene/txt.h"
+#include "tests/shown_output.h"
 
 namespace {
 
@@ -57,19 +58,7 @@ struct TxtTest : testing::Test {
         txt_hooks = TxtHooks();
     }
     static std::string run(const std::string& line) {
-        return printed([&] { execute_line(line); });
-    }
-    // What F prints, with graphics left on (shown() switches them off).
-    template <class F>
-    static std::string printed(F f) {
-        ScreenWriter writer = channels.screen_writer;
-        channels.screen_writer = nullptr;
-        memset(channels.repeat_prefix, 0, sizeof channels.repeat_prefix);
-        testing::internal::CaptureStdout();
-        f();
-        std::string out = testing::internal::GetCapturedStdout();
-        channels.screen_writer = writer;
-        return out;
+        return shown([&] { execute_line(line); }, true);
     }
     ViewHooks saved_hooks;
 };
@@ -164,10 +153,12 @@ TEST_F(TxtTest, a_button_fires_on_release_over_the_button_it_was_pressed_on) {
     run("txt bead 0 CCCC \"echo C\"");   // anchored: drawn like a button, takes no click
     const int y = 600 - 103;             // GLUT's y runs down from the top
     auto click = [&](int button, int x0, int x1) {
-        return printed([&] {
-            EXPECT_TRUE(txt_mouse(button, GLUT_DOWN, x0, y));
-            txt_mouse(button, GLUT_UP, x1, y);
-        });
+        return shown(
+            [&] {
+                EXPECT_TRUE(txt_mouse(button, GLUT_DOWN, x0, y));
+                txt_mouse(button, GLUT_UP, x1, y);
+            },
+            true);
     };
     EXPECT_EQ(click(GLUT_LEFT_BUTTON, 110, 310), "");
     EXPECT_EQ(click(GLUT_LEFT_BUTTON, 110, 110), "A\n");
