@@ -17,6 +17,7 @@
 #include "core/registry.h"
 #include "core/view_hooks.h"
 #include "model/arena.h"
+#include "render/placeholders.h"
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
 #include "scene/txt.h"
@@ -389,6 +390,38 @@ TEST_F(TxtTest, a_secure_line_makes_labels_but_no_buttons) {
     set_refused_effects(saved);
     ASSERT_EQ(txt.objects.size(), 2u);
     EXPECT_FALSE(txt.buttons_exist);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TxtTest, a_file_gives_one_label_per_line_a_line_skip_apart) {
+    const std::string name = testing::TempDir() + "yw-txt-lines.txt";
+    FILE* f = fopen(name.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("first line\nsecond\n", f);
+    fclose(f);
+    run("txt 10 100 file " + name);
+    std::remove(name.c_str());
+    ASSERT_EQ(txt.objects.size(), 2u);
+    EXPECT_STREQ(txt.objects.front().text(), "first line ");
+    EXPECT_DOUBLE_EQ(txt.objects.front().pos[1], 100);
+    EXPECT_STREQ(last().text(), "second ");
+    EXPECT_DOUBLE_EQ(last().pos[1], 75);
+    EXPECT_FALSE(txt.buttons_exist);
+}
+
+TEST_F(TxtTest, anaglyph_mode_makes_the_fills_and_colours_grey) {
+    anaglyph_flag = 1;
+    txt_init();
+    run("txt colour 1 0 0.5");
+    anaglyph_flag = 0;
+    EXPECT_DOUBLE_EQ(txt.state.fill_colour[0], 0.5133);
+    EXPECT_DOUBLE_EQ(txt.state.fill_colour[2], 0.5133);
+    EXPECT_DOUBLE_EQ(txt.selected_fill[1], 0.5767);
+    EXPECT_DOUBLE_EQ(txt.state.colour[0], 0.5);
+    EXPECT_DOUBLE_EQ(txt.state.colour[1], 0.5);
 }
 
 }  // namespace
