@@ -37,9 +37,11 @@ enum CommandEffect : unsigned {
     kEffectChangesFolders = 2,    // changes the working folder or the search paths
     kEffectDefinesBindings = 4,   // aliases, function keys, key bindings, timed commands
     kEffectRunsPrograms = 8,      // shell commands, external programs, helpers, plug-ins
+    kEffectEndsProgram = 16,      // ends the program (a loaded file must not end the session)
 };
-constexpr unsigned kEffectsUntrusted =
-    kEffectWritesFiles | kEffectChangesFolders | kEffectDefinesBindings | kEffectRunsPrograms;
+constexpr unsigned kEffectsUntrusted = kEffectWritesFiles | kEffectChangesFolders |
+                                       kEffectDefinesBindings | kEffectRunsPrograms |
+                                       kEffectEndsProgram;
 
 struct CommandRecord {
     std::string name;

@@ -147,7 +147,7 @@ static void gflush_command(COMMAND_ARGS) {
 static void pzoo_command(COMMAND_ARGS) {}
 
 void register_exit_commands() {
-    register_command("exit,quit,stop", exit_command);
+    register_command("exit,quit,stop", exit_command, kEffectEndsProgram);
     register_command("panic,panick", panic_command, kEffectWritesFiles);   // the panic file
     register_command("triptych", triptych_command);
     register_command("gflush", gflush_command);
