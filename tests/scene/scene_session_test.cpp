@@ -51,6 +51,20 @@ TEST_F(SceneSession, the_window_options_and_txt_forms_work_with_a_window) {
          "2/: >world< (53.000000, -5.000000, 0.050000) 2 30 1.00 >echo hi<\n"
          "3/: >go< (10.000000, 20.000000, 5.000000) 64 14 0.00 ><\n"
          "4/: >must have two components< (0.000000, 60.000000, 0.050000) 2 151 0.00 ><\n"},
+        // A timer whose text is replaced stops counting: drawing it writes
+        // nothing into the longer name.
+        {"txt init", ""},
+        {"txt on", ""},
+        {"unknot 8", ""},
+        {"name a-knot-name-far-longer-than-the-forty-four-bytes-a-timer-has", ""},
+        {"txt 10 10 TIMER", ""},
+        {"txt set name", ""},
+        {"txt 10 40 TIMER", ""},
+        {"disp", ""},
+        {"txt delete last", ""},
+        {"txt list",
+         "1/0: >a-knot-name-far-longer-than-the-forty-four-bytes-a-timer-has< "
+         "(10.000000, 10.000000, 0.050000) 2 374 0.00 ><\n"},
         {"reset", "rotation senses set to R R R\n"},
         {"txt list", ""},
     };
