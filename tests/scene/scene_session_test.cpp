@@ -115,9 +115,9 @@ TEST_F(SceneSession, buttons_click_overlays_expire_and_the_x_axis_has_its_colour
                   "txt 500 650 long\n"
                   "3dop colx red\n"
                   "show axes\n"
-                  "tfunction 5 disp\n"
-                  "tfunction 5.5 \"txt list\"\n"
-                  "tfunction 6 \"exit force\"\n");
+                  "tfunction 8 disp\n"
+                  "tfunction 8.5 \"txt list\"\n"
+                  "tfunction 9 \"exit force\"\n");
     ASSERT_TRUE(yw.start({"-log", "-nopanel", "-nomonitor", "-start", "<start.yws"}));
     ASSERT_TRUE(server.wait_for_window(xtest::kView));
     xtest::pause_ms(1200);
