@@ -1,7 +1,7 @@
 #include "app/scene_links.h"
 
 #include "render/scene.h"
-#include "scene/extras.h"
+#include "scene/extras_pass.h"
 #include "scene/txt.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"

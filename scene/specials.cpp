@@ -15,9 +15,11 @@
 #include "core/view_hooks.h"
 #include "dynamics/relax.h"
 #include "render/draw.h"
+#include "render/extras.h"
+#include "render/geometry_sink.h"
 #include "render/placeholders.h"
 #include "render/tube.h"
-#include "scene/extras.h"
+#include "scene/extras_pass.h"
 
 SpecialsState specials;
 
@@ -240,6 +242,7 @@ void threedop_option(int count, const char* const* w) {
         PackedColour colour = 0;
         if (!colour_argument(count, w, &colour)) return;
         specials.*(found->field) = colour;
+        if (option == "colp") extras.points_colour = colour;   // the display pass's points
     } else if (option == "oscale" || option == "ooffset") {
         double& value = option == "oscale" ? specials.arrow_scale : specials.arrow_offset;
         if (n < 1) {
@@ -310,7 +313,7 @@ void threedop_option(int count, const char* const* w) {
         draw_state.open_curve_hue_max = static_cast<int>(specials.open_hue_max);
         message_printf("open component hue maximum set to %f\n", specials.open_hue_max);
     } else if (option == "shadow") {
-        specials.shadow = int_of(arg(1));
+        extras.shadow_component = int_of(arg(1));
     } else {
         complainf("!unknown option `%s'", option.c_str());
         return;
@@ -449,6 +452,7 @@ static void threedop_command(COMMAND_ARGS) {
 void register_specials_commands() {
     relax_hooks.gravity_direction = gravity_direction;
     draw_state.special_mode_flags = &specials.flags;
+    extras.view_direction_hook = [](const double* direction) { sink.normal(direction); };
     register_command("special,spec,spe", special_command);
     register_command("show", show_command);
     register_command("3dop,3doptions,set", threedop_command);

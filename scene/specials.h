@@ -73,7 +73,6 @@ struct SpecialsState {
     double gravity[3] = {0, -1, 0};   // a unit vector
     double info_position[3] = {10.0, 10.0, 0.1};   // `ipos`
     double open_hue_max = 254.0;   // `ochmax`
-    int shadow = 0;                // `shadow`, read by the display pass's shadow
     double overlay_line_width = 1.0;
     PackedColour backdrop_corners[4] = {0xFF884422, 0xFF884422, 0xFF330033, 0xFF330033};
 };

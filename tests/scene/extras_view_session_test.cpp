@@ -16,7 +16,7 @@
 #include "core/parameters.h"
 #include "core/startup.h"
 #include "render/scene.h"
-#include "scene/extras.h"
+#include "scene/extras_pass.h"
 #include "scene/specials.h"
 #include "tests/render/recording_sink.h"
 #include "tests/render/view_in_process.h"
@@ -100,7 +100,7 @@ TEST_F(ExtrasView, the_lighting_push_is_popped_once_whatever_the_word_becomes) {
         specials.flags = kSpecialAxes | kSpecialWorms | kSpecialGrid;
         display_scene();
         EXPECT_EQ(attribute_depth(), depth) << "frame " << frame;
-        EXPECT_EQ(extras.lighting_pushes, 0);
+        EXPECT_EQ(extras_pass.lighting_pushes, 0);
     }
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -149,7 +149,7 @@ TEST_F(ExtrasView, an_arrow_shape_outside_3_to_102_vertices_draws_no_arrows) {
         const std::string name = shape_file(n);
         load_arrow_shape(name.c_str());
         const bool accepted = n == 3 || n == 102;
-        EXPECT_EQ(extras.arrow_list != 0, accepted) << n << " vertices";
+        EXPECT_EQ(extras_pass.arrow_list != 0, accepted) << n << " vertices";
         EXPECT_EQ(feedback_polygons(pass), accepted ? n - 2 : 0) << n << " vertices";
         end_extras_lighting();
         std::remove(name.c_str());

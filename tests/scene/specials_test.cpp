@@ -13,7 +13,7 @@
 #include "render/arrow.h"
 #include "render/colours.h"
 #include "render/geometry_sink.h"
-#include "scene/extras.h"
+#include "scene/extras_pass.h"
 #include "scene/specials.h"
 #include "tests/shown_output.h"
 

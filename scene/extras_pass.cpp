@@ -1,4 +1,4 @@
-#include "scene/extras.h"
+#include "scene/extras_pass.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -19,6 +19,7 @@
 #include "model/view_rotation.h"
 #include "render/arrow.h"
 #include "render/draw.h"
+#include "render/extras.h"
 #include "render/geometry_sink.h"
 #include "render/materials.h"
 #include "render/placeholders.h"
@@ -29,7 +30,7 @@
 #include "tangles/placeholders.h"
 
 ExtrasHooks extras_hooks;
-ExtrasState extras;
+ExtrasPassState extras_pass;
 
 namespace {
 
@@ -76,7 +77,7 @@ void draw_attitude_arrows() {
 }
 
 void draw_background_quad() {
-    const BackgroundImage& im = extras.image;
+    const BackgroundImage& im = extras_pass.image;
     if (!im.texture) return;
     const double f = im.zoom, z = f * im.depth + im.z_offset;
     const double x0 = im.lower_left[0] * f, y0 = im.lower_left[1] * f;
@@ -341,11 +342,11 @@ void draw_panel_in_view() {
 }
 
 void draw_orientation_arrows() {
-    if (!extras.arrow_loaded_once) {
-        extras.arrow_loaded_once = true;
+    if (!extras_pass.arrow_loaded_once) {
+        extras_pass.arrow_loaded_once = true;
         load_arrow_shape("orientation_arrow.txt");
     }
-    if (!extras.arrow_list) return;
+    if (!extras_pass.arrow_list) return;
     const double radius =
         (draw_state.show_flags & kShowSmoothTubes) ? params.sradius : params.cradius;
     const double d = 1.2 * radius + specials.arrow_offset;
@@ -365,7 +366,7 @@ void draw_orientation_arrows() {
             bead_frame_view(b);
             glTranslated(0, 0, d);
             glScaled(specials.arrow_scale, specials.arrow_scale, specials.arrow_scale);
-            glCallList(extras.arrow_list);
+            glCallList(extras_pass.arrow_list);
             glPopMatrix();
         }
     }
@@ -379,15 +380,14 @@ void draw_specials() {
     auto on = [](uint32_t bit) { return (specials.flags & bit) != 0; };
     if (on(kSpecialSpin) && extras_hooks.spin_plane_update) extras_hooks.spin_plane_update();
     if (on(kSpecialSphere) && extras_hooks.sphere_solid) at_utility_sphere(extras_hooks.sphere_solid);
-    if (on(kSpecialCentreOfMass) && extras_hooks.centre_of_mass_sphere)
-        extras_hooks.centre_of_mass_sphere();
+    if (on(kSpecialCentreOfMass)) draw_centre_of_mass_sphere();
     if (on(kSpecialFixedAxes)) draw_fixed_axes_arrows();
     if (on(kSpecialAttitude)) draw_attitude_arrows();
     // Everything from here to the end of the scene is unlit; the end of the
     // scene pops this.
     glPushAttrib(GL_LIGHTING_BIT);
     glDisable(GL_LIGHTING);
-    extras.lighting_pushes++;
+    extras_pass.lighting_pushes++;
     if (on(kSpecialBackgroundImage)) draw_background_quad();
     if (on(kSpecialSplines) && extras_hooks.splines) extras_hooks.splines();
     if (on(kSpecialLabels)) draw_labels();
@@ -408,14 +408,14 @@ void draw_specials() {
 
 void end_extras_lighting() {
     if (!graphics_enabled()) {
-        extras.lighting_pushes = 0;
+        extras_pass.lighting_pushes = 0;
         return;
     }
-    for (; extras.lighting_pushes > 0; extras.lighting_pushes--) glPopAttrib();
+    for (; extras_pass.lighting_pushes > 0; extras_pass.lighting_pushes--) glPopAttrib();
 }
 
 void draw_bgimage_flat() {
-    if (!extras.image.background || !extras.image.texture || !graphics_enabled()) return;
+    if (!extras_pass.image.background || !extras_pass.image.texture || !graphics_enabled()) return;
     glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -484,7 +484,7 @@ void bead_frame_z(int b) {
 static void bgimage_load_unavailable() { complain("!background images are not available yet"); }
 
 void bgimage_command(int n, const char* const* w) {
-    BackgroundImage& im = extras.image;
+    BackgroundImage& im = extras_pass.image;
     const char* a = n >= 1 ? w[0] : "";
     const char* b = n >= 2 ? w[1] : "";
     if (std::strcmp(a, "alpha") == 0 && b[0] == 'o') {
@@ -559,14 +559,14 @@ void load_arrow_shape(const char* name) {
     ArrowShape shape = read_arrow_shape(stream);
     fclose(stream);
     make_view_current();
-    if (extras.arrow_list) glDeleteLists(extras.arrow_list, 1);
-    extras.arrow_list = 0;
+    if (extras_pass.arrow_list) glDeleteLists(extras_pass.arrow_list, 1);
+    extras_pass.arrow_list = 0;
     if (shape.vertex_count < kArrowShapeMinVertices || shape.vertex_count > kArrowShapeMaxVertices) {
         complainf_int("bad number of vertices (%d)!", shape.vertex_count);
         return;
     }
-    extras.arrow_list = glGenLists(1);
-    glNewList(extras.arrow_list, GL_COMPILE);
+    extras_pass.arrow_list = glGenLists(1);
+    glNewList(extras_pass.arrow_list, GL_COMPILE);
     glScaled(0.1, 0.1, 0.1);
     for (const auto& polygon : shape.polygons) {
         glBegin(GL_POLYGON);

@@ -17,7 +17,6 @@ struct ExtrasHooks {
     void (*spin_plane_update)() = nullptr;      // the 4-D bead-pair spin plane
     void (*sphere_solid)() = nullptr;           // unit utility sphere, solid style only
     void (*sphere_wire)() = nullptr;            // unit utility sphere, wire styles only
-    void (*centre_of_mass_sphere)() = nullptr;
     void (*splines)() = nullptr;
     void (*worms)() = nullptr;
     void (*clip_plane_marker)() = nullptr;
@@ -43,13 +42,13 @@ struct BackgroundImage {
     bool background = false;       // drawn flat behind everything
 };
 
-struct ExtrasState {
+struct ExtrasPassState {
     BackgroundImage image;
     unsigned arrow_list = 0;       // display list of the arrow shape; 0: none
     bool arrow_loaded_once = false;
     int lighting_pushes = 0;       // pushes of the pass not yet popped
 };
-extern ExtrasState extras;
+extern ExtrasPassState extras_pass;
 
 // The extras pass.
 void draw_specials();
