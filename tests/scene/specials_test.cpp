@@ -12,6 +12,7 @@
 #include "core/parameters.h"
 #include "render/arrow.h"
 #include "render/colours.h"
+#include "render/extras.h"
 #include "render/geometry_sink.h"
 #include "scene/extras_pass.h"
 #include "scene/specials.h"
@@ -110,6 +111,12 @@ TEST_F(SpecialsTest, colours_are_one_word_or_three_numbers_and_always_opaque) {
     EXPECT_EQ(specials.colx >> 24, 0xFFu);
     run("3dop colo 0");
     EXPECT_EQ(specials.colo, 0xFF000000u);
+    // The display pass draws its points in colp and shadows the component
+    // that `shadow` names.
+    run("3dop colp lime");
+    EXPECT_EQ(extras.points_colour, colour_of("lime"));
+    run("3dop shadow 2");
+    EXPECT_EQ(extras.shadow_component, 2);
     const PackedColour before = specials.colz;
     run("3dop colz nosuchcolourword");
     EXPECT_EQ(specials.colz, before);
