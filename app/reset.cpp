@@ -39,6 +39,8 @@
 #include "ui/console.h"
 #include "ui/windows.h"
 #include "render/placeholders.h"
+#include "ui/panel_commands.h"
+#include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
 
 ResetState reset_state;
@@ -83,6 +85,7 @@ static void full_reset(bool delete_all, bool clean) {
     }
     arena.knot_name.reset();
     params.silent = 1;
+    if (graphics) panel_on();
 
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);

@@ -36,6 +36,7 @@
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/windows.h"
+#include "ui/panel_commands.h"
 #include "ui/placeholders.h"
 
 // The shutdown steps of the modules above the ground layer, in the order the
