@@ -263,7 +263,12 @@ void help_window_close() {
     HelpWindowState& h = help_window;
     if (!h.open) return;
     h.open = false;
-    if (graphics_enabled() && h.glut_id) glutDestroyWindow(h.glut_id);
+    if (graphics_enabled() && h.glut_id) {
+        // The close callback ends the program; this close must not.
+        glutSetWindow(h.glut_id);
+        glutCloseFunc(nullptr);
+        glutDestroyWindow(h.glut_id);
+    }
     h.glut_id = 0;
     make_view_current();
 }
