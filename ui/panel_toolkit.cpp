@@ -51,6 +51,13 @@ static ControlPanelObject* link_object(int32_t type, uint32_t panel_mask, uint32
     return o;
 }
 
+static void set_hit_box(ControlPanelObject* o, double x, double y, double width, double height) {
+    o->x0 = x;
+    o->x1 = x + width;
+    o->y0 = y;
+    o->y1 = y + height;
+}
+
 static void set_box(double* box, double x, double y, double height, double width) {
     box[0] = x;
     box[1] = y;
@@ -73,16 +80,10 @@ ControlPanelObject* new_slider_tab(uint32_t flags, double* value, int32_t* int_v
     s->flags = flags;
     s->enabled = &o->enabled;
     if (flags & kSliderHorizontal) {
-        o->x0 = x;
-        o->x1 = x + length;
-        o->y0 = y;
-        o->y1 = y + thickness;
+        set_hit_box(o, x, y, length, thickness);
         set_box(s->box, x, y, thickness, length);
     } else if (flags & kSliderUpright) {
-        o->x0 = x;
-        o->x1 = x + thickness;
-        o->y0 = y;
-        o->y1 = y + length;
+        set_hit_box(o, x, y, thickness, length);
         set_box(s->box, x, y, length, thickness);
     }
     // The track, the value and the label sit side by side in a horizontal row.
@@ -139,10 +140,7 @@ ControlPanelObject* new_radio_cb(int32_t style, uint32_t* value, const char* lab
     panel_toolkit.radios.push_back(std::make_unique<PanelRadio>());
     PanelRadio* r = panel_toolkit.radios.back().get();
     o->radio = r;
-    o->x0 = x;
-    o->x1 = x + width;
-    o->y0 = y;
-    o->y1 = y + height;
+    set_hit_box(o, x, y, width, height);
     r->x = x;
     r->y = y;
     r->width = width;
@@ -186,10 +184,7 @@ ControlPanelObject* new_button_ex(int32_t* state, void (*callback)(int32_t), int
     panel_toolkit.buttons.push_back(std::make_unique<PanelButton>());
     PanelButton* b = panel_toolkit.buttons.back().get();
     o->button = b;
-    o->x0 = x;
-    o->x1 = x + width;
-    o->y0 = y;
-    o->y1 = y + height;
+    set_hit_box(o, x, y, width, height);
     o->needs_layout = 1;
     b->x = x;
     b->y = y;

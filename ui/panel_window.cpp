@@ -194,6 +194,15 @@ void draw_button(ControlPanelObject* o) {
     }
 }
 
+void diamond(GLenum mode, double cx, double cy, double half) {
+    glBegin(mode);
+    glVertex2d(cx, cy - half);
+    glVertex2d(cx + half, cy);
+    glVertex2d(cx, cy + half);
+    glVertex2d(cx - half, cy);
+    glEnd();
+}
+
 void draw_radio(const ControlPanelObject* o) {
     const PanelRadio* r = o->radio;
     const double rh = r->row_height;
@@ -215,20 +224,10 @@ void draw_radio(const ControlPanelObject* o) {
             }
         } else if (r->style == 0) {
             set_colour(border);
-            glBegin(GL_LINE_LOOP);
-            glVertex2d(cx, cy - bh);
-            glVertex2d(cx + bh, cy);
-            glVertex2d(cx, cy + bh);
-            glVertex2d(cx - bh, cy);
-            glEnd();
+            diamond(GL_LINE_LOOP, cx, cy, bh);
             if (set) {
                 set_colour(fill);
-                glBegin(GL_QUADS);
-                glVertex2d(cx, cy - fh);
-                glVertex2d(cx + fh, cy);
-                glVertex2d(cx, cy + fh);
-                glVertex2d(cx - fh, cy);
-                glEnd();
+                diamond(GL_QUADS, cx, cy, fh);
             }
         }
         if (!text_fonts.stroke_mode) {

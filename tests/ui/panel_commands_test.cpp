@@ -24,6 +24,7 @@
 #include "ui/panel_buttons.h"
 #include "ui/panel_eps.h"
 #include "ui/panel_toolkit.h"
+#include "tests/ui/panel_record.h"
 #include "ui/windows.h"
 
 namespace {
@@ -52,12 +53,7 @@ protected:
         startup.main_loop_entered = 1;
         saved_record_ = windows.records[1];
         WindowRecord& r = windows.records[1];
-        r.width = 428;
-        r.height = 825;
-        r.x0 = r.y0 = 0;
-        r.x1 = 428 * 160.0 / 429;
-        r.y1 = 825 * 160.0 / 429;
-        r.units_per_pixel_x = r.units_per_pixel_y = 160.0 / 429;
+        set_reference_panel_record(r);
         files.temp_location = folder_;
         clicked = -1;
     }

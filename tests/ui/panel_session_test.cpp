@@ -60,14 +60,18 @@ protected:
 
 TEST_F(PanelSession, widgets_tabs_and_the_scheme_work_under_mouse_and_keyboard) {
     Program yw(server);
+    // The memo of an earlier run brings the Surface panel back.
+    xtest::shell("mkdir -p '" + yw.folder() + "/.Yarnwork'");
+    yw.write_file(".Yarnwork/cpanelMemo.yws",
+                  "require cPanelTabLayout 7\n\npanel lastsubpanel 9 3\npanel set 3 0\n"
+                  "panel memo 1\n");
     ASSERT_TRUE(yw.start({"-log"}));
     ASSERT_TRUE(server.wait_for_window(kPanel));
     ASSERT_TRUE(server.wait_for_window(kCommand));
     const int row = screen_y(kFovRow);
+    ASSERT_TRUE(pixel_becomes(yw, screen_x(kFovKnob), row, "#0077BB")) << "the FOV knob";
     // Empty panel space shows the scheme's background.
     EXPECT_TRUE(pixel_becomes(yw, screen_x(80), screen_y(150), "#000033"));
-    type_line("panel set SURF");
-    ASSERT_TRUE(pixel_becomes(yw, screen_x(kFovKnob), row, "#0077BB")) << "the FOV knob";
     type_line("panel info");
 
     // Dragged 20 units to the left, the knob sets the fov to about 45.6.
@@ -134,6 +138,10 @@ TEST_F(PanelSession, buttons_run_commands_and_the_picture_help_and_memo_are_writ
     type_line("panel on");
     click(screen_x(21.9), screen_y(280));
 
+    // The middle button probes where it is, in panel units.
+    server.x("xdotool mousemove " + std::to_string(screen_x(50)) + " " +
+             std::to_string(screen_y(100)) + " click 2");
+    xtest::pause_ms(300);
     type_line("panel psout");
     // A short help text opens a window of the least size.
     type_line("help popup three.txt");
@@ -166,6 +174,10 @@ TEST_F(PanelSession, buttons_run_commands_and_the_picture_help_and_memo_are_writ
                                         yw.folder() + "/cpanel.eps' 2>&1; echo status $?");
         EXPECT_EQ(said, "status 0\n");
     }
+    // The whole rectangle of 159.627 by 307.692 units, at 2.2 points each.
+    EXPECT_NE(xtest::read_file(yw.folder() + "/cpanel.eps").find("%%BoundingBox: 30 30 381 706\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("x = 50.0, y = 100.0, dx = 50.0, dy = 100.0\n"), std::string::npos) << log;
     const std::string memo = xtest::read_file(yw.folder() + "/.Yarnwork/cpanelMemo.yws");
     EXPECT_EQ(memo.substr(0, 27), "require cPanelTabLayout 7\n\n") << memo;
     EXPECT_NE(memo.find("panel lastsubpanel 9 3\n"), std::string::npos) << memo;

@@ -16,6 +16,7 @@
 #include "ui/panel_input.h"
 #include "ui/panel_names.h"
 #include "ui/panel_window.h"
+#include "tests/ui/panel_record.h"
 #include "ui/windows.h"
 
 namespace {
@@ -425,12 +426,7 @@ TEST_F(PanelToolkit, disabled_objects_take_no_press) {
 TEST_F(PanelToolkit, a_turned_panel_maps_presses_onto_what_is_drawn_there) {
     WindowRecord saved = windows.records[1];
     WindowRecord& r = windows.records[1];
-    r.width = 428;
-    r.height = 825;
-    r.x0 = r.y0 = 0;
-    r.x1 = 428 * 160.0 / 429;
-    r.y1 = 825 * 160.0 / 429;
-    r.units_per_pixel_x = r.units_per_pixel_y = 160.0 / 429;
+    set_reference_panel_record(r);
     double px, py;
     panel_window_to_panel(10, 10, &px, &py);
     EXPECT_NEAR(px, 10 * 160.0 / 429, 1e-9);
