@@ -409,12 +409,22 @@ static void draw_cylinders() {
     draw_state.last_cylinder_radius = params.cradius;
 }
 
+// Lines show each component in its own colour, unlit: through the tube
+// material and the lights they would come out nearly black.
 static void draw_lines() {
     auto_colour_components(false);
+    bool gl = sink_state.gl_ready != 0;
+    if (gl) {
+        // The lighting switch, line width and colour go back as they were.
+        glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_LIGHTING);
+        glLineWidth(static_cast<GLfloat>(draw_state.overlay_line_width *
+                                         draw_state.export_line_width * params.scale));
+    }
     for (int c = 0; c < arena.component_count; ++c) {
         const ComponentRecord& rec = arena.components[c];
         if (rec.flags & kComponentHidden) continue;
-        material_colour("smoothtubes", rec.rgb);
+        if (gl) glColor3d(rec.rgb[0], rec.rgb[1], rec.rgb[2]);
         quad.component = c;
         if (rec.closed)
             sink.begin_line_loop();
@@ -426,6 +436,7 @@ static void draw_lines() {
         else
             sink.end_line_strip();
     }
+    if (gl) glPopAttrib();
 }
 
 void draw_knot() {

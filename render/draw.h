@@ -25,6 +25,8 @@ struct DrawState {
     double spectrum_hue_scale = 360;           // read by the colouring callbacks
     double last_tube_radius = 0;               // for picking
     double last_cylinder_radius = 0;
+    double overlay_line_width = 1.0;           // the scene options' line width
+    double export_line_width = 1.0;            // other than 1 only while an image is tiled
     unsigned bead_list = 0;                    // display list of the unit bead sphere
     int bead_list_valid = 0;
     DirtSnapshot snapshot;

@@ -19,6 +19,7 @@ struct SceneHooks {
     void (*draw_extras)() = nullptr;              // 3-D extras, selection, scenery
     void (*draw_overlays)() = nullptr;            // information texts and overlays
     void (*after_frame)() = nullptr;              // accumulation buffer
+    void (*frame_shown)() = nullptr;              // after the swap (or flush) of a frame
     void (*initial_camera)() = nullptr;           // the camera's default perspective and eye
 };
 extern SceneHooks scene_hooks;
