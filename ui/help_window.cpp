@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/scripts.h"
 #include "core/startup.h"
 #include "core/values.h"
@@ -151,10 +152,10 @@ void help_special_key(int key, int x, int y) {
     if (key != GLUT_KEY_F1) return;
     if (h.whats_new) {
         if (!prefs.folder.empty()) {
-            std::string path = prefs.folder + "/whatsnew.dat";
-            if (FILE* out = fopen(path.c_str(), "w")) {
-                fprintf(out, "%d\n", h.whats_new_number);
-                if (fclose(out) != 0) complainf("!could not write file `%s' completely", path.c_str());
+            SafeFile out;
+            if (out.open_path(prefs.folder + "/whatsnew.dat")) {
+                fprintf(out.stream(), "%d\n", h.whats_new_number);
+                out.finish(true);
             }
         }
         message_out("\n\nNot showing `What's New' upon next startup.\n\n");

@@ -8,11 +8,11 @@
 
 #include "core/executor.h"
 #include "core/files.h"
+#include "core/safe_file.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/registry.h"
-#include "core/shutdown.h"
 #include "core/startup.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
@@ -43,15 +43,6 @@ void panel_on() {
 
 namespace {
 
-// Forms of `panel` that write files (or keep a command for later) are
-// refused wherever file writes are: in secure mode and in a knot file's
-// command line.
-bool form_refused(const char* form) {
-    if (!shutdown_state.secure && !(refused_effects() & kEffectsUntrusted)) return false;
-    complainf("!`panel %s' is not allowed in secure mode", form);
-    return true;
-}
-
 bool same(const char* a, const char* b) { return strcmp(a, b) == 0; }
 
 // ---------------------------------------------------------------------------
@@ -79,21 +70,17 @@ void invert_scheme() {
 }
 
 void write_scheme_file(const char* word) {
-    if (form_refused("colour FILE")) return;
+    if (form_refused("panel colour FILE", kEffectWritesFiles)) return;
     std::string name = word;
     if (!has_suffix_nocase(".yws", name.c_str())) name += ".yws";
-    FILE* out = find_file_open(name.c_str(), "w");
-    if (!out) return;
+    SafeFile out;
+    if (!out.open(name)) return;
     for (const SchemeEntry& e : kSchemeFileOrder) {
         const PackedColour c = panel_colours.*e.colour;
-        fprintf(out, "panel colour %s #%02x%02x%02x\n", e.keyword, c & 0xff, (c >> 8) & 0xff,
-                (c >> 16) & 0xff);
+        fprintf(out.stream(), "panel colour %s #%02x%02x%02x\n", e.keyword, c & 0xff,
+                (c >> 8) & 0xff, (c >> 16) & 0xff);
     }
-    const bool written = !ferror(out);
-    if (fclose(out) != 0 || !written) {
-        complainf("!could not write file `%s' completely", name.c_str());
-        return;
-    }
+    if (!out.finish(true)) return;
     message_printf("Panel colour commands written to file `%s'.\n", name.c_str());
 }
 
@@ -275,7 +262,7 @@ void panel_command(COMMAND_ARGS) {
     if (!panel_toolkit.initialised || !startup.main_loop_entered) return;
     const char* option = words[1];
     if (same(option, "psout")) {
-        if (!form_refused("psout")) panel_eps(words[2], ivals[2], ivals[3], nargs - 1);
+        if (!form_refused("panel psout", kEffectWritesFiles)) panel_eps(words[2], ivals[2], ivals[3], nargs - 1);
     } else if (same(option, "off")) {
         panel_window_input(false);
     } else if (same(option, "on")) {
@@ -303,7 +290,7 @@ void panel_command(COMMAND_ARGS) {
     } else if (same(option, "colmenu")) {
         if (nargs != 3)
             complain("!Wrong number of parameters.");
-        else if (!form_refused("colmenu"))
+        else if (!form_refused("panel colmenu", kEffectDefinesBindings))
             menu_add_entry(words[2], words[3]);
     } else if (same(option, "colour") || same(option, "color")) {
         panel_colour_command(words, nargs);
@@ -337,9 +324,9 @@ void ppp_command(COMMAND_ARGS) {
 void save_panel_memo_in(const char* folder) {
     const PanelToolkitState& t = panel_toolkit;
     if (!channels.graphics || !t.initialised || !folder || !folder[0] || !t.memo) return;
-    std::string path = std::string(folder) + "/cpanelMemo.yws";
-    FILE* out = fopen(path.c_str(), "w");
-    if (!out) return;
+    SafeFile file;
+    if (!file.open_path(std::string(folder) + "/cpanelMemo.yws")) return;
+    FILE* out = file.stream();
     // The memo runs only where the panel tabs are laid out as they are now.
     fprintf(out, "require cPanelTabLayout %d\n\n", 7);
     for (int k = 0; k < 32; k++)
@@ -357,8 +344,7 @@ void save_panel_memo_in(const char* folder) {
         fprintf(out, "panel set %d %d\n", log2_exact(static_cast<int32_t>(t.current_panel)),
                 log2_exact(static_cast<int32_t>(t.current_page)));
     fprintf(out, "panel memo 1\n");
-    const bool written = !ferror(out);
-    if (fclose(out) != 0 || !written) complainf("!could not write file `%s' completely", path.c_str());
+    file.finish(true);
 }
 
 void save_panel_memo() { save_panel_memo_in(prefs.folder.c_str()); }

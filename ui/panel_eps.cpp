@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/home.h"
 #include "core/messages.h"
+#include "core/safe_file.h"
 #include "core/parameters.h"
 #include "core/util/numeric.h"
 #include "export/eps_header.h"
@@ -124,8 +125,9 @@ void panel_eps(const char* name, int y_lo, int y_hi, int count) {
     if (count >= 2) lo = y_lo;
     if (count >= 3) hi = y_hi;
     if (!has_suffix_nocase(".eps", file.c_str())) file += ".eps";
-    FILE* out = find_file_open(file.c_str(), "w");
-    if (!out) return;
+    SafeFile picture;
+    if (!picture.open(file)) return;
+    FILE* out = picture.stream();
     write_eps_header(out, file.c_str(), static_cast<int>(r.x0 * kScale + kMargin),
                      static_cast<int>(lo * kScale + kMargin),
                      static_cast<int>(r.x1 * kScale + kMargin),
@@ -150,10 +152,6 @@ void panel_eps(const char* name, int y_lo, int y_hi, int count) {
         }
     }
     if (!params.badEPSF) fprintf(out, "\n\nshowpage\n\n");
-    const bool written = !ferror(out);
-    if (fclose(out) != 0 || !written) {
-        complainf("!could not write file `%s' completely", file.c_str());
-        return;
-    }
+    if (!picture.finish(true)) return;
     message_printf("Data written to file `%s'.\n", file.c_str());
 }

@@ -17,7 +17,8 @@
 #include "core/files.h"
 #include "core/home.h"
 #include "core/parameters.h"
-#include "core/shutdown.h"
+#include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/startup.h"
 #include "tests/model/arena_fixture.h"
 #include "ui/help_window.h"
@@ -65,7 +66,6 @@ protected:
         panel_toolkit_clear();
         panel_buttons = PanelButtonState();
         panel_colours = PanelColourScheme();
-        shutdown_state.secure = 0;
         FileFixture::TearDown();
     }
     static int clicked;
@@ -221,18 +221,27 @@ TEST_F(PanelCommands, writes_that_cannot_finish_or_are_not_allowed_report_an_err
     std::filesystem::create_symlink("/dev/full", path("full.yws"));
     std::filesystem::create_symlink("/dev/full", path("full.eps"));
     std::string out = run_line("panel colour full");
-    EXPECT_TRUE(contains(out, "could not write file `full.yws' completely")) << out;
+    EXPECT_TRUE(contains(out, "error writing file `/dev/full', nothing saved")) << out;
     EXPECT_FALSE(contains(out, "written to file"));
     out = run_line("panel psout full");
-    EXPECT_TRUE(contains(out, "could not write file `full.eps' completely")) << out;
+    EXPECT_TRUE(contains(out, "error writing file `/dev/full', nothing saved")) << out;
     EXPECT_FALSE(contains(out, "Data written"));
+    // A picture that cannot be written whole leaves the old one as it was.
+    std::ofstream(path("old.eps")) << "old picture\n";
+    set_safe_file_capacity_for_tests(100);
+    out = run_line("panel psout old");
+    set_safe_file_capacity_for_tests(-1);
+    EXPECT_FALSE(contains(out, "Data written")) << out;
+    EXPECT_EQ(read_text(path("old.eps")), "old picture\n");
 
-    shutdown_state.secure = 1;
-    EXPECT_TRUE(contains(run_line("panel colour secret"), "not allowed in secure mode"));
-    EXPECT_TRUE(contains(run_line("panel psout secret"), "not allowed in secure mode"));
+    // A knot file's command line may not write them.
+    const unsigned refused = set_refused_effects(kEffectsUntrusted);
+    EXPECT_TRUE(contains(run_line("panel colour secret"), "not allowed in a knot file's command line"));
+    EXPECT_TRUE(contains(run_line("panel psout secret"), "not allowed in a knot file's command line"));
+    EXPECT_TRUE(contains(run_line("panel colmenu a b"), "not allowed in a knot file's command line"));
+    set_refused_effects(refused);
     EXPECT_FALSE(std::filesystem::exists(path("secret.yws")));
     EXPECT_FALSE(std::filesystem::exists(path("secret.eps")));
-    shutdown_state.secure = 0;
 }
 
 TEST_F(PanelCommands, the_picture_holds_the_strip_and_escapes_its_texts) {
