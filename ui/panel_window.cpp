@@ -454,7 +454,11 @@ void panel_window_input(bool on) {
         t.active = true;
         glutPostRedisplay();
     } else {
+        // Drawn once more, dimmed, before the window stops drawing: a posted
+        // redisplay would come too late.
         t.active = false;
+        draw_control_panel();
+        glutSetWindow(panel_record().glut_id);
         glutPostRedisplay();
         t.drawn = false;
     }

@@ -133,9 +133,11 @@ TEST_F(PanelSession, buttons_run_commands_and_the_picture_help_and_memo_are_writ
     // The button fills its slot at the top left of the Main panel: (5, 275),
     // 33.75 by 10 units, in the panel's button colour.
     ASSERT_TRUE(pixel_becomes(yw, screen_x(21.9), screen_y(276), "#998877"));
-    type_line("panel off");   // presses are ignored
+    type_line("panel off");   // presses are ignored, colours dimmed
+    EXPECT_TRUE(pixel_becomes(yw, screen_x(21.9), screen_y(276), "#4C443B"));
     click(screen_x(21.9), screen_y(280));
-    type_line("panel on");
+    type_line("reset");   // a full reset turns the panel on again
+    ASSERT_TRUE(pixel_becomes(yw, screen_x(21.9), screen_y(276), "#998877"));
     click(screen_x(21.9), screen_y(280));
 
     // The middle button probes where it is, in panel units.

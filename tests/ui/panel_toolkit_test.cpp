@@ -340,6 +340,23 @@ TEST_F(PanelToolkit, double_clicks_type_a_value_or_bring_back_the_first_one) {
     EXPECT_DOUBLE_EQ(value, 12345.678);
 }
 
+TEST_F(PanelToolkit, a_slider_of_a_real_and_an_integer_keeps_typed_and_reset_values) {
+    value = 2;
+    int_value = 5;
+    PanelSlider* s = new_slider(kLinear, &value, &int_value, "b", nullptr, 1, 4, 10, 10, 152, 0,
+                                10)->slider;
+    select_subpanel(1, 1);
+    double_click(s->value_box[0] + 5, 15);
+    ASSERT_STREQ(panel_toolkit.edit, "5.");
+    keys("6");
+    panel_edit_key(13);   // 5.6
+    EXPECT_EQ(int_value, 6);   // the integer the slider shows, rounded
+    EXPECT_EQ(value, 6.0);
+    double_click(s->label_box[0] + 5, 15);
+    EXPECT_EQ(int_value, 5);
+    EXPECT_EQ(value, 5.0);
+}
+
 TEST_F(PanelToolkit, a_minus_before_eight_digits_fits_the_edit_buffer) {
     int_value = 0;
     PanelSlider* s = new_slider(kLinear, nullptr, &int_value, "n", nullptr, 1, 4, 10, 10, 152, 0,
