@@ -41,7 +41,6 @@
 #include "render/placeholders.h"
 #include "ui/panel_commands.h"
 #include "ui/panel_toolkit.h"
-#include "ui/placeholders.h"
 
 ResetState reset_state;
 

@@ -1,6 +1,5 @@
 #include "render/placeholders.h"
 #include "ui/panel_toolkit.h"
-#include "ui/placeholders.h"
 #include "ui/camera.h"
 
 #include <GL/freeglut.h>

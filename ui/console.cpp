@@ -1,5 +1,4 @@
 #include "ui/panel_toolkit.h"
-#include "ui/placeholders.h"
 #include "ui/console.h"
 
 #include <GL/freeglut.h>
