@@ -646,6 +646,7 @@ int load_knot_file(const char* first, const char* second, int count) {
 
     FILE* f = find_file_open(name.c_str(), "rb");
     if (!f) return fail();
+    const std::string opened_path = files.found_path;
     if (display_link.drawing_mode && *display_link.drawing_mode == 2048) {
         *display_link.drawing_mode = 18;
         params.cyl_rad = params.cthin;
@@ -677,10 +678,18 @@ int load_knot_file(const char* first, const char* second, int count) {
                       name.c_str());
             return fail();
         }
-        if (!quote_for_command(name, quoted)) {
+        // The Lua loader opens the file itself, so it gets the path the
+        // search found.
+        if (!quote_for_command(zelk ? opened_path : name, quoted)) {
             return fail();
         }
         execute_line(std::string(zelk ? "lua do load-zelk " : "newsud ") + quoted);
+        // A Zelk file the loader could not read added no component: the
+        // knot that was there comes back.
+        if (zelk && arena.component_count == native_file.component_offset) {
+            complain("!aborting load");
+            return fail();
+        }
         return 1;
     }
 
