@@ -43,8 +43,10 @@
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/exhibit.h"
+#include "ui/help_window.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
+#include "ui/panel_commands.h"
 #include "ui/placeholders.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -107,10 +109,10 @@ void init_commands() {
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
-    register_core_commands();           //  39: glmatrix reset record read chkmouse (button) path home func undo GLin...
+    register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     //  40: cgraph penta tree graph
     //  41: group
-    //  42: help
+    register_help_commands();           //  42: help
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
@@ -140,7 +142,7 @@ void init_commands() {
     //  64: oal
     //  65: cable companion double
     //  66: osc
-    //  67: alert panel ppp
+    register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play

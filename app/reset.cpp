@@ -43,6 +43,8 @@
 #include "ui/placeholders.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
+#include "ui/panel_commands.h"
+#include "ui/panel_toolkit.h"
 
 ResetState reset_state;
 
@@ -85,6 +87,7 @@ static void full_reset(bool delete_all, bool clean) {
     }
     arena.knot_name.reset();
     params.silent = 1;
+    if (graphics) panel_on();
 
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);

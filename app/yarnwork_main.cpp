@@ -37,6 +37,7 @@
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/windows.h"
+#include "ui/panel_commands.h"
 #include "ui/placeholders.h"
 #include "render/placeholders.h"
 #include "scene/specials.h"
