@@ -724,6 +724,10 @@ std::vector<CrossingPoint> crossing_points(bool* ok) {
     return points;
 }
 
+int last_linking_total() { return crossing_table.last_linking_total; }
+
+int last_writhe() { return crossing_table.last_writhe; }
+
 void reset_crossing_table() {
     alloc_crossing_arrays(0);
     crossing_table.pool.drop();

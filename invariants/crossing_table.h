@@ -161,6 +161,11 @@ void add_crossing(int over_bead, int under_bead, int sign, double over_parameter
 bool cyclic_within(int a, int b, int n, int d);
 void print_crossing_chains();
 
+// What the Lk overlay of the on-screen texts shows: the unsigned linking
+// total of the last linking report and the writhe of the last `writhe`.
+int last_linking_total();
+int last_writhe();
+
 // `reset`: frees the per-bead arrays and returns the projection to z.
 void reset_crossing_table();
 

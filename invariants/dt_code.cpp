@@ -10,7 +10,9 @@
 #include "core/util/numeric.h"
 #include "core/values.h"
 #include "invariants/crossing_table.h"
+#include "invariants/overlay_labels.h"
 #include "model/arena.h"
+#include "model/display_link.h"
 #include "model/recorder_slot.h"
 
 CodeSettings code_settings;
@@ -69,10 +71,27 @@ bool parity_holds() {
     return true;
 }
 
+// Where a crossing's labels go in the window: in the view projection its
+// point is in pixels already; in the others it is in knot units, so the
+// labels go where the over strand passes the crossing on the screen.
+void label_point(const CrossingRecord* r, double* x, double* y) {
+    *x = r->x;
+    *y = r->y;
+    if (crossing_table.projection.index == 3 || !display_link.project_to_window) return;
+    const double* a = arena.bead_pos[r->over_bead];
+    const double* b = arena.bead_pos[arena.bead_next[r->over_bead]];
+    double point[3], window[3];
+    for (int k = 0; k < 3; ++k) point[k] = a[k] + r->over_parameter * (b[k] - a[k]);
+    display_link.project_to_window(point, window);
+    *x = window[0];
+    *y = window[1];
+}
+
 void place_view_labels() {
     const CodeSettings& s = code_settings;
-    const auto& text = s.text;
+    OverlayLabels& text = overlay_labels;
     if (!text.crossing_labels_on || !text.crossing_labels_on() || !text.crossing_label) return;
+    text.lk_tw_wr_mode = s.mode == CodeMode::linking;
     if (text.reserved_group) text.reserved_group(1);
     if (s.mode == CodeMode::linking) {
         const ComponentRecord& c0 = arena.components[0];
@@ -84,8 +103,10 @@ void place_view_labels() {
             const int over_offset = r->over_bead - arena.components[co].first;
             const int under_offset = r->under_bead - arena.components[cu].first;
             const bool near = cyclic_within(over_offset, under_offset, cycle, 7);
-            text.crossing_label(r->sign, near ? 1 : 0, r->x, r->y, r->angle);
-            text.crossing_label(r->sign, near ? 1 : 0, r->x, r->y, r->angle + M_PI);
+            double x, y;
+            label_point(r, &x, &y);
+            text.crossing_label(r->sign, near ? 1 : 0, x, y, r->angle);
+            text.crossing_label(r->sign, near ? 1 : 0, x, y, r->angle + M_PI);
             total += r->sign;
             (near ? near_sum : far_sum) += r->sign;
         }
@@ -93,9 +114,10 @@ void place_view_labels() {
     } else {
         const bool dt = s.mode == CodeMode::dt;
         for (const CrossingRecord* r = crossing_table.first; r; r = r->next) {
-            text.crossing_label(r->sign, dt ? r->under_label : r->traversal, r->x, r->y, r->angle);
-            text.crossing_label(r->sign, dt ? r->over_label : r->traversal, r->x, r->y,
-                                r->angle + M_PI);
+            double x, y;
+            label_point(r, &x, &y);
+            text.crossing_label(r->sign, dt ? r->under_label : r->traversal, x, y, r->angle);
+            text.crossing_label(r->sign, dt ? r->over_label : r->traversal, x, y, r->angle + M_PI);
         }
     }
     if (text.reserved_group) text.reserved_group(0);

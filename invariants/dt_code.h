@@ -4,7 +4,8 @@
 // crossings into twist and writhe (Lk = Tw + Wr). A walk along the knot
 // labels every passage through a crossing; the code goes to the output, to a
 // caller's string, to the data recorder, to a file per command, or to a set
-// of data files that collect one line per computed knot.
+// of data files that collect one line per computed knot. With `txt xing`
+// on, the labels go to the view through the slots of overlay_labels.h.
 #pragma once
 
 #include <cstdio>
@@ -39,14 +40,6 @@ struct CodeSettings {
 
     int bridge_count = 0;   // of the last computation
 
-    // The on-screen texts, which live above the crossing codes, fill these
-    // when they register; while they are empty no labels are placed.
-    struct TextHooks {
-        bool (*crossing_labels_on)() = nullptr;   // `txt xing`
-        void (*reserved_group)(int on) = nullptr;
-        void (*crossing_label)(int sign, int number, double x, double y, double angle) = nullptr;
-        void (*linking_label)(int total, int near_sum, int far_sum) = nullptr;
-    } text;
     // The label that `entangling -password` keeps; "a" while it is empty.
     const char* (*entangling_label)() = nullptr;
 };

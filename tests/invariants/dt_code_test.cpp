@@ -14,6 +14,7 @@
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "invariants/crossing_table.h"
+#include "invariants/overlay_labels.h"
 #include "tests/invariants/knot_diagrams.h"
 
 namespace {
@@ -136,7 +137,8 @@ struct Label {
 std::vector<Label> labels;
 
 TEST_F(DtCodeTest, txt_xing_places_two_labels_per_crossing) {
-    auto& text = code_settings.text;
+    OverlayLabels& text = overlay_labels;
+    const OverlayLabels saved = text;
     text.crossing_labels_on = [] { return true; };
     text.crossing_label = [](int sign, int number, double, double, double angle) {
         labels.push_back({sign, number, angle});
@@ -144,7 +146,7 @@ TEST_F(DtCodeTest, txt_xing_places_two_labels_per_crossing) {
     labels.clear();
     set_arena(diagrams::trefoil());
     code_of_knot();
-    text = CodeSettings::TextHooks();
+    text = saved;
     ASSERT_EQ(labels.size(), 6u);
     for (size_t k = 0; k < labels.size(); k += 2) {
         EXPECT_LT(labels[k].number, 0);
