@@ -19,6 +19,7 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/values.h"
+#include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "model/arena.h"
@@ -97,6 +98,7 @@ static void full_reset(bool delete_all, bool clean) {
     if (graphics) reset_view_window_drawing();
 
     reset_force_defaults();
+    data_recorder_reset();
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
     execute_line(std::string("colour init"));

@@ -193,3 +193,11 @@ void panic_exit(const char* reason) {
     remove_scratch_folder();
     _exit(1022);
 }
+
+std::string format_text(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string out = vformat(fmt, args);
+    va_end(args);
+    return out;
+}
