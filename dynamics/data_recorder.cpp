@@ -232,6 +232,7 @@ bool averaged(char letter) {
 
 void write_value(RowOutput& out, char letter) {
     if (rec.averaging && averaged(letter) && rec.samples < 1) {
+        out.flush();
         complain("!no data values recorded");
         return;
     }
