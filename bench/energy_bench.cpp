@@ -4,7 +4,7 @@
 // that visit every pair one at a time.
 #include <benchmark/benchmark.h>
 
-#include "bench/relaxed_knots.h"
+#include "bench/bench_knots.h"
 #include "dynamics/energy.h"
 #include "model/geometry.h"
 #include "model/pair_kernels.h"

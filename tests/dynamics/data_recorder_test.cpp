@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "../model/arena_fixture.h"
+#include "../model/geometry_fixture.h"
 #include "model/recorder_slot.h"
 
 namespace {
 
-std::vector<Point3> polygon(int n, double r) {
-    std::vector<Point3> points;
-    for (int k = 0; k < n; ++k)
-        points.push_back({r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n), 0});
-    return points;
-}
+using geometry_test::circle_points;
 
 class DataRecorderTest : public ::testing::Test {
 protected:
@@ -155,7 +150,7 @@ TEST_F(DataRecorderTest, a_table_read_back_matches_what_was_measured) {
     run_line("data format \"/#,/N,/e,/l\"");
     const double radius = 1.75;
     for (int n = 4; n <= 12; ++n) {
-        set_arena({{polygon(n, radius), true}});
+        set_arena({{circle_points(n, radius), true}});
         run_line("energy");
         run_line("length");
         run_line("data");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../model/arena_fixture.h"
+#include "../model/geometry_fixture.h"
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
@@ -18,12 +18,8 @@
 
 namespace {
 
-std::vector<Point3> polygon(int n, double r) {
-    std::vector<Point3> points;
-    for (int k = 0; k < n; ++k)
-        points.push_back({r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n), 0});
-    return points;
-}
+using geometry_test::circle_points;
+using geometry_test::trefoil_points;
 
 // Two beads of a regular n-gon's edges k apart are 2 R sin(m pi / n) apart
 // at their nearest ends, m = min(k - 1, n - k - 1), and every edge is
@@ -36,16 +32,6 @@ double regular_polygon_md(int n) {
         sum += s * s;
     }
     return n / 2.0 * sum;
-}
-
-std::vector<Point3> trefoil(int n) {
-    std::vector<Point3> points;
-    for (int i = 0; i < n; ++i) {
-        const double t = 2 * M_PI * i / n;
-        const double w = 3 + std::cos(3 * t);
-        points.push_back({w * std::cos(2 * t), w * std::sin(2 * t), std::sin(3 * t)});
-    }
-    return points;
 }
 
 // The selected model's energy, as `energy model NAME` computes it.
@@ -66,7 +52,7 @@ protected:
 
 TEST_F(EnergyTest, md_of_regular_polygons_and_mdnorm_takes_it_away) {
     for (int n = 4; n <= 24; ++n) {
-        set_arena({{polygon(n, 1 + n / 7.0), true}});
+        set_arena({{circle_points(n, 1 + n / 7.0), true}});
         const double expected = regular_polygon_md(n);
         EXPECT_NEAR(energy_md(), expected, 1e-9 * expected) << n;
         EXPECT_NEAR(energy_md_reference(), expected, 1e-9 * expected) << n;
@@ -92,7 +78,7 @@ TEST_F(EnergyTest, similarity_transforms_keep_the_scale_free_models) {
     const char* models[] = {"MD", "MDnorm", "MDhu", "thickness", "angle", "turn", "eek", "symm"};
     for (const char* name : models) {
         fresh_arena();
-        set_arena({{trefoil(60), true}, {polygon(20, 1.5), true}});
+        set_arena({{trefoil_points(60), true}, {circle_points(20, 0.5), true}});
         for (int i = 60; i < 80; ++i) arena.bead_pos[i][2] += 0.4;
         const double before = energy_by(name);
         run_line("scale 2.5");
@@ -158,20 +144,20 @@ TEST_F(EnergyTest, maxmin_is_the_larger_directed_nearest_distance) {
 }
 
 TEST_F(EnergyTest, mdhu_is_md_less_each_components_own_pairs) {
-    set_arena({{polygon(12, 2), true}, {polygon(9, 1), true}});
+    set_arena({{circle_points(12, 2), true}, {circle_points(9, 1), true}});
     for (int i = 12; i < 21; ++i) arena.bead_pos[i][2] = 5;
     EXPECT_NEAR(energy_mdhu(), energy_md() - regular_polygon_md(12) - regular_polygon_md(9), 1e-9);
 }
 
 TEST_F(EnergyTest, eek_of_regular_and_empty_knots) {
-    set_arena({{polygon(30, 3), true}});
+    set_arena({{circle_points(30, 3), true}});
     EXPECT_NEAR(energy_eek(), 0, 1e-9);
     set_arena({});
     EXPECT_EQ(energy_eek(), ((-102.2 / 1e9) * (-102.2 / 1e9) - 1) * 1000);
 }
 
 TEST_F(EnergyTest, combined_models_weigh_their_parts) {
-    set_arena({{trefoil(40), true}});
+    set_arena({{trefoil_points(40), true}});
     const double md = energy_by("MD"), angle = energy_by("angle");
     EXPECT_NEAR(energy_by("angMD 0 0 0 1"), md, 1e-9);
     EXPECT_NEAR(energy_by("angMD 1 0 1 0"), angle * angle + angle, 1e-9);
@@ -190,7 +176,7 @@ TEST_F(EnergyTest, fast_md_and_symm_agree_with_the_plain_walks) {
         random_unit_vec3(d);
         for (int k = 0; k < 3; ++k) p[k] += d[k];
     }
-    set_arena({{w, true}, {trefoil(50), false}});
+    set_arena({{w, true}, {trefoil_points(50), false}});
     shown([] {
         const double md = energy_md(), symm = energy_symm();
         EXPECT_NEAR(md, energy_md_reference(), 1e-12 * md);

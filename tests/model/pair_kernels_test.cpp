@@ -9,12 +9,14 @@
 #include <cmath>
 #include <vector>
 
-#include "arena_fixture.h"
+#include "geometry_fixture.h"
 #include "core/util/random.h"
 #include "core/util/segments.h"
 #include "model/geometry.h"
 
 namespace {
+
+using geometry_test::circle_points;
 
 std::vector<Point3> walk(int n, bool lattice) {
     std::vector<Point3> points;
@@ -30,13 +32,6 @@ std::vector<Point3> walk(int n, bool lattice) {
             for (int c = 0; c < 3; ++c) p[c] += d[c];
         }
     }
-    return points;
-}
-
-std::vector<Point3> polygon(int n, double r) {
-    std::vector<Point3> points;
-    for (int k = 0; k < n; ++k)
-        points.push_back({r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n), 0});
     return points;
 }
 
@@ -74,7 +69,7 @@ const KnotCase kKnots[] = {
                                            {run_at(8, 0.004, {0.45, 0, -0.6}), false},
                                            {run_at(8, -0.0025, {9.5, 0.2, 0.1}), false}};
      }},
-    {"regular_polygon", [] { return std::vector<TestComponent>{{polygon(90, 8.25), true}}; }},
+    {"regular_polygon", [] { return std::vector<TestComponent>{{circle_points(90, 8.25), true}}; }},
     {"doubled_beads", [] {
          sRand(7);
          std::vector<Point3> p = walk(80, false);
