@@ -20,7 +20,7 @@ static void undo_front_command(COMMAND_ARGS) { undo_command(words[1], ivals[0], 
 
 void register_core_commands() {
     register_command("glmatrix", glmatrix_command);
-    register_command("reset", reset_command);
+    register_command("reset", reset_command, kEffectChangesFolders);   // "reset all" drops the temporary location
     register_command("record", record_command, kEffectWritesFiles);
     register_command("read", read_command);
     register_command("chkmouse", chkmouse_command);

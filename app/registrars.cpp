@@ -26,6 +26,7 @@
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -50,6 +51,10 @@
 #include "ui/text.h"
 #include "ui/windows.h"
 #include "render/colours.h"
+#include "render/component_modes.h"
+#include "render/cross_sections.h"
+#include "render/display_commands.h"
+#include "render/extras.h"
 #include "render/draw.h"
 #include "render/scene.h"
 
@@ -66,7 +71,7 @@ void init_commands() {
     register_misc_info_commands();      //      (called twice in a row)
     //   8: anaglyph
     //   9: star (called twice in a row)
-    //  10: trough
+    register_trough_command();          //  10: trough
     //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
@@ -81,6 +86,8 @@ void init_commands() {
     //  22: dla
     //  23: ldna
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
+    register_extras_commands();         //      arrow tess
+    register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
     //  25: edge
     //  26: edit mouse
     register_energy_commands();         //  27: energy distance
@@ -109,9 +116,13 @@ void init_commands() {
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
     register_io_commands();             //  48: save load nload oload osave coords name info ca
     //  49: clk
-    //  50: leap
+    register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
-    //  52: lua (called five times in a row)
+    register_lua_command();             //  52: lua (called five times in a row)
+    register_lua_command();
+    register_lua_command();
+    register_lua_command();
+    register_lua_command();
     //  53: map
     //  54: menu
     register_alias_commands();          //  55: alias meta
@@ -180,8 +191,7 @@ void init_commands() {
     register_console_commands();        //      wincom
     // 114: dna worm
     // 115: crossing lnknum dowker writhe homfly gauss clwrithe
-    // 116: xsection
-    register_display_now_command();     // disp, the stand-in of the display commands
+    register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear
 }

@@ -31,6 +31,7 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "render/display_commands.h"
 #include "render/draw.h"
 #include "render/lighting.h"
 #include "render/materials.h"
@@ -58,7 +59,6 @@ static void reset_view_window_drawing() {
         view_window_size(&width, &height);
         glViewport(0, 0, width, height);
     }
-    scene.display_callback = display_scene;   // the normal draw function
     blend_function("off", "", 1);
     cull_backface(0);
     depth_test(1);
@@ -96,6 +96,7 @@ static void full_reset(bool delete_all, bool clean) {
     arena.fraction_denominator = 0;
 
     if (graphics) reset_view_window_drawing();
+    reset_display_commands();
 
     reset_force_defaults();
     data_recorder_reset();

@@ -15,6 +15,7 @@
 #include "core/files.h"
 #include "core/home.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -101,6 +102,7 @@ int yarnwork_main(int argc, char** argv) {
     startup_argv = argv;
     startup.program_name = argc > 0 ? argv[0] : kProgramName;
     restart_run_clock();
+    install_interrupt_handlers();
     init_commands();
     install_shutdown_steps();
     startup.user_home = environment_variable("HOME");

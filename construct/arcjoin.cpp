@@ -5,6 +5,7 @@
 
 #include "core/files.h"
 #include "core/messages.h"
+#include "core/safe_file.h"
 #include "core/util/numeric.h"
 
 ArcJoinState arc_join;
@@ -75,20 +76,20 @@ void list_pots() {
 // by its end point and a blank line; the script file is left empty.
 void dump_pots() {
     arc_join.dump = false;
-    FILE* points = find_file_open("_tmp.txt", "w");
-    FILE* script = find_file_open("_tmp.yws", "w");
-    if (points) {
+    SafeFile points, script;
+    if (points.open("_tmp.txt")) {
         for (const auto& [name, pot] : arc_join.pots)
             for (const Filament& arc : pot.arcs) {
                 for (const Edge& e : arc.edges)
-                    fprintf(points, "%f %f %f\n", e.first.position[0], e.first.position[1], e.first.position[2]);
+                    fprintf(points.stream(), "%f %f %f\n", e.first.position[0], e.first.position[1],
+                            e.first.position[2]);
                 double end[3];
                 arc.end_point(end);
-                fprintf(points, "%f %f %f\n\n", end[0], end[1], end[2]);
+                fprintf(points.stream(), "%f %f %f\n\n", end[0], end[1], end[2]);
             }
-        fclose(points);
+        points.finish(true);
     }
-    if (script) fclose(script);
+    if (script.open("_tmp.yws")) script.finish(true);
 }
 
 void print_arcs(const Pot& pot) {

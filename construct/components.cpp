@@ -13,6 +13,7 @@
 #include "core/parameters.h"
 #include "model/load.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
 #include "core/values.h"
@@ -22,6 +23,7 @@
 #include "model/knot.h"
 #include "model/knot_memory.h"
 #include "model/refine.h"
+#include "render/cross_sections.h"
 #include "render/tube.h"
 #include "invariants/placeholders.h"
 #include "tangles/placeholders.h"
@@ -423,9 +425,18 @@ void nseg_command(COMMAND_ARGS) { per_component_values(Field::segments, words, i
 
 // ---- allocate
 
+// Sizes are 32-bit counts with room for the arrays' spare entries: a word
+// beyond that would be clamped into a request for all memory.
+constexpr double kLargestArenaSize = INT32_MAX - 5;
+
 void allocate_command(COMMAND_ARGS) {
     arena.alloc_pending = false;
     const char* w = words[1];
+    const int size_word = abbrev_match(w, "components") || strcmp(w, "comps") == 0 || abbrev_match(w, "beads");
+    if (nargs > size_word && !(kinds[size_word] & kKindText) && std::fabs(rvals[size_word]) > kLargestArenaSize) {
+        complainf("!size `%s' is out of range", words[size_word + 1]);
+        return;
+    }
     if (abbrev_match(w, "components") || strcmp(w, "comps") == 0)
         allocate_components(ivals[1], nargs - 1);
     else if (abbrev_match(w, "beads"))
@@ -463,10 +474,10 @@ void liz_command(COMMAND_ARGS) {
     const std::string code = gauss_code_compute();
     message_out(code + "\n");
     if (nargs >= 1) {
-        FILE* f = find_file_open(words[1], "w");
-        if (!f) return;
-        fprintf(f, "%s\n", code.c_str());
-        fclose(f);
+        SafeFile file;
+        if (!file.open(words[1])) return;
+        fprintf(file.stream(), "%s\n", code.c_str());
+        file.finish(true);
     }
 }
 
@@ -483,6 +494,7 @@ void bead_command(COMMAND_ARGS) {
 }  // namespace
 
 void register_component_commands() {
+    cross_sections.component_selector = component_selector;
     register_command("delete,del,dele", delete_command);
     register_command("duplicate,dupl,dup", duplicate_command);
     register_command("close", close_command);
@@ -501,6 +513,6 @@ void register_component_commands() {
     register_command("nseg", nseg_command);
     register_command("zero", zero_command);
     register_command("refine", refine_command);
-    register_command("liz", liz_command);
+    register_command("liz", liz_command, kEffectWritesFiles);
     register_command("bead,beadInfo", bead_command);
 }

@@ -7,8 +7,10 @@
 #include "core/clock.h"
 #include "core/executor.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/registry.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/timers.h"
@@ -288,6 +290,10 @@ bool until_step() {
     UntilState& u = until_state;
     double now = elapsed_time();
     const char* line = u.repeated_line ? u.repeated_line->c_str() : "";
+    if (work_interrupted()) {
+        u.aborted = true;
+        return false;
+    }
     if (now > u.deadline) {
         message_printf(
             "Until operation `%s' aborted after %.1f seconds (%d trials), condition not achieved.\n",
@@ -436,6 +442,9 @@ static bool until_option(const char* option, int nargs, const char* w2, const ch
         if (nargs > 1) u.once = i2 != 0;
         print_yes_no("Do at least once: ", u.once);
     } else if (abbrev_match(option, "execute")) {
+        // The stored lines run in later `until' runs, long after the line
+        // that set them.
+        if (form_refused("until execute", kEffectDefinesBindings)) return true;
         if (abbrev_match(w2, "success")) u.success_line = w3;
         else if (abbrev_match(w2, "timeout")) u.timeout_line = w3;
         else if (abbrev_match(w2, "trialsout")) u.trialsout_line = w3;

@@ -13,6 +13,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/safe_file.h"
 #include "core/view_hooks.h"
 
 ExecutorState executor;
@@ -22,6 +23,7 @@ int run_command_words(const char*, char (*words)[kWordSize], int* ivals, double*
     if (alias_hook(1, words, ivals, kinds, nargs)) return 1;
 
     FILE* target = nullptr;
+    SafeFile redirected;   // replaces its file only once the command is done
     const bool redirecting =
         (nargs >= 2 && (strcmp(words[nargs - 1], ">") == 0 || strcmp(words[nargs - 1], ">>") == 0)) ||
         (nargs >= 1 && strcmp(words[nargs], ">") == 0);
@@ -30,9 +32,9 @@ int run_command_words(const char*, char (*words)[kWordSize], int* ivals, double*
         return 1;
     }
     if (nargs >= 2 && (strcmp(words[nargs - 1], ">") == 0 || strcmp(words[nargs - 1], ">>") == 0)) {
-        const char* mode = strcmp(words[nargs - 1], ">") == 0 ? "w" : "a";
-        target = find_file_open(words[nargs], mode);
-        if (target) {
+        const bool append = strcmp(words[nargs - 1], ">>") == 0;
+        if (redirected.open(words[nargs], append)) {
+            target = redirected.stream();
             if (params.Debug) printf("opened file %s for echo\n", words[nargs]);
             nargs -= 2;
         }
@@ -54,7 +56,7 @@ int run_command_words(const char*, char (*words)[kWordSize], int* ivals, double*
     }
     if (target) {
         channels.redirect_file = saved;
-        if (target != stdout) fclose(target);
+        if (target != stdout) redirected.finish(true);
     }
     if (params.verbose >= 3) message_printf("T = %.2f\n", now_seconds() - started);
     check_if_redraw_needed();

@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -152,7 +153,7 @@ void frame_loop(int start, int end, int step) {
     current_settings().percent_count = s.percent_count;
     if (s.begin_command != "-") execute_line(s.begin_command);
     for (long long v = first; v <= last; v += increment) {
-        if (!frames.frame_running || !interp.running) return;
+        if (!frames.frame_running || !interp.running || work_interrupted()) return;
         frames.frame_number = static_cast<int>(sign * v);
         bool announce = s.verbose && params.verbose;
         if (announce) message_printf("\nFrame #%d: \t\n", frames.frame_number);
@@ -231,6 +232,9 @@ static void frame_command(COMMAND_ARGS) {
         }
     } else if (nargs == 2) {
         FrameSettings& settings = current_settings();
+        // The stored lines run in every later frame loop.
+        const bool stores_line = abbrev_match(w1.c_str(), "command") || w1 == "begin" || w1 == "end";
+        if (stores_line && form_refused("frame command", kEffectDefinesBindings)) return;
         if (abbrev_match(w1.c_str(), "command")) settings.command = w2;
         else if (w1 == "begin") settings.begin_command = w2;
         else if (w1 == "end") settings.end_command = w2;

@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "core/executor.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/scripts.h"
+#include "core/util/numeric.h"
 #include "core/values.h"
 
 TokenArrays tokens;
@@ -22,7 +24,6 @@ constexpr int kAssignmentWindow = 20;         // the "=" must lie this early
 constexpr int kBadLineLimit = 41;
 constexpr int kLineNestingLimit = 200;
 
-int nearest_int(double x) { return static_cast<int>(x < 0 ? -(long)(-x + 0.5) : (long)(x + 0.5)); }
 
 // Copies text[first..last) into a word slot; false when it does not fit.
 bool store_word(char* slot, const char* text, int first, int last) {
@@ -101,7 +102,7 @@ bool try_assignment(char* s, int length) {
                 rval = current / rval;
                 break;
         }
-        ival = nearest_int(rval);
+        ival = nint(rval);
     }
     param_set(tokens.words[0], ival, rval);
     if (abbrev_match(tokens.words[0], "background") && interp.assign_background)
@@ -225,6 +226,9 @@ int execute_line(char* line) {
         complainf_int("!command lines nested more than %d deep; line not run", kLineNestingLimit);
         return 1;
     }
+    // Between lines is a safe point: once the work was interrupted, no
+    // further line of it runs.
+    if (work_interrupted()) return 1;
     struct DepthGuard {
         DepthGuard() { interp.depth++; }
         ~DepthGuard() { interp.depth--; }
@@ -323,8 +327,8 @@ int execute_printf(const char* format, int value) {
 }
 
 void repeat_command(char* line) {
-    int count = 0;
-    sscanf(line + 1, "%d", &count);
+    int32_t count = 0;
+    read_int_clamped(line + 1, &count);
     if (channels.graphics && count >= 10000001) {
         complainf_int("Repeat count too large (%d), ignoring.", count);
         return;
@@ -336,7 +340,7 @@ void repeat_command(char* line) {
     std::string command = line[end] ? std::string(line + end + 1) : std::string();
     if (params.verbose >= 2) message_printf("Repeating %d times: >%s<\n", count, command.c_str());
     interp.repeating = 1;
-    for (int i = 0; i < count && interp.running; i++) execute_line(command);
+    for (int i = 0; i < count && interp.running && !work_interrupted(); i++) execute_line(command);
     interp.repeating = 0;
 }
 
@@ -361,10 +365,22 @@ void interactive_loop() {
     for (;;) {
         message_out(interp.prompt);
         int got = read_command_line(stdin, buffer, sizeof buffer);
+        if (got == 0 && ferror(stdin) && interrupt_pending()) {
+            // A signal came while the loop waited for a line: the wait
+            // ended, and the line typed so far is gone.
+            clearerr(stdin);
+            message_out("\n");
+            report_interrupt();
+            continue;
+        }
         if (got == 0) {
             if (interp.dnop) {
-                // Nothing more can be read; stay alive without spinning.
-                for (;;) pause();
+                // Nothing more can be read; stay alive without spinning,
+                // but still end in order when asked to.
+                for (;;) {
+                    pause();
+                    report_interrupt();
+                }
             }
             snprintf(buffer, sizeof buffer, "stop");
         } else if (got < 0) {
@@ -373,6 +389,8 @@ void interactive_loop() {
             refuse_long_line();
             continue;
         }
-        if (!execute_line(buffer)) break;
+        const int status = execute_line(buffer);
+        report_interrupt();
+        if (!status) break;
     }
 }

@@ -286,6 +286,7 @@ const ParamDesc kParams[] = {
     {"locdirty", ParamKind::Flag, &params.locdirty, 1},
     {"fredisplay", ParamKind::Flag, &params.fredisplay, 0},
     {"noclobber", ParamKind::Flag, &params.noclobber, 0},
+    {"comm-budget", ParamKind::Real, &params.comm_budget, 3.0},
     {"psfudge", ParamKind::Real, &params.psfudge, 0.05},
     {"xsize", ParamKind::Integer, &params.xsize, 0},
     {"ysize", ParamKind::Integer, &params.ysize, 0},
@@ -297,7 +298,7 @@ const ParamDesc kParams[] = {
 };
 constexpr int kParamCount = sizeof kParams / sizeof kParams[0];
 constexpr int kListedCount = kParamCount - 3;
-static_assert(kParamCount == 268, "parameter table lost an entry");
+static_assert(kParamCount == 269, "parameter table lost an entry");
 
 // The order in which the setter tries the names, grouped by first character.
 // Within a group every name stands before the longer names that begin with
@@ -322,6 +323,7 @@ const char* const kSetterOrder[] = {
     "bgvalue",
     "cpoly", "close", "charge", "cthin", "cfat", "cyl-rad", "cradius", "ccmode",
     "cluster-radius", "clas", "chnseg", "chncur", "cent-potential",
+    "comm-budget",
     "dpoly", "duc", "dbfail", "dbmin", "dstep", "drag", "dragmag", "delta", "d-chain",
     "dofx", "dofy", "dofz", "dbpos", "d-torus", "drecaps", "drwksp", "dirty",
     "elecforce", "extforce", "endforce",

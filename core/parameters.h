@@ -110,6 +110,7 @@ struct ParameterBlock {
     double gamma = 0, glow = 0, bgvalue = 0, frame = 0, fr_incr = 0;
     int32_t popview = 0, fralert = 0, dirty = 0, locdirty = 0, fredisplay = 0, noclobber = 0;
     double psfudge = 0;
+    double comm_budget = 0;   // seconds a knot file's command line may run
     int32_t xsize = 0, ysize = 0, svdate = 0, panic = 0;
     // Settable by name, never listed or queried.
     int32_t HVA = 0;

@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/scripts.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
@@ -130,16 +131,16 @@ void load_preferences_at_startup() {
 
 void save_gui_preferences() {
     if (prefs.folder.empty()) return;
-    std::string path = prefs.folder + "/" + kGuiPreferences;
-    FILE* f = fopen(path.c_str(), "w");
-    if (!f) return;
+    SafeFile file;
+    if (!file.open_path(prefs.folder + "/" + kGuiPreferences)) return;
+    FILE* f = file.stream();
     int dna = prefs.dna_draw_mode ? prefs.dna_draw_mode() : 1;
     if (dna != 1) fprintf(f, "dna draw %d\n", dna);
     if (prefs.sorvane_lines) fputs(prefs.sorvane_lines().c_str(), f);
     fprintf(f, "guipref %s %d\n", "zoo", (prefs.zoo_flags[0] ? 1 : 0) + (prefs.zoo_flags[1] ? 2 : 0));
     fprintf(f, "guipref %s %d %d\n", "edit", prefs.edit_values[0], prefs.edit_values[1]);
     if (prefs.web_warning == 1) fprintf(f, "guipref %s\n", "WWW");
-    fclose(f);
+    file.finish(true);
 }
 
 void www_tutorial(const std::string& name) {

@@ -53,6 +53,12 @@ unsigned set_refused_effects(unsigned effects) {
 
 unsigned refused_effects() { return registry().refused; }
 
+bool form_refused(const char* form, unsigned effects) {
+    if (!(effects & registry().refused)) return false;
+    complainf("!`%s' is not allowed in a knot file's command line", form);
+    return true;
+}
+
 const CommandRecord* find_command(const std::string& name) {
     auto& records = registry().records;
     auto it = records.find(name);

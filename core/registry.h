@@ -37,9 +37,11 @@ enum CommandEffect : unsigned {
     kEffectChangesFolders = 2,    // changes the working folder or the search paths
     kEffectDefinesBindings = 4,   // aliases, function keys, key bindings, timed commands
     kEffectRunsPrograms = 8,      // shell commands, external programs, helpers, plug-ins
+    kEffectEndsProgram = 16,      // ends the program (a loaded file must not end the session)
 };
-constexpr unsigned kEffectsUntrusted =
-    kEffectWritesFiles | kEffectChangesFolders | kEffectDefinesBindings | kEffectRunsPrograms;
+constexpr unsigned kEffectsUntrusted = kEffectWritesFiles | kEffectChangesFolders |
+                                       kEffectDefinesBindings | kEffectRunsPrograms |
+                                       kEffectEndsProgram;
 
 struct CommandRecord {
     std::string name;
@@ -59,6 +61,10 @@ void register_command(const std::string& names, CommandHandler handler, unsigned
 // are refused. Returns the previous setting so callers can restore it.
 unsigned set_refused_effects(unsigned effects);
 unsigned refused_effects();
+// For a command whose forms differ in what they may do (a form that stores
+// a command line to run later, beside forms that run at once): true, after
+// reporting, when FORM with the EFFECTS is refused right now.
+bool form_refused(const char* form, unsigned effects);
 bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* ivals,
                       double* rvals, unsigned char* kinds, int nargs);
 const CommandRecord* find_command(const std::string& name);

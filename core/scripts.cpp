@@ -13,6 +13,7 @@
 #include "core/home.h"
 #include "core/internal_files.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -33,7 +34,7 @@ void run_script_lines(FILE* f, bool limit_non_ascii) {
     bool was_reading = executor.reading_script;
     executor.reading_script = true;
     char buffer[kLineBuffer];
-    while (interp.running) {
+    while (interp.running && !work_interrupted()) {
         int got = read_command_line(f, buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
@@ -114,7 +115,12 @@ void read_local_rc_file() {
 
 bool read_command_file(std::string name) {
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".lua") == 0) {
-        execute_line("lua run " + name);
+        // Quoted, so that a ';' or '%' in the name stays part of it.
+        if (name.find('"') != std::string::npos) {
+            complainf("!file name `%s' holds a double quote, not used", name.c_str());
+            return true;
+        }
+        execute_line("lua run \"" + name + "\"");
         return true;
     }
     if (!name.empty() && name[0] == ':') {
@@ -190,7 +196,7 @@ void read_with_arguments(const std::vector<std::string>& words) {
     free(raw);
     fclose(f);
     for (const std::string& line : lines) {
-        if (line == "exit") break;
+        if (line == "exit" || work_interrupted()) break;
         execute_line(line);
     }
 }

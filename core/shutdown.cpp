@@ -16,6 +16,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/values.h"
 #include "core/version.h"
 #include "core/view_hooks.h"
@@ -42,9 +43,11 @@ void exit_program(int code) {
         fputs("\n\n *** Log file written to `YWput.log'\n\n", stderr);
     }
     run_shutdown_steps(kAfterLog);
+    finish_open_safe_files();
     remove_scratch_folder();
     fflush(stdout);
     if (channels.record_file) fflush(channels.record_file);
+    if (shutdown_state.skip_exit_handlers) _exit(code);
     exit(code);
 }
 
@@ -144,7 +147,7 @@ static void gflush_command(COMMAND_ARGS) {
 static void pzoo_command(COMMAND_ARGS) {}
 
 void register_exit_commands() {
-    register_command("exit,quit,stop", exit_command);
+    register_command("exit,quit,stop", exit_command, kEffectEndsProgram);
     register_command("panic,panick", panic_command, kEffectWritesFiles);   // the panic file
     register_command("triptych", triptych_command);
     register_command("gflush", gflush_command);

@@ -12,6 +12,9 @@ enum ShutdownStage { kBeforeFarewell = 0, kAfterLog = 1 };
 struct ShutdownState {
     int secure = 0;      // -securely, or while a knot file's command line runs
     int triptych = 0;
+    // Set when the display connection is lost: the exit handlers that GLUT
+    // and the OpenGL driver registered would wait on it for ever.
+    bool skip_exit_handlers = false;
     std::vector<void (*)()> steps[2];   // by ShutdownStage, in the order added
 };
 extern ShutdownState shutdown_state;

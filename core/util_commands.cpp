@@ -11,6 +11,7 @@
 #include "core/conditions.h"
 #include "core/files.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -38,7 +39,7 @@ void message_out_or_none(const TextSlot& slot) {
 void nap(double seconds) {
     if (!channels.graphics) return;
     double end = elapsed_time() + seconds;
-    for (double left = seconds; left > 0; left = end - elapsed_time())
+    for (double left = seconds; left > 0 && !work_interrupted(); left = end - elapsed_time())
         std::this_thread::sleep_for(std::chrono::duration<double>(left < 0.01 ? left : 0.01));
 }
 
@@ -185,15 +186,15 @@ void register_util_commands() {
     register_command("until", until_command);
     register_command("util", util_command);
     register_command("pwd,cwd", pwd_command);
-    register_command("cd", cd_command);
-    register_command("pushd", pushd_command);
-    register_command("popd", popd_command);
+    register_command("cd", cd_command, kEffectChangesFolders);
+    register_command("pushd", pushd_command, kEffectChangesFolders);
+    register_command("popd", popd_command, kEffectChangesFolders);
     register_command("noop,nop", noop_command);
     register_command("nap,pause", nap_command);
     register_command("if", if_command);
     register_command("seed", seed_command);
     register_command("date", date_command);
     register_command("explode", explode_command);
-    register_command("tempfile", tempfile_command);
+    register_command("tempfile", tempfile_command, kEffectWritesFiles);   // removes temporary files
     register_command("which", which_command);
 }

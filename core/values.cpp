@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/registry.h"
 #include "core/parameters.h"
+#include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/timers.h"
 
@@ -18,24 +19,25 @@ double last_time_mark = 0.0;
 
 namespace {
 
-int nearest_int(double x) { return static_cast<int>(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
-
 bool is_whole(double x) { return std::floor(x) == x; }
 
 // The "\ri" forms: +-N, N, [lo/hi].
 unsigned char random_integer_form(const char* spec, int* ival, double* rval) {
-    int lo = 0, hi = 0;
+    int32_t lo = 0, hi = 0;
     if (spec[0] == '+' && spec[1] == '-') {
-        int n = 0;
-        sscanf(spec + 2, "%d", &n);
+        int32_t n = 0;
+        read_int_clamped(spec + 2, &n);
+        if (n == INT32_MIN) n = INT32_MAX;   // -n would not fit
         lo = -n;
         hi = n;
     } else if (spec[0] == '[') {
-        sscanf(spec, "[%d/%d]", &lo, &hi);
+        const char* end = nullptr;
+        if (read_int_clamped(spec + 1, &lo, nullptr, &end) && *end == '/') read_int_clamped(end + 1, &hi);
     } else {
-        sscanf(spec, "%d", &hi);
+        read_int_clamped(spec, &hi);
     }
     if (lo > hi) std::swap(lo, hi);
+    if (hi == INT32_MAX) hi--;   // the drawing takes hi + 1 as its open end
     int value = random_int(lo, hi + 1);
     if (params.Debug) message_printf("random integer in range [%d, %d] is %d\n", lo, hi, value);
     *ival = value;
@@ -80,7 +82,7 @@ unsigned char random_real_form(const char* spec, int* ival, double* rval) {
         if (params.Debug) message_printf("random real in range [%f, %f] is %f\n", a, b, value);
     }
     *rval = value;
-    *ival = nearest_int(value);
+    *ival = nint(value);
     return kKindReal;
 }
 
@@ -95,7 +97,7 @@ unsigned char random_log_form(const char* spec, int* ival, double* rval) {
         double value = std::exp(random_real(std::log(a), std::log(b)));
         if (params.Debug) message_printf("random real in range [%f, %f] is %f\n", a, b, value);
         *rval = value;
-        *ival = nearest_int(value);
+        *ival = nint(value);
     } else {
         complain("!values must be positive");
     }
@@ -110,7 +112,7 @@ unsigned char elapsed_form(const char* number, bool with_par0, int* ival, double
     if (with_par0) value *= params.par0;
     last_time_mark = now;
     *rval = value;
-    *ival = nearest_int(value);
+    *ival = nint(value);
     return kKindReal;
 }
 
@@ -126,7 +128,7 @@ unsigned char backslash_form(const char* word, int* ival, double* rval) {
             double value = 0;
             param_get(rest + 1, -1, &value);
             *rval = value;
-            *ival = nearest_int(value);
+            *ival = nint(value);
             return is_whole(value) ? kKindInteger : kKindReal;
         }
         case 'r':
@@ -196,12 +198,20 @@ unsigned char parse_value(const char* word, int* ival, double* rval) {
     }
     if (numeric) {
         if (!dot) {
-            sscanf(word, "%d", ival);
-            *rval = *ival;
+            // Only the leading digits count ("1e10" is 1); a number beyond
+            // the 32-bit range is clamped there, and its real value kept.
+            int32_t value = 0;
+            double exact = 0;
+            if (read_int_clamped(word, &value, &exact)) {
+                *ival = value;
+                *rval = exact;
+            } else {
+                *rval = *ival;
+            }
             return kKindInteger;
         }
         *rval = strtod(word, nullptr);
-        *ival = nearest_int(*rval);
+        *ival = nint(*rval);
         return kKindReal;
     }
     struct Switch { const char* word; int value; };
@@ -220,16 +230,20 @@ unsigned char parse_value(const char* word, int* ival, double* rval) {
         return kKindInteger;
     }
     if (fraction) {
-        int num = 0, den = 0;
-        if (sscanf(word, "%d/%d", &num, &den) < 2) return kKindText;
+        int32_t num = 0, den = 0;
+        double exact_num = 0, exact_den = 0;
+        const char* end = nullptr;
+        if (!read_int_clamped(word, &num, &exact_num, &end) || *end != '/' ||
+            !read_int_clamped(end + 1, &den, &exact_den))
+            return kKindText;
         if (den == 0) {
             complainf("!bad fraction: %s", word);
             *ival = 0;
             *rval = 0;
             return kKindText;
         }
-        *rval = static_cast<double>(num) / den;
-        *ival = nearest_int(*rval);
+        *rval = exact_num / exact_den;
+        *ival = nint(*rval);
         return kKindReal;
     }
     if (word[0] != '\\') return kKindText;

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -233,7 +234,7 @@ void relax_run_sync(int n) {
     relax.relaxing = 1;
     redraw_panel_before_run();
     const int count = std::max(n, 1);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !work_interrupted(); ++i) {
         relax_step();
         // The main loop is blocked while this runs, so the view is drawn here.
         if (channels.graphics && (params.dstep <= 0 || params.iteration % params.dstep == 0))
@@ -257,7 +258,7 @@ void relax_until(int n, double seconds) {
     }
     redraw_panel_before_run();
     const double start = elapsed_time();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !work_interrupted(); ++i) {
         relax_step();
         if (channels.graphics && (params.dstep <= 0 || params.iteration % params.dstep == 0))
             call_display_function();
@@ -286,6 +287,7 @@ void relax_start_steps(int n) {
         relax.relaxing = 1;
         if (check_bead_limit()) return;
         relax.steps_left = n;
+        relax.budget_end = work_budget_end();
         undo_checkpoint();
         set_interaction_mode(1);
     } else {
@@ -299,6 +301,7 @@ void relax_start_fps_limited(int n) {
     if (relax_handled_without_idle(n)) return;
     relax.relaxing = 1;
     relax.steps_left = std::max(n, 1);
+    relax.budget_end = work_budget_end();
     set_interaction_mode(13);
 }
 
@@ -310,11 +313,25 @@ void relax_start_idle(int n) {
         return;
     }
     relax.steps_left = n;
+    relax.budget_end = work_budget_end();
     undo_checkpoint();
     set_interaction_mode(1);
 }
 
+// The idle loop is a safe point too: a run that was interrupted, or that a
+// knot file's line started and whose budget is used up, ends as a finished
+// run does.
+static void check_idle_run() {
+    if (work_interrupted()) relax.relaxing = 0;
+    if (relax.budget_end > 0 && relax.relaxing && elapsed_time() > relax.budget_end) {
+        relax.relaxing = 0;
+        complain("the relaxation started by a knot file's command line was stopped at the end of its budget");
+    }
+    if (!relax.relaxing) relax.budget_end = 0;
+}
+
 void relax_idle_func() {
+    check_idle_run();
     const int old = relax.steps_left--;
     if (old >= 1 && relax.relaxing) {
         relax_step();
@@ -324,6 +341,7 @@ void relax_idle_func() {
 }
 
 void relax_idle_step() {
+    check_idle_run();
     const int old = relax.steps_left--;
     if (old >= 1 && relax.relaxing) {
         const double due = relax.last_frame + relax.frame_interval;

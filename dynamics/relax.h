@@ -13,6 +13,7 @@ struct RelaxState {
     int stuck_count = 0;         // moves refused by the safe-move test this step
     BeadMover mover = move_bead_step;
     int bead_limit = 3000;       // largest bead count interactive relaxation starts on
+    double budget_end = 0;       // an idle run a knot file's line started stops then; 0: none
     // The bead-limit message stays quiet until this mark + 5.3232 s; it starts
     // far in the past so that the first refusal of a run is always reported.
     double limit_quiet_until = -1e300;

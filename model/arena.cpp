@@ -141,6 +141,7 @@ void allocate_beads(int32_t n, int argument_count) {
     if (!fresh.complete()) {
         complainf_int("!can't get memory for %d beads", n);
         arena.bead_capacity = 0;
+        arena.bead_room = 0;
         arena.bead_count = 0;
         arena.component_count = 0;
         return;
@@ -150,6 +151,7 @@ void allocate_beads(int32_t n, int argument_count) {
     arena.component_count = 0;
     params.dirty = 1;
     arena.bead_capacity = n;
+    arena.bead_room = static_cast<int64_t>(n) + 5;
     if (arena.cluster_of) {
         std::free(arena.cluster_of);
         arena.cluster_of = zeroed<signed char>(static_cast<size_t>(n));
@@ -173,6 +175,7 @@ void allocate_components(int32_t n, int argument_count) {
     }
     std::free(arena.components);
     arena.components = table;
+    arena.component_room = static_cast<int64_t>(n) + 4;
     arena.bead_count = 0;
     arena.component_count = 0;
     params.dirty = 1;
@@ -180,9 +183,21 @@ void allocate_components(int32_t n, int argument_count) {
     arena.component_capacity = n + 2;
 }
 
+namespace {
+
+// The room for a growth to NEEDED entries out of ROOM: at least twice the
+// room, so that repeated growth copies each entry a bounded number of times,
+// and no more than 32-bit counts can reach.
+int64_t grown_room(int64_t needed, int64_t room) {
+    return std::max(needed, std::min(2 * room, static_cast<int64_t>(INT32_MAX)));
+}
+
+}  // namespace
+
 // Unlike the allocate growths this keeps the knot in place: the new arrays
 // are filled from the old ones before the old ones go, and when memory runs
-// out nothing has changed yet.
+// out nothing has changed yet. Growth within the room the arrays have needs
+// no new arrays at all.
 bool arena_reserve(int32_t beads, int32_t components) {
     if (beads < 0 || components < 0) {
         complain("!bad size for the arena");
@@ -192,22 +207,43 @@ bool arena_reserve(int32_t beads, int32_t components) {
     const bool grow_components = components > arena.component_capacity;
     if (!grow_beads && !grow_components) return true;
 
+    const int64_t bead_entries = static_cast<int64_t>(beads) + 5;
+    const bool new_bead_arrays = grow_beads && bead_entries > arena.bead_room;
     BeadArrays fresh;
-    signed char* clusters = nullptr;
-    if (grow_beads) {
-        fresh = create_bead_arrays(static_cast<size_t>(beads) + 5);
-        if (fresh.complete() && arena.cluster_of) {
-            clusters = zeroed<signed char>(static_cast<size_t>(beads));
-            if (!clusters) fresh.release();
+    int64_t fresh_room = 0;
+    if (new_bead_arrays) {
+        // Room to spare when memory allows it, else just what is needed.
+        fresh_room = grown_room(bead_entries, arena.bead_room);
+        fresh = create_bead_arrays(static_cast<size_t>(fresh_room));
+        if (!fresh.complete() && fresh_room > bead_entries) {
+            fresh_room = bead_entries;
+            fresh = create_bead_arrays(static_cast<size_t>(fresh_room));
         }
         if (!fresh.complete()) {
             complainf_int("!can't get memory for %d beads", beads);
             return false;
         }
     }
+    signed char* clusters = nullptr;
+    if (grow_beads && arena.cluster_of) {
+        clusters = zeroed<signed char>(static_cast<size_t>(beads));
+        if (!clusters) {
+            fresh.release();
+            complainf_int("!can't get memory for %d beads", beads);
+            return false;
+        }
+    }
+    const int64_t records = static_cast<int64_t>(components) + 2;
+    const bool new_table = grow_components && records > arena.component_room;
     ComponentRecord* table = nullptr;
-    if (grow_components) {
-        table = create_component_table(static_cast<size_t>(components) + 2);
+    int64_t table_room = 0;
+    if (new_table) {
+        table_room = grown_room(records, arena.component_room);
+        table = create_component_table(static_cast<size_t>(table_room));
+        if (!table && table_room > records) {
+            table_room = records;
+            table = create_component_table(static_cast<size_t>(table_room));
+        }
         if (!table) {
             fresh.release();
             std::free(clusters);
@@ -217,34 +253,39 @@ bool arena_reserve(int32_t beads, int32_t components) {
     }
 
     if (grow_beads) {
-        const BeadArrays old = current_bead_arrays();
-        if (old.complete()) {
-            const size_t kept = static_cast<size_t>(arena.bead_capacity) + 5;
-            std::memcpy(fresh.pos, old.pos, kept * sizeof *old.pos);
-            std::memcpy(fresh.vel, old.vel, kept * sizeof *old.vel);
-            std::memcpy(fresh.force, old.force, kept * sizeof *old.force);
-            std::memcpy(fresh.prev_pos, old.prev_pos, kept * sizeof *old.prev_pos);
-            std::memcpy(fresh.rmass, old.rmass, kept * sizeof *old.rmass);
-            std::memcpy(fresh.prev, old.prev, kept * sizeof *old.prev);
-            std::memcpy(fresh.next, old.next, kept * sizeof *old.next);
+        if (new_bead_arrays) {
+            const BeadArrays old = current_bead_arrays();
+            if (old.complete()) {
+                const size_t kept = static_cast<size_t>(arena.bead_room);
+                std::memcpy(fresh.pos, old.pos, kept * sizeof *old.pos);
+                std::memcpy(fresh.vel, old.vel, kept * sizeof *old.vel);
+                std::memcpy(fresh.force, old.force, kept * sizeof *old.force);
+                std::memcpy(fresh.prev_pos, old.prev_pos, kept * sizeof *old.prev_pos);
+                std::memcpy(fresh.rmass, old.rmass, kept * sizeof *old.rmass);
+                std::memcpy(fresh.prev, old.prev, kept * sizeof *old.prev);
+                std::memcpy(fresh.next, old.next, kept * sizeof *old.next);
+            }
+            BeadArrays(old).release();
+            install_bead_arrays(fresh);
+            arena.bead_room = fresh_room;
         }
         if (clusters) {
             std::memcpy(clusters, arena.cluster_of, static_cast<size_t>(arena.bead_capacity));
             std::free(arena.cluster_of);
             arena.cluster_of = clusters;
         }
-        BeadArrays(old).release();
-        install_bead_arrays(fresh);
         arena.bead_capacity = beads;
         if (arena.bead_allocations++ > 0) report_bead_growth(beads);
     }
     if (grow_components) {
-        if (arena.components) {
-            std::memcpy(table, arena.components,
-                        (static_cast<size_t>(arena.component_capacity) + 2) * sizeof *table);
-            std::free(arena.components);
+        if (new_table) {
+            if (arena.components) {
+                std::memcpy(table, arena.components, static_cast<size_t>(arena.component_room) * sizeof *table);
+                std::free(arena.components);
+            }
+            arena.components = table;
+            arena.component_room = table_room;
         }
-        arena.components = table;
         if (arena.component_allocations++ > 0) report_component_growth(components);
         arena.component_capacity = components;
     }

@@ -67,6 +67,11 @@ struct Arena {
     int32_t bead_capacity = 0;       // N of the last bead growth
     int32_t component_capacity = 0;  // n + 2 of the last component growth
     ComponentRecord* components = nullptr;   // component_capacity + 2 records
+    // What the arrays really hold: at least bead_capacity + 5 entries and
+    // component_capacity + 2 records. arena_reserve leaves room to spare, so
+    // that growth by many small steps does not recopy every array each time.
+    int64_t bead_room = 0;
+    int64_t component_room = 0;
 
     // Glue clusters: exists only once glue clusters are used.
     signed char* cluster_of = nullptr;

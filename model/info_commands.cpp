@@ -11,6 +11,8 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
+#include "core/util/numeric.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"
 #include "core/util_commands.h"
@@ -234,10 +236,15 @@ void coords_listing(const char* name, int word_count) {
         message_out("\n");
         return;
     }
-    FILE* f = find_file_open(name, "w");
-    if (!f) return;
-    write_coordinate_list(f);
-    fclose(f);
+    // An empty list would only empty the file that is there.
+    if (arena.component_count == 0) {
+        complain("!no knot, nothing written");
+        return;
+    }
+    SafeFile file;
+    if (!file.open(name)) return;
+    write_coordinate_list(file.stream());
+    if (!file.finish(true)) return;
     message_out(format("data output to file `%s'\n", name));
 }
 
@@ -435,7 +442,7 @@ static void name_command(COMMAND_ARGS) {
             message_out("name auto PREFIX\n");
             message_out("where PREFIX can be a simple string, or a string with printf-style format\n");
         } else {
-            name_component(atoi(words[1]), words[2]);
+            name_component(int_clamped(words[1]), words[2]);
         }
         return;
     }

@@ -319,7 +319,7 @@ int direct_sum(const char (*words)[kWordSize], int word_count) {
     }
     const std::string name = words[0];
     if (arena.component_count == 0) return load_knot_file(name.c_str(), "", 1);
-    auto value = [&](int k) { return atoi(words[k]); };
+    auto value = [&](int k) { return int_clamped(words[k]); };
     int i = 0, j = 0;
     if (n == 2) {
         if (arena.component_count == 1)
@@ -415,7 +415,7 @@ int read_fasta_walk(const char (*words)[kWordSize], int word_count) {
     const double s = 0.57735;
     const double directions[4][3] = {{s, s, s}, {s, -s, -s}, {-s, s, -s}, {-s, -s, s}};
     // Steps below 1 would place beads without end or divide by zero.
-    int step = word_count >= 2 ? atoi(words[1]) : 102200;
+    int step = word_count >= 2 ? int_clamped(words[1]) : 102200;
     if (step < 1) step = 1;
     int64_t most = word_count >= 3 ? atoll(words[2]) : 0;
     const bool default_most = most <= 0;
@@ -532,7 +532,7 @@ bool resolve_name(std::string& name) {
             complain("!bad usage");
             return false;
         }
-        const int k = atoi(name.c_str() + 2);
+        const int k = int_clamped(name.c_str() + 2);
         const std::string recent = k >= 0 && k <= 9 ? recent_file(k) : std::string();
         if (recent.empty()) {
             complainf_int("!nothing found looking back %d saves", k);
@@ -647,6 +647,7 @@ int load_knot_file(const char* first, const char* second, int count) {
 
     FILE* f = find_file_open(name.c_str(), "rb");
     if (!f) return fail();
+    const std::string opened_path = files.found_path;
     if (display_link.drawing_mode && *display_link.drawing_mode == 2048) {
         *display_link.drawing_mode = 18;
         params.cyl_rad = params.cthin;
@@ -678,10 +679,18 @@ int load_knot_file(const char* first, const char* second, int count) {
                       name.c_str());
             return fail();
         }
-        if (!quote_for_command(name, quoted)) {
+        // The Lua loader opens the file itself, so it gets the path the
+        // search found.
+        if (!quote_for_command(zelk ? opened_path : name, quoted)) {
             return fail();
         }
         execute_line(std::string(zelk ? "lua do load-zelk " : "newsud ") + quoted);
+        // A Zelk file the loader could not read added no component: the
+        // knot that was there comes back.
+        if (zelk && arena.component_count == native_file.component_offset) {
+            complain("!aborting load");
+            return fail();
+        }
         return 1;
     }
 

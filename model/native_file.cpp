@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -682,8 +683,17 @@ void run_embedded_command() {
     const unsigned saved_refused = set_refused_effects(kEffectsUntrusted);
     shutdown_state.secure = 1;
     native_file.running_embedded_command = true;
+    // A line such as "go Infinity" would keep the load from ever returning:
+    // the line's work stops once its budget is used up. The budget is read
+    // before the line runs and restored after it, so that a file cannot
+    // widen the budget of the files loaded after it.
+    const double budget = params.comm_budget;
+    begin_work_budget(budget);
     execute_command(buffer);
+    const bool stopped = end_work_budget();
+    params.comm_budget = budget;
     native_file.running_embedded_command = false;
     shutdown_state.secure = saved_secure;
     set_refused_effects(saved_refused);
+    if (stopped) complain_printf("the knot file's command line was stopped after %g seconds", budget);
 }

@@ -162,7 +162,7 @@ bool nbeads_target(int& i, COMMAND_ARGS, int& target) {
             target = 0;
             return true;
         }
-        const int k = atoi(word + 1);
+        const int k = int_clamped(word + 1);
         if (k < 1) return false;
         const int r = n % k;
         target = r < k - r ? n - r : n - r + k;
@@ -506,7 +506,7 @@ bool parse_bead_reference(int* out, const char* word) {
     if (!word[0] || !isdigit(static_cast<unsigned char>(word[1]))) return true;
     const char letter = static_cast<char>(toupper(static_cast<unsigned char>(word[0])));
     if (letter != 'F' && letter != 'L' && letter != 'M') return true;
-    const int n = atoi(word + 1);
+    const int n = int_clamped(word + 1);
     if (n < 0 || n >= arena.component_count) {
         complainf_int("!bad value (%d) for component number", n);
         return false;

@@ -1,11 +1,6 @@
 #include "model/save.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +12,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/values.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
@@ -82,113 +78,6 @@ void remember_save(const std::string& name) {
     save_state.recent_saves[save_state.next_slot] = name;
     save_state.next_slot = (save_state.next_slot + 1) % 10;
 }
-
-// A file written beside its target and renamed over it only once complete,
-// so a refused or failed write never touches the file that was there.
-class SafeFile {
-public:
-    // Chooses the target as opening NAME for writing through the search
-    // paths would (the temporary location, then the folders of the write
-    // path) and opens a temporary file beside it; with append, the
-    // temporary file starts as a copy of the target. False after reporting.
-    bool open(const std::string& name, bool append) {
-        std::vector<std::string> candidates;
-        if (!files.temp_location.empty()) candidates.push_back(files.temp_location + "/" + name);
-        const std::vector<std::string>* list = search_path_for_mode('w');
-        if (name[0] == '/' || !list || list->empty())
-            candidates.push_back(name);
-        else
-            for (const std::string& folder : *list)
-                candidates.push_back(folder == "." ? name : folder + "/" + name);
-        for (const std::string& candidate : candidates) {
-            if (params.noclobber) {
-                if (FILE* existing = fopen(candidate.c_str(), "r")) {
-                    fclose(existing);
-                    message_printf("file `%s' already exists, ignoring save...\n", candidate.c_str());
-                    return false;
-                }
-            }
-            if (open_beside(candidate, append)) return true;
-        }
-        complainf("!can't open file `%s'", name.c_str());
-        return false;
-    }
-
-    FILE* stream() const { return stream_; }
-
-    // Puts the file in place when the writer succeeded; otherwise leaves
-    // the target alone. False after reporting.
-    bool finish(bool written) {
-        if (!stream_) return false;
-        bool ok = written && fflush(stream_) == 0 && !ferror(stream_);
-        if (fclose(stream_) != 0) ok = false;
-        stream_ = nullptr;
-        if (ok && rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
-        if (!ok) {
-            unlink(temp_.c_str());
-            if (written) complainf("!error writing file `%s', nothing saved", target_.c_str());
-        }
-        return ok;
-    }
-
-    void discard() {
-        if (stream_) fclose(stream_);
-        stream_ = nullptr;
-        unlink(temp_.c_str());
-    }
-
-    ~SafeFile() {
-        if (stream_) discard();
-    }
-
-private:
-    bool open_beside(const std::string& target, bool append) {
-        target_ = target;
-        const size_t slash = target.rfind('/');
-        const std::string folder =
-            slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-        struct stat st;
-        mode_t mode = 0666;
-        const bool exists = stat(target.c_str(), &st) == 0;
-        if (exists) {
-            if (!S_ISREG(st.st_mode)) return false;
-            mode = st.st_mode & 07777;
-        }
-        static int counter = 0;
-        for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
-            temp_ = folder + "/.YWsave" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-            const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;
-                break;
-            }
-            if (exists) fchmod(fd, mode);   // a replaced file keeps its permissions
-            stream_ = fdopen(fd, "wb");
-            if (!stream_) ::close(fd);
-        }
-        if (!stream_) return false;
-        if (append && exists) {
-            FILE* old = fopen(target.c_str(), "rb");
-            char buffer[65536];
-            size_t n;
-            bool copied = old != nullptr;
-            while (old && (n = fread(buffer, 1, sizeof buffer, old)) > 0)
-                copied = copied && fwrite(buffer, 1, n, stream_) == n;
-            if (old) {
-                copied = copied && !ferror(old);
-                fclose(old);
-            }
-            if (!copied) {
-                discard();
-                return false;
-            }
-        }
-        return true;
-    }
-
-    std::string target_, temp_;
-    FILE* stream_ = nullptr;
-};
 
 // 1: the save may go on.
 bool energy_gate() {
@@ -444,10 +333,10 @@ int save_knot_file(const std::string& given, int count) {
         return 0;
     }
 
-    const bool append = save_state.append_next;
-    save_state.append_next = false;
+    const bool append = save_state.append_next, replace = save_state.replace_next;
+    save_state.append_next = save_state.replace_next = false;
     SafeFile file;
-    if (!file.open(name, append)) return 0;
+    if (!file.open(name, append, replace)) return 0;
     int written;
     if (text)
         written = write_text_knot(file.stream());
@@ -502,11 +391,14 @@ static void save_command(COMMAND_ARGS) {
         return;
     }
     int first_word = 1;
-    if (word == "-a") {
+    bool append = false, replace = false;
+    if (word == "-a" || word == "-f") {
         if (nargs < 2) {
             complain("!needs an argument (save)");
             return;
         }
+        append = word == "-a";
+        replace = word == "-f";
         first_word = 2;
         word = copy[2];
     }
@@ -569,12 +461,13 @@ static void save_command(COMMAND_ARGS) {
     if (params.verbose >= 2 && format != saved_format)
         message_printf("using save format %d instead of default specified by `sformat' (%d)\n", format,
                        saved_format);
-    if (first_word == 2) save_state.append_next = true;
+    save_state.append_next = append;
+    save_state.replace_next = replace;
     params.sformat = format;
     if (format == 6 || format == 21) translate_to_lattice();
     save_knot_file(expanded, words_after);
     params.sformat = saved_format;
-    save_state.append_next = false;
+    save_state.append_next = save_state.replace_next = false;
 }
 
 static void osave_command(COMMAND_ARGS) { raw_knot_dump(nargs >= 1 ? words[1] : ""); }

@@ -446,12 +446,18 @@ void open_pairs(const std::string& file) {
     seq.pair_mode = 1;
 }
 
+void close_write_sequence() {
+    if (seq.write_file) seq.write_file->finish(true);
+    seq.write_file.reset();
+    seq.write_stream = nullptr;
+}
+
 void open_write_sequence(const std::string& file) {
-    if (seq.write_stream) {
-        fclose(seq.write_stream);
-        seq.write_stream = nullptr;
-    }
-    seq.write_stream = find_file_open(file.c_str(), "wb");
+    close_write_sequence();
+    auto opened = std::make_unique<SafeFile>();
+    if (!opened->open(file)) return;
+    seq.write_stream = opened->stream();
+    seq.write_file = std::move(opened);
 }
 
 void set_value_limit(int nargs, int n) {
@@ -525,8 +531,7 @@ bool sequence_open(const char* name) {
 
 void sequence_close() {
     if (seq.write_stream) {
-        fclose(seq.write_stream);
-        seq.write_stream = nullptr;
+        close_write_sequence();
         message_out("write sequence closed\n");
         return;
     }

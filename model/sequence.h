@@ -12,8 +12,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/safe_file.h"
 
 // Reads the next knot of the read stream into the arena, replacing what was
 // there; true on success.
@@ -27,7 +30,10 @@ struct SequenceState {
     int32_t knot_counter = 1;          // number of the next per-knot report
     unsigned char pair_mode = 0;       // `next` reads two knots and joins them
     unsigned char pair_quiet = 0;      // silences the per-knot report of the lattice readers
-    FILE* write_stream = nullptr;      // the write sequence
+    FILE* write_stream = nullptr;      // the write sequence: the stream of write_file
+    // The write sequence takes the place of the file of its name when it is
+    // closed, so a failed run leaves the old file.
+    std::unique_ptr<SafeFile> write_file;
     // Numbers of one text-lattice line; taken at the first open after start
     // or after `sequence numv`.
     std::vector<int32_t> values;

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
 #include "core/values.h"
@@ -253,7 +254,7 @@ void rotate_view_named(const char* word, int nargs, double angle) {
     } else if (std::strlen(word) == 2 && nargs == 1) {
         set_axes(word);
     } else if (!std::strcmp(word, "preset")) {
-        preset_view(nargs, static_cast<int>(std::lround(angle)));
+        preset_view(nargs, nint(angle));
     } else if (std::strlen(word) == 1 && std::strchr("xyzijkr", word[0]) && nargs >= 2) {
         turn(word[0], angle);
     } else if (!std::strcmp(word, "fix")) {

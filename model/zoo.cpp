@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/util/strings.h"
 #include "model/arena.h"
 #include "model/object_file.h"
@@ -160,15 +161,16 @@ void write_movie(int n, const std::string& file) {
         message_out("Usage: zoo movie MOVIE-FILE\n");
         return;
     }
-    FILE* f = find_file_open(file.c_str(), "wb");
-    if (!f) return;
+    SafeFile movie;
+    if (!movie.open(file)) return;
     // Cells that only hold a create command give their empty knot.
+    bool written = true;
     for (const ZooCell& cell : zoo->cells)
-        if (!Knot::write_file(f, cell.knot, 0)) {
-            fclose(f);
-            return;
+        if (!Knot::write_file(movie.stream(), cell.knot, 0)) {
+            written = false;
+            break;
         }
-    if (!close_file_checked(f)) return;
+    if (!movie.finish(written)) return;
     message_out("exported movie to file `" + file + "'\n");
 }
 

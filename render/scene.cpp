@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "core/clock.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -96,6 +97,7 @@ static void end_frame() {
         glFlush();
     else
         glutSwapBuffers();
+    if (scene_hooks.frame_shown) scene_hooks.frame_shown();
 }
 
 void display_radius_series() {
@@ -197,8 +199,15 @@ void init_graphics() {
 static void profile_command(COMMAND_ARGS) {
     int n = nargs >= 2 ? ivals[1] : 10;
     double start = now_seconds();
-    if (nargs >= 1 && abbrev_match(words[1], "draw") && n >= 1)
-        for (int i = 0; i < n; ++i) display_scene();
+    if (nargs >= 1 && abbrev_match(words[1], "draw") && n >= 1) {
+        // An interrupted run reports the draws it finished.
+        int done = 0;
+        while (done < n && !work_interrupted()) {
+            display_scene();
+            ++done;
+        }
+        n = done;
+    }
     double elapsed = now_seconds() - start;
     message_printf("Time is %g seconds for %d trials: %g seconds per trial.\n", elapsed, n,
                    n != 0 ? elapsed / n : 0.0);

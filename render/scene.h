@@ -19,6 +19,7 @@ struct SceneHooks {
     void (*draw_extras)() = nullptr;              // 3-D extras, selection, scenery
     void (*draw_overlays)() = nullptr;            // information texts and overlays
     void (*after_frame)() = nullptr;              // accumulation buffer
+    void (*frame_shown)() = nullptr;              // after the swap (or flush) of a frame
     void (*initial_camera)() = nullptr;           // the camera's default perspective and eye
 };
 extern SceneHooks scene_hooks;
@@ -29,6 +30,7 @@ struct SceneState {
     int double_buffer = 1;
     unsigned clear_mask = 0;                 // colour | depth after the set-up
     int clear_once = 0;
+    int clear_trail = 0;                     // `clrfun t`: the mouse clears once per drag
     bool clear_colour_known = false;         // the cache holds what OpenGL has
     PackedColour cached_clear_colour = 0;
     void* dowker_text_object = nullptr;

@@ -8,6 +8,7 @@
 
 #include "render/draw.h"
 #include "render/colours.h"
+#include "core/executor.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -53,6 +54,7 @@ void gl_colour_from_packed(uint32_t c) {
 
 void post_command_window_redisplay() {
     if (!command_window_open()) return;
+    console.unshown = true;
     glutSetWindow(windows.records[2].glut_id);
     glutPostRedisplay();
     make_view_current();
@@ -65,19 +67,42 @@ void new_console_line() {
 
 char* current_line() { return console.lines[console.line_index]; }
 
+// The prompt and the edited line on a line of their own: a text that has
+// not ended its line keeps it.
+void put_edit_line(const char* text, int cursor) {
+    if (console.column > 0) {
+        current_line()[console.column] = '\0';
+        new_console_line();
+    }
+    snprintf(current_line(), kConsoleLineBytes, "%s%s", interp.prompt.c_str(), text);
+    console.style.cursor_column = static_cast<int>(interp.prompt.size()) + cursor + 1;
+    console.prompt_on_line = true;
+    console.prompt_lost = false;
+}
+
 }  // namespace
+
+static void paint_command_window();
 
 void console_clear() {
     memset(console.lines, 0, sizeof console.lines);
     console.line_index = 0;
     console.column = 0;
+    console.prompt_on_line = console.prompt_lost = false;
 }
 
 void console_write(const char* text) {
-    if (!console.window_open) {
+    if (!console.window_open || executor.stdin_mode) {
         fputs(text, stdout);
         fflush(stdout);
-        return;
+        if (!console.window_open) return;
+    }
+    // A text takes the prompt's line; the editor shows the prompt again below it.
+    if (console.prompt_on_line) {
+        current_line()[0] = '\0';
+        console.column = 0;
+        console.prompt_on_line = false;
+        console.prompt_lost = true;
     }
     for (const char* p = text; *p; p++) {
         unsigned char c = static_cast<unsigned char>(*p);
@@ -87,7 +112,7 @@ void console_write(const char* text) {
             current_line()[console.column] = '\0';
             if (command_window_open()) {
                 glutSetWindow(windows.records[2].glut_id);
-                draw_command_window();
+                paint_command_window();
                 make_view_current();
             }
         } else if (c == 10 && (!console.column_layout || console.column >= 98)) {
@@ -111,6 +136,15 @@ void console_write(const char* text) {
 }
 
 void draw_command_window() {
+    // A text that arrived on its own (not from a typed line, after which the
+    // editor shows its line anyway) took the prompt's line. The standard-input
+    // loop writes its own prompt.
+    if (console.prompt_lost && !executor.stdin_mode) put_edit_line(console.edit, console.cursor);
+    paint_command_window();
+}
+
+static void paint_command_window() {
+    console.unshown = false;
     if (!console.drawing_enabled) return;
     const ConsoleStyle& style = console.style;
     uint32_t bg = style.background;
@@ -152,9 +186,15 @@ void reshape_command_window(int width, int height) {
 
 void show_command_line(const char* text, int cursor) {
     if (!command_window_open()) return;
-    snprintf(current_line(), kConsoleLineBytes, "%s%s", interp.prompt.c_str(), text);
-    console.style.cursor_column = static_cast<int>(interp.prompt.size()) + cursor + 1;
+    put_edit_line(text, cursor);
     post_command_window_redisplay();
+}
+
+void show_console_outside_main_loop() {
+    if (!executor.stdin_mode || !console.unshown || !command_window_open()) return;
+    glutSetWindow(windows.records[2].glut_id);
+    draw_command_window();
+    make_view_current();
 }
 
 static void history_back() {

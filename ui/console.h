@@ -4,7 +4,8 @@
 //
 // The console is the screen destination of message_out while graphics are
 // on. Until the command window opens (and with -nomonitor) it is standard
-// output; the editor keeps its state either way.
+// output; the editor keeps its state either way. With -stdin the texts go to
+// standard output as well, where the user types.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,9 @@ struct ConsoleState {
     bool column_layout = false;   // `param` without arguments lays lines out in columns
     bool panel_present = false;   // the control panel exists
     int user_activity = 0;        // 0 after every key press; read by exhibit mode
+    bool prompt_on_line = false;  // the newest line shows the prompt and the edited line
+    bool prompt_lost = false;     // a text took that line; the next drawing shows it again
+    bool unshown = false;         // changed since the command window was last drawn
 
     // ConsoleText: a ring of lines, the newest at `line_index`.
     char lines[kConsoleLines][kConsoleLineBytes] = {};
@@ -75,6 +79,9 @@ void bindkey_core(const char* key_word, const char* command, int count);
 void toggle_fullscreen(const char* word);
 // Start-up: Control-A, which shows the prompt on the edit line.
 void prepare_command_line_editor();
+// Without the GLUT main loop (-stdin) nothing draws the command window on
+// its own: the drawing of the view calls this, which draws it when changed.
+void show_console_outside_main_loop();
 
 void register_console_commands();     // wincom
 void register_fullscreen_commands();  // fullscreen, bindkey   // wincom

@@ -174,7 +174,8 @@ static void history_command(COMMAND_ARGS) {
         } else if (nargs == 1) {
             history_save_knot();
             message_out("Current knot saved to history\n");
-        } else {
+        } else if (!form_refused("history save", kEffectDefinesBindings)) {
+            // The saved line runs again whenever the history comes back to it.
             std::string text = words[2];
             history_save(kHistoryCommand, text);
             message_out_string("Command `" + text + "' saved to history\n");

@@ -282,7 +282,7 @@ static void reset_idle() {
 }
 
 void register_idle_commands() {
-    register_command("idle,idlefunc", idle_command);
+    register_command("idle,idlefunc", idle_command, kEffectDefinesBindings);   // a line run at every idle call
     add_reset_hook(reset_idle, "idle command");
     view_hooks.set_interaction_mode = install_interaction_mode;
 }

@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/parameters.h"
-#include "core/registry.h"
 #include "core/startup.h"
-#include "render/scene.h"
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/windows.h"
@@ -97,17 +94,3 @@ void save_panel_memo() {}
 void init_menus() {}
 
 bool idle_command_set() { return false; }
-
-// The display command's immediate form draws the view now, whatever `Drawing`,
-// through the display callback slot.
-static void disp_command(COMMAND_ARGS) {
-    if (!graphics_enabled() || !scene.display_callback) return;
-    int drawing = params.Drawing;
-    params.Drawing = 1;
-    make_view_current();
-    scene.display_callback();
-    glFinish();
-    params.Drawing = drawing;
-}
-
-void register_display_now_command() { register_command("disp,display", disp_command); }

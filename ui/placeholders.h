@@ -30,6 +30,3 @@ int sketch_spacing();
 
 // Whether an idle command is installed, as `if idling` asks (false).
 bool idle_command_set();
-
-// `disp`: draws the view at once through the display callback slot.
-void register_display_now_command();

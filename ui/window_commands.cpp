@@ -18,6 +18,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/values.h"
 #include "ui/camera.h"
 #include "ui/windows.h"
@@ -145,10 +146,10 @@ static void winfo_command(COMMAND_ARGS) {
         snprintf(line, sizeof line, "%d %d\n", sw, sh);
         message_out(line);
         if (nargs == 2) {
-            FILE* out = find_file_open(words[2], "w");
-            if (out) {
-                fputs(line, out);
-                fclose(out);
+            SafeFile out;
+            if (out.open(words[2])) {
+                fputs(line, out.stream());
+                out.finish(true);
             }
         }
         return;
@@ -218,12 +219,7 @@ static void push_command(COMMAND_ARGS) {
     }
     int k = ivals[0];
     if (!record_open(k)) return;
-    glutSetWindow(windows.records[k].glut_id);
-    if (!std::strcmp(words[0], "pop"))
-        glutPopWindow();
-    else
-        glutPushWindow();
-    make_view_current();
+    restack_window(k, !std::strcmp(words[0], "pop"));
 }
 
 static void window_command(COMMAND_ARGS) {

@@ -4,6 +4,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,20 +14,27 @@
 
 #include "core/files.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "core/timed_commands.h"
 #include "core/util/strings.h"
 #include "core/values.h"
+#include "dynamics/relax.h"
 #include "render/draw.h"
 #include "render/scene.h"
 #include "ui/camera.h"
 #include "ui/window_commands.h"
 #include "ui/console.h"
+
+// Xlib's macros (None, Status, Bool ...) clash with ordinary names, so it
+// comes last.
+#include <GL/glx.h>
 
 WindowState windows;
 
@@ -66,13 +74,93 @@ static bool window_exists(int index) {
            windows.records[index].glut_id != kNoWindow;
 }
 
-static void make_view_window_current() {
-    if (graphics_enabled() && window_exists(0)) glutSetWindow(windows.records[0].glut_id);
-}
-
 // Set once the process is on its way out: GLUT then destroys the windows
 // from its own exit handler, and those closes must not start a second exit.
 static bool process_exiting = false;
+
+// The orderly exit after an X error, from the first place where the program
+// may draw and exit again: a GLUT timer in the main loop, or the next window
+// operation.
+static void leave_after_x_error(int) {
+    if (windows.x_exit_status < 0 || windows.leaving_after_x_error || process_exiting) return;
+    windows.leaving_after_x_error = true;
+    interp.running = 0;
+    exit_program(windows.x_exit_status);
+}
+
+static void make_view_window_current() {
+    if (windows.x_exit_status >= 0) leave_after_x_error(0);
+    if (graphics_enabled() && window_exists(0)) glutSetWindow(windows.records[0].glut_id);
+}
+
+// Xlib calls its error handlers while it, and often the OpenGL driver, hold
+// their locks: exiting there makes GLUT's exit handler wait for ever on the
+// driver. So the handler only takes note, and the exit follows outside.
+static int note_x_error(Display* display, XErrorEvent* error) {
+    if (process_exiting || windows.x_exit_status >= 0) return 0;
+    int gone = -1;
+    for (int k = 0; k < kWindowRecords; k++) {
+        const WindowRecord& r = windows.records[k];
+        if (r.open && r.x_window != 0 && r.x_window == error->resourceid) gone = k;
+    }
+    if (gone >= 0) {
+        // A window destroyed from outside, as a close by the user: nothing
+        // draws into it any more, and the program ends as after a close.
+        windows.records[gone].open = 0;
+        windows.x_exit_status = 0;
+    } else {
+        char text[256] = {};
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        fprintf(stderr, "X error: %s (request %d, resource 0x%lx)\n", text,
+                error->request_code, error->resourceid);
+        windows.x_exit_status = 1;
+    }
+    glutTimerFunc(0, leave_after_x_error, 0);
+    return 0;
+}
+
+// The display went away: no window call can be made any more, and the exit
+// handlers of GLUT and the driver would wait on the dead connection, so the
+// orderly exit ends without them.
+static int note_lost_display(Display*) {
+    static bool lost = false;
+    if (lost || process_exiting) _exit(1);
+    lost = true;
+    fputs("Yarnwork: the connection to the display was lost\n", stderr);
+    windows.glut_ready = false;
+    shutdown_state.skip_exit_handlers = true;
+    interp.running = 0;
+    exit_program(1);
+}
+
+// The X window of every open record, so that an X error can tell which of
+// them is gone.
+static void remember_x_windows() {
+    for (int k = 0; k < kWindowRecords; k++) {
+        if (!window_exists(k)) continue;
+        glutSetWindow(windows.records[k].glut_id);
+        windows.records[k].x_window = glXGetCurrentDrawable();
+    }
+    make_view_current();
+}
+
+void restack_window(int index, bool raise) {
+    if (!graphics_enabled() || !window_exists(index)) return;
+    glutSetWindow(windows.records[index].glut_id);
+    // GLUT carries out its own raise and lower requests later, window by
+    // window in its own order; straight to the server they take effect in
+    // the order they are made.
+    Display* display = glXGetCurrentDisplay();
+    GLXDrawable window = glXGetCurrentDrawable();
+    if (display && window) {
+        if (raise)
+            XRaiseWindow(display, window);
+        else
+            XLowerWindow(display, window);
+        XFlush(display);
+    }
+    make_view_current();
+}
 
 // A window closed by the window manager ends the program in order, so that
 // everything exit_program saves is saved.
@@ -91,6 +179,8 @@ void glut_initialise(int* argc, char** argv) {
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     // Registered after GLUT was loaded, so it runs before GLUT's clean-up at exit.
     atexit([] { process_exiting = true; });
+    XSetErrorHandler(note_x_error);
+    XSetIOErrorHandler(note_lost_display);
     windows.glut_ready = true;
     timed.arm_timer = arm_glut_timer;
 }
@@ -118,8 +208,22 @@ int set_display_mode(int mode) {
     return mode;
 }
 
+// Ctrl-C and the ending signals only set flags; a program waiting in the
+// main loop wakes this often to look at them. An interrupt ends the idle
+// loop's relaxation run as a finished run ends.
+constexpr unsigned kInterruptPollMs = 100;
+
+static void poll_interrupt(int) {
+    if (interrupt_pending()) {
+        relax.relaxing = 0;
+        report_interrupt();
+    }
+    glutTimerFunc(kInterruptPollMs, poll_interrupt, 0);
+}
+
 void glut_main_loop() {
     startup.main_loop_entered = 1;
+    glutTimerFunc(kInterruptPollMs, poll_interrupt, 0);
     glutMainLoop();
     exit_program();
 }
@@ -191,8 +295,22 @@ void reshape_view_window(int width, int height) {
     r.height = r.reshaped_height = height;
     r.x = glutGet(GLUT_WINDOW_X);
     r.y = glutGet(GLUT_WINDOW_Y);
+    // The view is drawn anew at its new size. The software driver may still
+    // draw that first frame into buffers of the old size (it learns the new
+    // size when the frame is swapped), so one more frame follows it.
+    post_view_redisplay();
+    windows.reshape_redraw = true;
     if (startup.quad_stereo || anaglyph_flag) execute_line(std::string("anaglyph right"));
     if (windows.resize_hook) windows.resize_hook(width, height);
+}
+
+// After every frame of the view window.
+static void view_frame_shown() {
+    if (windows.reshape_redraw) {
+        windows.reshape_redraw = false;
+        post_view_redisplay();
+    }
+    show_console_outside_main_loop();
 }
 
 void reshape_root_window(int width, int height) {
@@ -308,6 +426,8 @@ void open_view_window(int) {
     r.open = 1;
     set_cursor_mode(0, 1);
     set_record_name(r, "view");
+    scene_hooks.frame_shown = view_frame_shown;
+    remember_x_windows();
 }
 
 static void command_keyboard_glut(unsigned char key, int, int) { command_window_key(key); }
@@ -347,10 +467,9 @@ void open_command_window() {
     glutSpecialFunc(special_key);
     glutReshapeFunc(reshape_command_window);
     glDisable(GL_DITHER);
-    r.width = glutGet(GLUT_WINDOW_WIDTH);
-    r.height = glutGet(GLUT_WINDOW_HEIGHT);
-    r.x = glutGet(GLUT_WINDOW_X);
-    r.y = glutGet(GLUT_WINDOW_Y);
+    // Its projection is set now: without the main loop (-stdin) no reshape
+    // ever comes, and the console is still drawn.
+    reshape_command_window(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     set_record_name(r, "command");
     r.open = 1;
     console.window_open = true;
@@ -362,7 +481,7 @@ void open_other_windows() {
     if (params.Debug) trace("Opening other windows : ");
     if (startup.panel_open) init_control_panel(windows.preferred_panel_x);
     if (startup.monitor_open) open_command_window();
-    make_view_current();
+    remember_x_windows();
     char size_text[32];
     snprintf(size_text, sizeof size_text, "%dx%d", windows.screen_w, windows.screen_h);
     for (const char* size : kLayoutScreenSizes) {
@@ -490,14 +609,14 @@ void save_window_layout(int mode, const char* name, int) {
         file = name && name[0] ? name : "YWwinfo";
         if (!str_ends_with(str_lower(file), ".yws")) file += ".yws";
     }
-    FILE* out = find_file_open(file.c_str(), "w");
-    if (!out) return;
+    SafeFile out;
+    if (!out.open(file)) return;
     for (int k = kWindowRecords - 1; k >= 0; k--) {
         const WindowRecord& r = windows.records[k];
         if (!r.open) continue;
-        fprintf(out, "resize %s %d %d %d %d\n", r.name, r.width, r.height, r.x, r.y);
+        fprintf(out.stream(), "resize %s %d %d %d %d\n", r.name, r.width, r.height, r.x, r.y);
     }
-    fclose(out);
+    if (!out.finish(true)) return;
     if (mode == 0)
         message_printf("Window layout saved to file `%s'.\n", file.c_str());
     else

@@ -25,6 +25,7 @@ struct WindowRecord {
     int open = 0;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;        // orthographic bounds
     char name[32] = {};
+    unsigned long x_window = 0;                   // the X window, to tell its X errors
 };
 
 struct WindowState {
@@ -43,6 +44,11 @@ struct WindowState {
 
     double text_window_scale = 1.0;
     bool glut_ready = false;            // glutInit has run
+    bool reshape_redraw = false;        // the view was reshaped: one more frame is due
+    // After an X error: the exit status the program ends with (0 when one of
+    // its windows was destroyed from outside), or -1 while there was none.
+    int x_exit_status = -1;
+    bool leaving_after_x_error = false;
 };
 // The start-up options the windows follow (root window, tiles, exhibit,
 // stereo, -nopanel, -nomonitor, the display mode) live in `startup`.
@@ -53,8 +59,9 @@ void init_window_records();
 // True when the program runs with windows and GLUT is up.
 
 // GLUT start: initialise GLUT, keep the process alive when a window is
-// closed (the close goes through exit_program instead), and let the timed
-// commands arm GLUT timers.
+// closed (the close goes through exit_program instead), let the timed
+// commands arm GLUT timers, and end through exit_program after an X error
+// or when the display goes away.
 void glut_initialise(int* argc, char** argv);
 // Sets the display mode, giving up quad-buffer stereo, the accumulation
 // buffer and the stencil buffer (in that order) when the display cannot
@@ -75,6 +82,8 @@ void post_view_redisplay(int, int);    // the widget-callback form
 void post_redisplay();
 void resize_window_record(int index, int width, int height, int x, int y, int count);
 void set_window_title(const char* name, const char* title);
+// Raises (or lowers) window record INDEX at once, before any later request.
+void restack_window(int index, bool raise);
 void set_cursor_mode(int mode, int given);
 void root_subwindow_rect(int which, int* x, int* y, int* w, int* h);
 void reshape_view_window(int width, int height);

@@ -22,6 +22,33 @@ int32_t nint(double x) {
     return static_cast<int32_t>(r);
 }
 
+bool read_int_clamped(const char* text, int32_t* value, double* exact, const char** end) {
+    const char* p = text;
+    while (isspace(static_cast<unsigned char>(*p))) p++;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!isdigit(static_cast<unsigned char>(*p))) return false;
+    int64_t magnitude = 0;   // stops growing once past the 32-bit range
+    double real = 0;
+    for (; isdigit(static_cast<unsigned char>(*p)); p++) {
+        const int digit = *p - '0';
+        if (magnitude <= INT64_C(1) << 40) magnitude = magnitude * 10 + digit;
+        real = real * 10 + digit;
+    }
+    const int64_t signed_value = negative ? -magnitude : magnitude;
+    *value = signed_value > INT32_MAX ? INT32_MAX
+           : signed_value < INT32_MIN ? INT32_MIN
+                                      : static_cast<int32_t>(signed_value);
+    if (exact) *exact = negative ? -real : real;
+    if (end) *end = p;
+    return true;
+}
+
+int32_t int_clamped(const char* text) {
+    int32_t value = 0;
+    return read_int_clamped(text, &value) ? value : 0;
+}
+
 double fmod_positive(double x, double y) { return x - std::floor(x / y) * y; }
 
 int32_t gcd(int32_t a, int32_t b) {

@@ -7,6 +7,16 @@
 
 // Nearest 32-bit integer, halves away from zero; clamped to the 32-bit range.
 int32_t nint(double x);
+// Reads an optionally signed decimal integer at the start of TEXT (after
+// blanks, as "%d" would): false, and nothing stored, without a digit. The
+// value is clamped to the 32-bit range instead of wrapping; EXACT (when
+// given) receives it unclamped as a real, END the first character after
+// the digits.
+bool read_int_clamped(const char* text, int32_t* value, double* exact = nullptr,
+                      const char** end = nullptr);
+// The integer at the start of TEXT as read_int_clamped reads it, 0 without
+// a digit: atoi without its wrap-around.
+int32_t int_clamped(const char* text);
 // x - floor(x / y) * y: the remainder with the sign of y.
 double fmod_positive(double x, double y);
 // Euclid with truncating remainders; the sign follows the remainders.

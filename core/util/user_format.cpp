@@ -19,6 +19,7 @@ const char* letters_for(UserConversion c) {
         case UserConversion::Integer: return "diouxX";
         case UserConversion::Real: return "fFeEgGaA";
         case UserConversion::Text: return "s";
+        case UserConversion::Character: return "c";
     }
     return "";
 }
@@ -104,4 +105,8 @@ std::optional<std::string> format_user_real(const std::string& format, double va
 
 std::optional<std::string> format_user_text(const std::string& format, const std::string& value) {
     return render(format, UserConversion::Text, value.c_str(), "");
+}
+
+std::optional<std::string> format_user_char(const std::string& format, int value) {
+    return render(format, UserConversion::Character, value, "");
 }

@@ -58,7 +58,7 @@ class Parameters : public testing::Test {
 
 TEST_F(Parameters, listing_runs_from_PanicAllow_to_panic_in_kind_formats) {
     std::vector<std::string> lines = listing();
-    ASSERT_EQ(lines.size(), 265u);
+    ASSERT_EQ(lines.size(), 266u);
     EXPECT_EQ(lines.front(), "PanicAllow = false");
     EXPECT_EQ(lines.back(), "panic = 102");
     auto has = [&](const std::string& line) {
@@ -69,7 +69,8 @@ TEST_F(Parameters, listing_runs_from_PanicAllow_to_panic_in_kind_formats) {
     for (const char* line : {"k = 1000", "new = true", "nscale = 1.000000", "bezcpp = 0.666667",
                              "background = 0x444444", "psterase = -1.000000", "best twist = 0.000000",
                              "jthresh = 2000000000.000000", "ittarget = 2000000000", "4dw = 10.000000",
-                             "ywrc-on-reset = false", "tgfuzz = -0.001000", "svdate = false"})
+                             "ywrc-on-reset = false", "tgfuzz = -0.001000", "svdate = false",
+                             "comm-budget = 3.000000"})
         EXPECT_TRUE(has(line)) << line;
     for (const char* unlisted : {"HVA", "HVB", "HVC"})
         for (const std::string& l : lines) EXPECT_NE(l.rfind(std::string(unlisted) + " ", 0), 0u);

@@ -2,11 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/registry.h"
 
+namespace {
+
+struct ValueCase { const char* word; unsigned char kind; int ival; double rval; };
+
+template <size_t N>
+void expect_values(const ValueCase (&cases)[N]) {
+    for (const ValueCase& c : cases) {
+        int i = 77;
+        double r = 77;
+        EXPECT_EQ(parse_value(c.word, &i, &r), c.kind) << c.word;
+        EXPECT_EQ(i, c.ival) << c.word;
+        EXPECT_DOUBLE_EQ(r, c.rval) << c.word;
+    }
+}
+
+}  // namespace
+
 TEST(Values, parse_value_forms) {
-    struct Case { const char* word; unsigned char kind; int ival; double rval; };
-    const Case cases[] = {
+    const ValueCase cases[] = {
         {"42", kKindInteger, 42, 42.0},   {"-3.5", kKindReal, -4, -3.5},
         {"3/4", kKindReal, 1, 0.75},      {"1e5", kKindInteger, 1, 1.0},
         {"1.5e2", kKindReal, 150, 150.0}, {"1.e5", kKindReal, 100000, 100000.0},
@@ -17,18 +35,44 @@ TEST(Values, parse_value_forms) {
         {"f", kKindInteger, 0, 0},        {"fals", kKindInteger, 0, 0},
         {"n", kKindInteger, 0, 0},        {"no", kKindInteger, 0, 0},
     };
-    for (const Case& c : cases) {
-        int i = 77;
-        double r = 77;
-        EXPECT_EQ(parse_value(c.word, &i, &r), c.kind) << c.word;
-        EXPECT_EQ(i, c.ival) << c.word;
-        EXPECT_DOUBLE_EQ(r, c.rval) << c.word;
-    }
+    expect_values(cases);
     for (const char* text : {"1.2.3", "one", "nope", "0x1F", "abc", "1/x"}) {
         int i = 0;
         double r = 0;
         EXPECT_EQ(parse_value(text, &i, &r), kKindText) << text;
     }
+}
+
+// Integers beyond the 32-bit range are clamped, not wrapped, and keep their
+// real value; reals beyond it and NaN never reach an integer conversion.
+TEST(Values, numbers_out_of_the_32_bit_range_are_clamped) {
+    const ValueCase cases[] = {
+        {"2147483647", kKindInteger, 2147483647, 2147483647.0},
+        {"-2147483648", kKindInteger, -2147483647 - 1, -2147483648.0},
+        {"-2147483649", kKindInteger, -2147483647 - 1, -2147483649.0},
+        {"4294967296", kKindInteger, 2147483647, 4294967296.0},
+        {"99999999999999999999", kKindInteger, 2147483647, 1e20},
+        {"1e10", kKindInteger, 1, 1.0},   // only the leading digits, as always
+        {"3e9.", kKindReal, 2147483647, 3e9},
+        {"-1e300.", kKindReal, -2147483647 - 1, -1e300},
+        {"1.5e999", kKindReal, 2147483647, HUGE_VAL},
+        {"6000000000/2", kKindReal, 2147483647, 3e9},
+        {"4294967297/4294967296", kKindReal, 1, 4294967297.0 / 4294967296.0},
+    };
+    expect_values(cases);
+}
+
+TEST(Values, random_integers_reach_the_ends_of_the_range_without_overflow) {
+    for (const char* word : {"\\ri2147483647", "\\ri[2147483646/2147483647]", "\\ri+-99999999999"}) {
+        int i = 0;
+        double r = 0;
+        EXPECT_EQ(parse_value(word, &i, &r), kKindInteger) << word;
+        EXPECT_EQ(r, i) << word;
+    }
+    int i = 0;
+    double r = 0;
+    parse_value("\\ri[2147483646/2147483647]", &i, &r);
+    EXPECT_GE(i, 2147483646);
 }
 
 TEST(Values, words_without_digits_keep_the_integer) {

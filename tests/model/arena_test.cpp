@@ -93,6 +93,34 @@ TEST_F(ArenaTest, reserve_grows_without_losing_the_knot) {
     EXPECT_EQ(knot_memory.knots.count(".alloc"), 0u);
 }
 
+// Growth in many small steps (a knot built piece by piece, `duplicate all`
+// over many components) copies the arrays only when their room runs out,
+// and the room at least doubles each time: linear work overall.
+TEST_F(ArenaTest, repeated_small_growths_move_the_arrays_only_a_few_times) {
+    set_arena({{square_points(), true}});
+    arena.bead_vel[2][1] = 4.0;
+    const int steps = 300, beads = arena.bead_capacity, components = arena.component_capacity;
+    int bead_moves = 0, table_moves = 0;
+    shown([&] {
+        for (int k = 0; k < steps; ++k) {
+            const auto* bead_arrays = arena.bead_pos;
+            const auto* table = arena.components;
+            ASSERT_TRUE(arena_reserve(arena.bead_capacity + 1000, arena.component_capacity + 10));
+            bead_moves += arena.bead_pos != bead_arrays;
+            table_moves += arena.components != table;
+        }
+    });
+    EXPECT_LE(bead_moves, 5);    // 20005 entries doubled past 320005
+    EXPECT_LE(table_moves, 3);   // 1026 records doubled past 4026
+    EXPECT_EQ(arena.bead_capacity, beads + steps * 1000);
+    EXPECT_EQ(arena.component_capacity, components + steps * 10);
+    EXPECT_EQ(arena.bead_count, 4);
+    EXPECT_EQ(arena.bead_pos[2][0], 1.0);
+    EXPECT_EQ(arena.bead_vel[2][1], 4.0);
+    EXPECT_EQ(arena.bead_next[3], 0);
+    EXPECT_EQ(arena.components[arena.component_capacity + 1].cyl_radius, 0.9);
+}
+
 TEST_F(ArenaTest, byte_size_texts) {
     EXPECT_EQ(byte_size_text(999999), "1000 kilobytes");
     EXPECT_EQ(byte_size_text(2240000), "2.24 megabytes");

@@ -262,6 +262,21 @@ TEST_F(NativeFileTest, embedded_command_runs_after_the_load_and_may_not_touch_fi
         {"alias ls load", " *** `alias' is not allowed in a knot file's command line\n"},
         {"tfunc 1 echo x", " *** `tfunc' is not allowed in a knot file's command line\n"},
         {"path /tmp w", " *** `path' is not allowed in a knot file's command line\n"},
+        {"cd /tmp", " *** `cd' is not allowed in a knot file's command line\n"},
+        {"liz " + target, " *** `liz' is not allowed in a knot file's command line\n"},
+        // A loaded file does not end the session it was loaded into.
+        {"exit", " *** `exit' is not allowed in a knot file's command line\n"},
+        {"quit force", " *** `quit' is not allowed in a knot file's command line\n"},
+        // Lines stored to run later, outside the file's line.
+        {"idle \"save " + target + "\"", " *** `idle' is not allowed in a knot file's command line\n"},
+        {"until execute success \"save " + target + "\"",
+         " *** `until execute' is not allowed in a knot file's command line\n"},
+        {"frame command \"save " + target + "\"",
+         " *** `frame command' is not allowed in a knot file's command line\n"},
+        {"history save \"save " + target + "\"",
+         " *** `history save' is not allowed in a knot file's command line\n"},
+        {"lua . os.execute('touch " + target + "')",
+         " *** `lua' is not allowed in a knot file's command line\n"},
     };
     for (const Case& c : cases) {
         fresh_arena();

@@ -133,6 +133,44 @@ TEST_F(SaveTest, noclobber_refuses_and_a_replaced_file_keeps_its_mode) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST_F(SaveTest, a_save_onto_a_link_replaces_the_file_it_leads_to) {
+    set_arena(kLink);
+    mkdir(path("real").c_str(), 0755);
+    std::ofstream(path("real/k.k")) << "old\n";
+    ASSERT_EQ(symlink("real/k.k", path("link.k").c_str()), 0);
+    ASSERT_EQ(symlink("link.k", path("chain.k").c_str()), 0);
+    for (const char* name : {"link.k", "chain.k"}) {
+        std::ofstream(path("real/k.k")) << "old\n";
+        EXPECT_EQ(run("save " + path(name)), "") << name;
+        struct stat st;
+        ASSERT_EQ(lstat(path(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;   // the link stays a link
+        EXPECT_EQ(saved("real/k.k").substr(0, 8), "Yarnwork") << name;
+    }
+    // A link to a file not there yet makes that file.
+    ASSERT_EQ(symlink("real/new.k", path("ahead.k").c_str()), 0);
+    EXPECT_EQ(run("save " + path("ahead.k")), "");
+    EXPECT_EQ(saved("real/new.k").substr(0, 8), "Yarnwork");
+}
+
+TEST_F(SaveTest, a_read_only_file_is_replaced_only_when_asked) {
+    set_arena(kLink);
+    std::ofstream(path("ro.k")) << "old\n";
+    chmod(path("ro.k").c_str(), 0444);
+    const std::string refusal = " *** file `" + path("ro.k") + "' is read-only, nothing written\n";
+    EXPECT_EQ(run("save " + path("ro.k")), refusal);
+    EXPECT_EQ(run("save -a " + path("ro.k") + " txt"), refusal);
+    EXPECT_EQ(saved("ro.k"), "old\n");
+    EXPECT_EQ(run("save -f " + path("ro.k")), "");
+    EXPECT_EQ(saved("ro.k").substr(0, 8), "Yarnwork");
+    struct stat st;
+    ASSERT_EQ(stat(path("ro.k").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);   // still read-only
+    // Only the one save was forced.
+    EXPECT_EQ(run("save " + path("ro.k")), refusal);
+    EXPECT_EQ(run("save -f"), " *** needs an argument (save)\n");
+}
+
 TEST_F(SaveTest, append_adds_to_the_old_file) {
     set_arena({{{{1, 2, 3}, {4, 5, 6}}, true}});
     std::ofstream(path("a.txt")) << "first\n";

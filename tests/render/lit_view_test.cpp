@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "render/scene.h"
+#include "core/interpreter.h"
+#include "render/extras.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/startup.h"
@@ -227,6 +231,43 @@ TEST_F(LitView, text_after_a_script_starts_where_the_script_began) {
     EXPECT_FLOAT_EQ(scripted[1], plain[1]);
     EXPECT_EQ(text_width(GLUT_BITMAP_HELVETICA_12, ""), 0);
     EXPECT_EQ(text_width(GLUT_BITMAP_9_BY_15, "MM"), 18);
+}
+
+// A star polygon {101/50} crosses itself 4949 times: the tessellator asks
+// for a new point at every crossing, far more than a fixed store of 1023
+// would hold. The projection is drawn from the pass's own store; the beads'
+// previous positions, which the sketch drag keeps, stay as they were.
+TEST_F(LitView, the_filled_projection_keeps_every_new_point_and_the_previous_positions) {
+    fresh_drawing();
+    channels.graphics = 1;
+    std::vector<P3> star;
+    for (int i = 0; i < 101; i++) {
+        double t = 2 * M_PI * ((i * 50) % 101) / 101;
+        star.push_back({4 * std::cos(t), 4 * std::sin(t), 0.01 * i});
+    }
+    add_component(star, true);
+    for (int b = 0; b < arena.bead_count; b++)
+        for (int k = 0; k < 3; k++) arena.bead_prev_pos[b][k] = 7;
+    sink = default_sink;
+    draw_state.show_flags = kShowFilledProjection;
+    scene.scene_slot = draw_knot;
+    testing::internal::CaptureStdout();
+    execute_line(std::string("tess offset 0 0 0"));
+    testing::internal::GetCapturedStdout();
+    frame();
+    for (int b = 0; b < arena.bead_count; b++)
+        for (int k = 0; k < 3; k++) ASSERT_EQ(arena.bead_prev_pos[b][k], 7) << b;
+    EXPECT_TRUE(extras.tess.combined.empty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Odd winding: the ring just inside the star's points is covered once,
+    // and drawn in the fill colour, black.
+    int black = 0;
+    for (int x = 0; x < centre_x; x++) {
+        Rgb p = pixel(x, centre_y);
+        if (p.r + p.g + p.b == 0) black++;
+    }
+    EXPECT_GT(black, 10);
+    draw_state.show_flags = kShowSmoothTubes;
 }
 
 }  // namespace

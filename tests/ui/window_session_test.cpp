@@ -18,16 +18,7 @@ using xtest::kCommand;
 using xtest::kPanel;
 using xtest::kView;
 
-class WindowSession : public xtest::SessionTest {
-protected:
-    // Gives the command window the keyboard focus, as a click into it would.
-    void point_at_command_window() {
-        server.x("xdotool search --onlyvisible --name '^" + std::string(kCommand) +
-                 "$' windowfocus --sync");
-    }
-    void type(const std::string& text) { server.x("xdotool type --delay 20 '" + text + "'"); }
-    void key(const std::string& names) { server.x("xdotool key --delay 50 " + names); }
-};
+using WindowSession = xtest::SessionTest;
 
 int count_of(const std::string& text, const std::string& piece) {
     int n = 0;
@@ -78,7 +69,7 @@ TEST_F(WindowSession, windows_open_at_their_places_and_show_background_and_curso
     EXPECT_NE(XServer::colours_in(shot, 9, 765 + 126 - 24, 90, 16).find("#FFFFFF"),
               std::string::npos);   // the prompt is written in white
 
-    point_at_command_window();
+    focus(kCommand);
     type("resize view 500 400 30");
     key("Return");
     xtest::wait_until([&] { return server.geometry(kView).width == 500; });
@@ -113,7 +104,7 @@ TEST_F(WindowSession, typed_lines_run_with_echo_and_history_and_timed_commands_f
     ASSERT_TRUE(yw.start({"-log", "-start", "<timed.yws"}));
     ASSERT_TRUE(server.wait_for_window(kCommand));
     xtest::pause_ms(1800);
-    point_at_command_window();
+    focus(kCommand);
     type("echo typed");
     key("Return Up Return");
     type("exit");

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -99,11 +100,14 @@ public:
         display_ = ":" + number;
         return true;
     }
-    ~XServer() {
+    ~XServer() { stop(); }
+    // Ends the server, as when a display goes away under its clients.
+    void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        pid_ = -1;
     }
     const std::string& display() const { return display_; }
     std::string x(const std::string& command) const {
@@ -133,6 +137,21 @@ public:
         }
         return g;
     }
+    // The names among `names` of the top-level windows, from the top of the
+    // stack down, as xwininfo lists the children of the root window.
+    std::vector<std::string> stacking(const std::vector<std::string>& names) const {
+        std::vector<std::string> order;
+        std::stringstream info(x("xwininfo -root -children"));
+        std::string line;
+        while (std::getline(info, line)) {
+            size_t open = line.find('"'), close = line.find('"', open + 1);
+            if (open == std::string::npos || close == std::string::npos) continue;
+            std::string name = line.substr(open + 1, close - open - 1);
+            for (const std::string& n : names)
+                if (n == name) order.push_back(name);
+        }
+        return order;
+    }
     // Takes a screenshot of the whole screen into `path`.
     void screenshot(const std::string& path) const { x("import -window root " + path); }
     // The colour of one screenshot pixel as "#RRGGBB".
@@ -147,6 +166,23 @@ public:
         return shell("convert " + path + " -crop " + std::to_string(w) + "x" + std::to_string(h) +
                      "+" + std::to_string(px) + "+" + std::to_string(py) +
                      " -depth 8 -unique-colors txt:- 2>/dev/null");
+    }
+
+    // How many pixels of each colour ("#RRGGBB") a rectangle of a screenshot holds.
+    static std::map<std::string, int> colour_counts(const std::string& path, int px, int py, int w,
+                                                    int h) {
+        std::map<std::string, int> counts;
+        std::stringstream lines(shell("convert " + path + " -crop " + std::to_string(w) + "x" +
+                                      std::to_string(h) + "+" + std::to_string(px) + "+" +
+                                      std::to_string(py) +
+                                      " -depth 8 -format %c histogram:info:- 2>/dev/null"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            size_t hash = line.find(" #");
+            if (hash != std::string::npos)
+                counts[line.substr(hash + 1, 7)] += std::atoi(line.c_str());
+        }
+        return counts;
     }
 
 private:
@@ -218,6 +254,10 @@ public:
         if (input_ >= 0) close(input_);
         input_ = -1;
     }
+    // Sends a signal to the running program, as Ctrl-C in its terminal would.
+    void signal(int number) const {
+        if (pid_ > 0) kill(pid_, number);
+    }
     // The exit status, or -1 when the program has not ended within the time.
     int wait_exit(int timeout_ms = 15000) {
         for (int waited = 0; waited < timeout_ms; waited += 50) {
@@ -247,6 +287,15 @@ inline constexpr char kView[] = "Yarnwork Arena";
 inline constexpr char kPanel[] = "Yarnwork Control Panel";
 inline constexpr char kCommand[] = "Yarnwork Command Window";
 
+// Types a line into the command window, presses Return and gives the
+// program a moment to run it.
+inline void type_command_line(const XServer& server, const std::string& line) {
+    server.x("xdotool search --onlyvisible --name '^" + std::string(kCommand) + "$' windowfocus --sync");
+    server.x("xdotool type --delay 15 '" + line + "'");
+    server.x("xdotool key Return");
+    pause_ms(150);
+}
+
 // A test with a private X server of its own, skipped where Xvfb or xdotool
 // is missing.
 class SessionTest : public testing::Test {
@@ -256,6 +305,13 @@ protected:
             GTEST_SKIP() << "Xvfb or xdotool is not installed";
         ASSERT_TRUE(server.start());
     }
+    // Gives a window of the program the keyboard focus, as a click into it would.
+    void focus(const char* name) {
+        server.x("xdotool search --onlyvisible --name '^" + std::string(name) +
+                 "$' windowfocus --sync");
+    }
+    void type(const std::string& text) { server.x("xdotool type --delay 20 '" + text + "'"); }
+    void key(const std::string& names) { server.x("xdotool key --delay 50 " + names); }
     XServer server;
 };
 

@@ -1,0 +1,100 @@
+#include "core/interrupt.h"
+
+#include <ctime>
+
+#include "core/clock.h"
+#include "core/interpreter.h"
+#include "core/messages.h"
+#include "core/shutdown.h"
+
+InterruptState interrupts;
+
+namespace {
+
+// Two Ctrl-C this close together end the program.
+constexpr double kDoubleInterruptSeconds = 1.0;
+
+// Monotonic seconds of the last SIGINT; read and written by the handler only.
+double last_interrupt = -1e9;
+
+double monotonic_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);   // safe inside a signal handler
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void on_interrupt(int) {
+    const double now = monotonic_seconds();
+    if (now - last_interrupt < kDoubleInterruptSeconds) interrupts.ending = 1;
+    last_interrupt = now;
+    interrupts.requested = 1;
+}
+
+void on_ending_signal(int) {
+    interrupts.ending = 1;
+    interrupts.requested = 1;
+}
+
+void install(int signal_number, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a read waiting for the next line returns, so that the
+    // loop around it sees the request at once.
+    action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+}
+
+// The flags are cleared first: the orderly exit runs command lines of its
+// own, which must not be refused as interrupted.
+[[noreturn]] void end_in_order() {
+    interrupts.ending = 0;
+    interrupts.requested = 0;
+    interrupts.budget_running = false;
+    interp.repeating = 0;
+    interp.running = 0;
+    exit_program();
+}
+
+}  // namespace
+
+void install_interrupt_handlers() {
+    install(SIGINT, on_interrupt);
+    install(SIGTERM, on_ending_signal);
+    install(SIGHUP, on_ending_signal);
+}
+
+void request_interrupt() { interrupts.requested = 1; }
+
+bool work_interrupted() {
+    if (interrupts.ending) end_in_order();
+    if (interrupts.requested) return true;
+    if (!interrupts.budget_running) return false;
+    if (!interrupts.budget_spent && elapsed_time() > interrupts.budget_end) interrupts.budget_spent = true;
+    return interrupts.budget_spent;
+}
+
+bool interrupt_pending() { return interrupts.requested != 0 || interrupts.ending != 0; }
+
+void report_interrupt() {
+    if (interrupts.ending) end_in_order();
+    if (!interrupts.requested) return;
+    interrupts.requested = 0;
+    complain("!interrupted");
+}
+
+void begin_work_budget(double seconds) {
+    interrupts.budget_running = true;
+    interrupts.budget_spent = false;
+    // A budget that is not a positive number of seconds is used up at once.
+    interrupts.budget_end = elapsed_time() + (seconds > 0 ? seconds : 0);
+}
+
+double work_budget_end() { return interrupts.budget_running ? interrupts.budget_end : 0; }
+
+bool end_work_budget() {
+    const bool spent = interrupts.budget_spent;
+    interrupts.budget_running = false;
+    interrupts.budget_spent = false;
+    return spent;
+}

@@ -1,0 +1,230 @@
+#include "core/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <set>
+#include <vector>
+
+#include "core/files.h"
+#include "core/home.h"
+#include "core/messages.h"
+#include "core/parameters.h"
+
+namespace {
+
+constexpr int kLinkHops = 40;   // as the system allows
+
+long test_capacity = -1;
+
+std::set<SafeFile*>& open_files() {
+    static std::set<SafeFile*> files;
+    return files;
+}
+
+// A stream that passes at most `left` bytes on and then fails as a full
+// disk does.
+struct LimitedStream {
+    FILE* real;
+    long left;
+};
+
+ssize_t limited_write(void* cookie, const char* data, size_t size) {
+    auto* s = static_cast<LimitedStream*>(cookie);
+    const size_t room = s->left > 0 ? static_cast<size_t>(s->left) : 0;
+    const size_t n = fwrite(data, 1, size < room ? size : room, s->real);
+    if (n == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    s->left -= static_cast<long>(n);
+    return static_cast<ssize_t>(n);
+}
+
+int limited_close(void* cookie) {
+    auto* s = static_cast<LimitedStream*>(cookie);
+    const int result = fclose(s->real);
+    delete s;
+    return result;
+}
+
+FILE* limit_stream(FILE* real, long bytes) {
+    cookie_io_functions_t io = {nullptr, limited_write, nullptr, limited_close};
+    auto* cookie = new LimitedStream{real, bytes};
+    FILE* limited = fopencookie(cookie, "wb", io);
+    if (!limited) {
+        delete cookie;
+        return real;
+    }
+    return limited;
+}
+
+// Follows PATH through symbolic links to the file they lead to (which need
+// not exist yet); false on a loop.
+bool follow_links(std::string& path) {
+    for (int hop = 0; hop < kLinkHops; ++hop) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::vector<char> buffer(PATH_MAX);
+        const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+        if (n < 0) return false;
+        std::string next(buffer.data(), static_cast<size_t>(n));
+        const size_t slash = path.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        path = next;
+    }
+    return false;
+}
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+SafeFile::~SafeFile() { discard(); }
+
+bool SafeFile::open(const std::string& name, bool append, bool replace_read_only) {
+    discard();
+    std::vector<std::string> candidates;
+    if (!files.temp_location.empty()) candidates.push_back(files.temp_location + "/" + name);
+    const std::vector<std::string>* list = search_path_for_mode('w');
+    if (name[0] == '/' || !list || list->empty())
+        candidates.push_back(name);
+    else
+        for (const std::string& folder : *list)
+            candidates.push_back(folder == "." ? name : folder + "/" + name);
+    for (const std::string& candidate : candidates) {
+        if (params.noclobber) {
+            if (FILE* existing = fopen(candidate.c_str(), "r")) {
+                fclose(existing);
+                message_printf("file `%s' already exists, ignoring save...\n", candidate.c_str());
+                return false;
+            }
+        }
+        bool refused = false;
+        if (open_beside(candidate, append, replace_read_only, &refused)) {
+            open_files().insert(this);
+            return true;
+        }
+        if (refused) return false;
+    }
+    complainf("!can't open file `%s'", name.c_str());
+    return false;
+}
+
+bool SafeFile::open_path(const std::string& path, bool append, bool replace_read_only) {
+    discard();
+    bool refused = false;
+    if (open_beside(path, append, replace_read_only, &refused)) {
+        open_files().insert(this);
+        return true;
+    }
+    if (!refused) complainf("!can't open file `%s'", path.c_str());
+    return false;
+}
+
+bool SafeFile::open_beside(const std::string& path, bool append, bool replace_read_only, bool* refused) {
+    target_ = path;
+    if (!follow_links(target_)) return false;
+    struct stat st;
+    const bool exists = stat(target_.c_str(), &st) == 0;
+    mode_t mode = 0666;
+    bool read_only = false;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return false;
+        if (!S_ISREG(st.st_mode)) {
+            stream_ = fopen(target_.c_str(), append ? "ab" : "wb");
+            direct_ = stream_ != nullptr;
+            return direct_;
+        }
+        // Mode bits first: they say what the user meant even where the
+        // system lets this process write anyway.
+        read_only = (st.st_mode & 0222) == 0 || access(target_.c_str(), W_OK) != 0;
+        if (read_only && !replace_read_only) {
+            complainf("!file `%s' is read-only, nothing written", target_.c_str());
+            *refused = true;
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    }
+    static int counter = 0;
+    const std::string folder = folder_of(target_);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp_ = folder + "/.YWsave" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        temp_.clear();
+        // A folder that takes no new file, around a file that may be
+        // written: that file is written in place, as nothing else can be.
+        if (!exists || read_only) return false;
+        stream_ = fopen(target_.c_str(), append ? "ab" : "wb");
+        direct_ = stream_ != nullptr;
+        return direct_;
+    }
+    if (exists) fchmod(fd, mode);   // a replaced file keeps its permissions
+    stream_ = fdopen(fd, "wb");
+    if (!stream_) {
+        ::close(fd);
+        unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    if (append && exists && !copy_old_contents()) {
+        discard();
+        return false;
+    }
+    if (test_capacity >= 0) stream_ = limit_stream(stream_, test_capacity);
+    return true;
+}
+
+bool SafeFile::copy_old_contents() {
+    FILE* old = fopen(target_.c_str(), "rb");
+    if (!old) return false;
+    char buffer[65536];
+    size_t n;
+    bool copied = true;
+    while ((n = fread(buffer, 1, sizeof buffer, old)) > 0) copied = copied && fwrite(buffer, 1, n, stream_) == n;
+    copied = copied && !ferror(old);
+    fclose(old);
+    return copied;
+}
+
+bool SafeFile::finish(bool written) {
+    if (!stream_) return false;
+    open_files().erase(this);
+    bool ok = written && fflush(stream_) == 0 && !ferror(stream_);
+    if (fclose(stream_) != 0) ok = false;
+    stream_ = nullptr;
+    if (!direct_) {
+        if (ok && rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
+        if (!ok) unlink(temp_.c_str());
+        temp_.clear();
+    }
+    direct_ = false;
+    if (!ok && written) complainf("!error writing file `%s', nothing saved", target_.c_str());
+    return ok;
+}
+
+void SafeFile::discard() {
+    open_files().erase(this);
+    if (stream_) fclose(stream_);
+    stream_ = nullptr;
+    if (!direct_ && !temp_.empty()) unlink(temp_.c_str());
+    temp_.clear();
+    direct_ = false;
+}
+
+void finish_open_safe_files() {
+    const std::set<SafeFile*> still_open = open_files();
+    for (SafeFile* file : still_open) file->finish(true);
+}
+
+void set_safe_file_capacity_for_tests(long bytes) { test_capacity = bytes; }

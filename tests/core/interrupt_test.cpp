@@ -1,0 +1,290 @@
+// Ctrl-C, the ending signals and the budget of knot files' command lines,
+// seen from outside: the program runs on pipes, and the test signals it
+// while it works.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/knot_file_bytes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The program without graphics in a folder of its own, its standard input
+// and output on pipes, so that the test can talk to it while it runs.
+class LiveProgram {
+public:
+    LiveProgram() {
+        char pattern[] = "/tmp/yw-interrupt-XXXXXX";
+        root_ = mkdtemp(pattern);
+        fs::create_directories(root_ / "home");
+        fs::create_directories(root_ / "work");
+    }
+    ~LiveProgram() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (in_ >= 0) close(in_);
+        if (out_ >= 0) close(out_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    fs::path work() const { return root_ / "work"; }
+    void write_file(const std::string& name, const std::string& bytes) const {
+        std::ofstream(work() / name, std::ios::binary) << bytes;
+    }
+
+    // Starts the program and waits for its first prompt, so that its
+    // signal handlers are in place before the test sends anything.
+    bool start(const std::vector<std::string>& args = {}) {
+        int to_child[2], from_child[2];
+        if (pipe(to_child) != 0 || pipe(from_child) != 0) return false;
+        std::vector<std::string> words = {YW_BINARY, "-nographics"};
+        words.insert(words.end(), args.begin(), args.end());
+        const std::vector<std::string> env = {"HOME=" + (root_ / "home").string(), "PATH=/usr/bin:/bin",
+                                              "YARNWORK_HOME=" YW_SOURCE_HOME};
+        std::vector<char*> argv, envp;
+        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(work().c_str()) != 0) _exit(126);
+            dup2(to_child[0], 0);
+            dup2(from_child[1], 1);
+            dup2(from_child[1], 2);
+            close(to_child[1]);
+            close(from_child[0]);
+            execve(YW_BINARY, argv.data(), envp.data());
+            _exit(127);
+        }
+        close(to_child[0]);
+        close(from_child[1]);
+        in_ = to_child[1];
+        out_ = from_child[0];
+        fcntl(out_, F_SETFL, O_NONBLOCK);
+        return pid_ > 0 && wait_for("Yarnwork> ");
+    }
+    void send(const std::string& text) {
+        if (write(in_, text.data(), text.size()) < 0) ADD_FAILURE() << "could not write to the program";
+    }
+    // Ends the input, as the end of a session does, and returns the exit
+    // status (-1 when the program does not end).
+    int close_and_wait() {
+        close(in_);
+        in_ = -1;
+        return wait_exit();
+    }
+    void signal(int number) const { kill(pid_, number); }
+
+    // Reads output until TEXT has appeared after the mark; false when it
+    // has not within the time. The mark then moves past it, and BEFORE (when
+    // given) receives what came between.
+    bool wait_for(const std::string& text, std::string* before = nullptr, int timeout_ms = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            const size_t found = output_.find(text, mark_);
+            if (found != std::string::npos) {
+                if (before) *before = output_.substr(mark_, found - mark_);
+                mark_ = found + text.size();
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            read_some(static_cast<int>(left.count()));
+        }
+    }
+    // The exit status, or -1 when the program is still running after the time.
+    int wait_exit(int timeout_ms = 20000) {
+        for (int waited = 0; waited < timeout_ms; waited += 20) {
+            read_some(0);
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                while (read_some(0)) {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            pause_ms(20);
+        }
+        return -1;
+    }
+    // Output from the mark on; earlier output is dropped (a runaway script
+    // prints without end).
+    std::string output() const { return output_.substr(mark_); }
+
+private:
+    bool read_some(int timeout_ms) {
+        pollfd p = {out_, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) <= 0) return false;
+        char buffer[65536];
+        const ssize_t n = read(out_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output_.append(buffer, static_cast<size_t>(n));
+        // Keep what a search can still need.
+        if (output_.size() > (1u << 22) && mark_ > (1u << 21)) {
+            output_.erase(0, mark_);
+            mark_ = 0;
+        }
+        return true;
+    }
+
+    fs::path root_;
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string output_;
+    size_t mark_ = 0;
+};
+
+struct LongWork {
+    const char* name;
+    const char* line;
+};
+
+// Work that would run for hours: relaxation runs, the drawing profile, a
+// script that reads itself twice (the nesting bound holds, but the calls
+// branch at each level), a repeat and an `until` that never reach their end.
+const LongWork kLongWork[] = {
+    {"go_count", "go 2147483647"},
+    {"go_infinity", "go Infinity"},
+    {"profile", "profile draw 65536"},
+    {"branching_script", "read s.yws"},
+    {"repeat", "#2000000000 noop"},
+    {"until", "until Ncomps 99 noop"},
+};
+
+}  // namespace
+
+TEST(Interrupt, ctrl_c_stops_long_work_and_returns_to_a_live_prompt) {
+    for (const LongWork& work : kLongWork) {
+        SCOPED_TRACE(work.name);
+        LiveProgram yw;
+        yw.write_file("s.yws", "<s.yws\n<s.yws\n");
+        ASSERT_TRUE(yw.start());
+        yw.send("torus\nparam nbeads\necho marker\n");
+        std::string listing;
+        ASSERT_TRUE(yw.wait_for("marker\n", &listing));
+        const size_t at = listing.find("nbeads = ");
+        ASSERT_NE(at, std::string::npos) << listing;
+        const std::string beads = listing.substr(at, listing.find('\n', at) - at);
+        yw.send(std::string(work.line) + "\n");
+        pause_ms(400);
+        yw.signal(SIGINT);
+        ASSERT_TRUE(yw.wait_for(" *** interrupted\n")) << yw.output().substr(0, 2000);
+        // The prompt is live and the knot is whole.
+        yw.send("param nbeads\necho alive\n");
+        ASSERT_TRUE(yw.wait_for(beads + "\n"));
+        ASSERT_TRUE(yw.wait_for("alive\n"));
+        EXPECT_EQ(yw.close_and_wait(), 0);
+    }
+}
+
+TEST(Interrupt, ctrl_c_at_the_prompt_drops_the_line_and_prompts_again) {
+    LiveProgram yw;
+    ASSERT_TRUE(yw.start());
+    yw.send("echo half");   // no newline yet: the program waits for the rest
+    pause_ms(200);
+    yw.signal(SIGINT);
+    ASSERT_TRUE(yw.wait_for(" *** interrupted\nYarnwork> "));
+    pause_ms(1100);   // a second Ctrl-C much later is a new interrupt
+    yw.signal(SIGINT);
+    ASSERT_TRUE(yw.wait_for(" *** interrupted\nYarnwork> "));
+    yw.send("\necho whole\n");
+    ASSERT_TRUE(yw.wait_for("whole\n"));
+    EXPECT_EQ(yw.close_and_wait(), 0);
+}
+
+// A second Ctrl-C within a second, SIGTERM and SIGHUP end the program
+// through its orderly exit, busy or waiting, and the private scratch folder
+// goes with it.
+TEST(Interrupt, ending_signals_exit_in_order_and_remove_the_scratch_folder) {
+    struct Case {
+        const char* name;
+        std::vector<int> signals;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"two_ctrl_c", {SIGINT, SIGINT}, true},
+        {"two_ctrl_c_at_the_prompt", {SIGINT, SIGINT}, false},
+        {"term", {SIGTERM}, true},
+        {"term_at_the_prompt", {SIGTERM}, false},
+        {"hangup", {SIGHUP}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveProgram yw;
+        ASSERT_TRUE(yw.start());
+        // A temporary name lies inside the scratch folder.
+        yw.send("tempfile\necho marker\n");
+        std::string name;
+        ASSERT_TRUE(yw.wait_for("marker\n", &name));
+        const size_t first = name.find('/'), last = name.rfind('/');
+        ASSERT_NE(first, std::string::npos) << name;
+        const fs::path scratch = name.substr(first, last - first);
+        ASSERT_TRUE(fs::is_directory(scratch)) << scratch;
+        if (c.busy) {
+            yw.send("torus\ngo 2147483647\n");
+            pause_ms(400);
+        }
+        for (int number : c.signals) {
+            yw.signal(number);
+            pause_ms(100);
+        }
+        EXPECT_EQ(yw.wait_exit(), 0);
+        EXPECT_NE(yw.output().find("Exiting Yarnwork"), std::string::npos) << yw.output().substr(0, 2000);
+        EXPECT_FALSE(fs::exists(scratch)) << scratch;
+    }
+}
+
+// A knot file's command line runs under a time budget: the work it starts
+// stops when the budget is used up, with a warning, and the load finishes.
+TEST(KnotFileBudget, long_work_of_an_embedded_line_stops_and_the_load_finishes) {
+    const char* const lines[] = {"go Infinity", "ago 2147483647", "#2000000000 noop",
+                                 "until Ncomps 99 noop"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        LiveProgram yw;
+        yw.write_file("f.k", knot_bytes::file_with_line(line));
+        ASSERT_TRUE(yw.start({"-par", "comm-budget", "0.3"}));
+        yw.send("load f.k\necho loaded\nparam nbeads\n");
+        std::string during;
+        ASSERT_TRUE(yw.wait_for("loaded\n", &during)) << yw.output().substr(0, 2000);
+        EXPECT_NE(during.find(" *** the knot file's command line was stopped after 0.3 seconds\n"),
+                  std::string::npos)
+            << during;
+        EXPECT_TRUE(yw.wait_for("nbeads = 3\n"));
+        // The budget holds for the file's line only: typed work runs on.
+        yw.send("#3 echo again\n");
+        EXPECT_TRUE(yw.wait_for("again\nagain\nagain\n"));
+        EXPECT_EQ(yw.close_and_wait(), 0);
+    }
+}
+
+TEST(KnotFileBudget, a_file_cannot_widen_the_budget_of_later_files) {
+    LiveProgram yw;
+    yw.write_file("wide.k", knot_bytes::file_with_line("comm-budget = 100000"));
+    yw.write_file("long.k", knot_bytes::file_with_line("go Infinity"));
+    ASSERT_TRUE(yw.start({"-par", "comm-budget", "0.3"}));
+    yw.send("load wide.k\nparam comm-budget\nload long.k\necho loaded\n");
+    ASSERT_TRUE(yw.wait_for("comm-budget = 0.300000\n"));
+    std::string during;
+    ASSERT_TRUE(yw.wait_for("loaded\n", &during));
+    EXPECT_NE(during.find("stopped after 0.3 seconds"), std::string::npos) << during;
+    EXPECT_EQ(yw.close_and_wait(), 0);
+}

@@ -1,0 +1,133 @@
+// Every writer leaves the old file as it was when its write fails (here a
+// disk that takes no more bytes), reports the failure, and leaves no
+// half-written file behind; when the write succeeds the file is replaced.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "arena_fixture.h"
+#include "core/interpreter.h"
+#include "core/safe_file.h"
+#include "model/sequence.h"
+
+namespace {
+
+const char kOld[] = "the old file\n";
+
+class WritersTest : public FileFixture {
+protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
+        ASSERT_EQ(chdir(folder_.c_str()), 0);   // names are relative, as users type them
+        set_arena({{square_points(), true}, {line_points(3, 5), false}});
+    }
+    void TearDown() override {
+        set_safe_file_capacity_for_tests(-1);
+        EXPECT_EQ(chdir(home_), 0);
+        FileFixture::TearDown();
+    }
+    std::string run(const std::string& lines) {
+        return shown([&] {
+            size_t start = 0;
+            while (start < lines.size()) {
+                size_t end = lines.find('\n', start);
+                if (end == std::string::npos) end = lines.size();
+                execute_line(lines.substr(start, end - start));
+                start = end + 1;
+            }
+        });
+    }
+    // The names in the folder, so that a stray temporary file shows.
+    std::string listing() const {
+        std::string names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            names += entry.path().filename().string() + " ";
+        return names;
+    }
+    char home_[4096];
+};
+
+struct Writer {
+    const char* name;
+    const char* before;   // lines run first
+    const char* line;     // the line that writes the file
+    const char* target;
+    const char* after;    // lines that end the write
+};
+
+// A write sequence is written by the lattice engine; the test writes its
+// record bytes itself.
+const Writer kWriters[] = {
+    {"coords", "", "coords out.txt", "out.txt", ""},
+    {"liz", "", "liz out.txt", "out.txt", ""},
+    {"save", "", "save out.k", "out.k", ""},
+    {"save text", "", "save out.txt", "out.txt", ""},
+    {"save append", "", "save -a out.txt txt", "out.txt", ""},
+    {"osave", "", "osave out.bin", "out.bin", ""},
+    {"zoo movie", "zoo new z\nzoo add", "zoo movie out.k", "out.k", ""},
+    {"sequence write", "", "sequence write out.seq", "out.seq", "sequence close"},
+    {"redirection", "", "info > out.txt", "out.txt", ""},
+    {"appending redirection", "", "info >> out.txt", "out.txt", ""},
+};
+
+void write_sequence_record() {
+    if (sequence_state.write_stream) fputs("CUBE a lattice record\n", sequence_state.write_stream);
+}
+
+}  // namespace
+
+TEST_F(WritersTest, a_failed_write_keeps_the_old_file_and_says_so) {
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.name);
+        std::ofstream(path(w.target)) << kOld;
+        run(w.before);
+        set_safe_file_capacity_for_tests(0);   // the disk is full
+        std::string out = run(w.line);
+        write_sequence_record();
+        out += run(w.after);
+        set_safe_file_capacity_for_tests(-1);
+        EXPECT_EQ(contents(path(w.target)), kOld);
+        EXPECT_TRUE(out.find("error writing file") != std::string::npos ||
+                    out.find("could not write the knot record") != std::string::npos)
+            << out;
+        EXPECT_EQ(listing(), std::string(w.target) + " ");
+        std::filesystem::remove(path(w.target));
+    }
+}
+
+TEST_F(WritersTest, a_write_that_succeeds_replaces_the_file) {
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.name);
+        std::ofstream(path(w.target)) << kOld;
+        run(w.before);
+        run(w.line);
+        write_sequence_record();
+        run(w.after);
+        const std::string now = contents(path(w.target));
+        EXPECT_NE(now, kOld);
+        const bool appends = std::string(w.line).find("-a ") != std::string::npos ||
+                             std::string(w.line).find(">>") != std::string::npos;
+        EXPECT_EQ(now.rfind(kOld, 0) == 0, appends) << now;
+        EXPECT_EQ(listing(), std::string(w.target) + " ");
+        std::filesystem::remove(path(w.target));
+    }
+}
+
+TEST_F(WritersTest, coords_without_a_knot_leaves_the_file_alone) {
+    set_arena({});
+    std::ofstream(path("out.txt")) << kOld;
+    EXPECT_EQ(run("coords out.txt"), " *** no knot, nothing written\n");
+    EXPECT_EQ(contents(path("out.txt")), kOld);
+}
+
+TEST_F(WritersTest, a_device_that_refuses_bytes_is_reported) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(run("liz /dev/full"), "\n *** error writing file `/dev/full', nothing saved\n");
+    // Redirected output shows on the screen as well.
+    EXPECT_EQ(run("echo lost > /dev/full"), "lost\n *** error writing file `/dev/full', nothing saved\n");
+    EXPECT_EQ(run("echo fine > /dev/null"), "fine\n");
+}
