@@ -25,5 +25,4 @@ void register_placeholder_conditions() {
     set_if_condition("idling", [] { return idle_command_set(); });
     set_if_condition("accbuffon", [] { return accumulation_buffer_in_use(); });
     set_until_goal("knotted", [](double, int) { return knot_determinant() != 1; });
-    set_until_goal("energy", [](double r, int) { return current_energy() <= r; });
 }

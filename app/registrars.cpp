@@ -22,6 +22,8 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/data_recorder.h"
+#include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "invariants/crossing_table.h"
@@ -87,7 +89,7 @@ void init_commands() {
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     //  20: while
-    //  21: data
+    register_data_command();            //  21: data
     //  22: dla
     //  23: ldna
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
@@ -95,7 +97,7 @@ void init_commands() {
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
     register_edge_command();            //  25: edge
     //  26: edit mouse
-    //  27: energy distance
+    register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
     register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey

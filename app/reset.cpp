@@ -19,6 +19,7 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/values.h"
+#include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "invariants/crossing_table.h"
@@ -109,6 +110,7 @@ static void full_reset(bool delete_all, bool clean) {
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
     reset_force_defaults();
+    data_recorder_reset();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();

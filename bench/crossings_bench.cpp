@@ -9,8 +9,8 @@
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "invariants/crossing_table.h"
+#include "bench/bench_knots.h"
 #include "model/arena.h"
-#include "one_component.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void one_closed_component(int n) {
     param_set_defaults();
     if (arena.bead_capacity < n + 10) allocate_beads(n + 10, 1);
     if (arena.component_capacity < 4) allocate_components(4, 1);
-    make_one_closed_component(n);
+    close_single_component(n);
 }
 
 // Gaussian steps less their mean, so that the walk closes: a Brownian bridge

@@ -1,15 +1,14 @@
 // The cylinder-pair passes over knots of 1,000 and 10,000 cylinders: the
-// fast forms beside the plain walks (the Gauss passes on all cores and on
-// one thread; the crossing count through its grid, on one thread).
+// fast forms (all cores, and one thread) beside the plain walks.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "bench/bench_knots.h"
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
 #include "model/arena.h"
-#include "one_component.h"
 #include "model/measure_crossings.h"
 #include "model/pair_kernels.h"
 
@@ -28,7 +27,7 @@ void make_walk(int n) {
         random_unit_vec3(d);
         vec3_add(p, p, d);
     }
-    make_one_closed_component(n);
+    close_single_component(n);
 }
 
 void BM_exact_acn_writhe(benchmark::State& state) {
@@ -82,5 +81,6 @@ BENCHMARK(BM_exact_acn_writhe)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_exact_acn_writhe_reference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// The crossing count runs on one thread, through its grid.
 BENCHMARK(BM_crossings)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crossings_reference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,10 @@
 // Stand-ins for relaxation services whose modules are not built yet: the
-// knot energies, the lattice engine's check and the rotors. Each
+// relaxation state `if relaxing` reads, bounding spheres, the lattice
+// engine's check and the rotors. Each
 // declaration moves to its module's header when that module is built, and
 // its body leaves placeholders.cpp.
 #pragma once
 
-// The energy of the installed energy function (0).
-double current_energy();
 // Whether relaxation runs, as `if relaxing` asks (false).
 bool relax_running();
 // Whether the components' bounding spheres are disjoint (true).
