@@ -24,6 +24,7 @@
 #include "core/util_commands.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "dynamics/rotors.h"
 #include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
@@ -148,7 +149,7 @@ void init_commands() {
     //  76: python
     //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
-    //  79: rotor
+    register_rotor_commands();          //  79: rotor
     //  80: scenery
     //  81: select
     register_sequence_commands();       //  82: sequence
@@ -191,5 +192,6 @@ void init_commands() {
     // 115: crossing lnknum dowker writhe homfly gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
+    register_placeholder_extras();      // the frame's extras: the rotors, until the extras pass exists
     register_registry_commands();       // cdinfo, cdclear
 }
