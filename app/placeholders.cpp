@@ -3,9 +3,7 @@
 #include "core/conditions.h"
 #include "dynamics/placeholders.h"
 #include "invariants/placeholders.h"
-#include "render/scene.h"
 #include "render/placeholders.h"
-#include "scene/rotor_drawing.h"
 #include "ui/placeholders.h"
 
 bool shm_start() { return false; }
@@ -25,9 +23,6 @@ void register_placeholder_conditions() {
     set_if_condition("accbuffon", [] { return accumulation_buffer_in_use(); });
     set_if_key("xings", [] { return static_cast<double>(current_projection_crossings()); });
     set_until_goal("knotted", [](double, int) { return knot_determinant() != 1; });
-    set_until_goal("energy", [](double r, int) { return current_energy() <= r; });
     set_until_goal("Nxings", [](double, int n) { return current_projection_crossings() == n; });
     set_until_goal("NxingsLE", [](double, int n) { return current_projection_crossings() <= n; });
 }
-
-void register_placeholder_extras() { scene_hooks.draw_extras = rotors_draw; }

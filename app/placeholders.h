@@ -14,11 +14,6 @@
 // are still stand-ins.
 void register_placeholder_conditions();
 
-// The frame's extras slot, until the view-extras pass exists: it draws the
-// rotors alone (the extras pass will call the rotor drawing through its own
-// rotors slot).
-void register_placeholder_extras();
-
 // Shared memory: the start of a child in shared-memory mode (false: not
 // started) and its end.
 bool shm_start();

@@ -22,6 +22,8 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/data_recorder.h"
+#include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "dynamics/rotors.h"
@@ -44,8 +46,10 @@
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/exhibit.h"
+#include "ui/help_window.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
+#include "ui/panel_commands.h"
 #include "ui/placeholders.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -56,6 +60,10 @@
 #include "render/extras.h"
 #include "render/draw.h"
 #include "render/scene.h"
+#include "app/scene_links.h"
+#include "scene/edge.h"
+#include "scene/specials.h"
+#include "scene/txt.h"
 
 void register_registry_commands();
 
@@ -81,15 +89,15 @@ void init_commands() {
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     //  20: while
-    //  21: data
+    register_data_command();            //  21: data
     //  22: dla
     //  23: ldna
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
     register_extras_commands();         //      arrow tess
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
-    //  25: edge
+    register_edge_command();            //  25: edge
     //  26: edit mouse
-    //  27: energy distance
+    register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
     register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
@@ -104,10 +112,10 @@ void init_commands() {
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
-    register_core_commands();           //  39: glmatrix reset record read chkmouse (button) path home func undo GLin...
+    register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     //  40: cgraph penta tree graph
     //  41: group
-    //  42: help
+    register_help_commands();           //  42: help
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
@@ -137,7 +145,7 @@ void init_commands() {
     //  64: oal
     //  65: cable companion double
     //  66: osc
-    //  67: alert panel ppp
+    register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
@@ -156,7 +164,7 @@ void init_commands() {
     //  83: showpnm
     //  84: sketch qq
     //  85: sound
-    //  86: clipplane drop sphere string special show shm nstring 3dop
+    register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
     //  89: aa
@@ -175,7 +183,8 @@ void init_commands() {
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv
-    // 104: txt (called four times in a row)
+    register_txt_commands();            // 104: txt (called four times in a row)
+    connect_scene_objects();            //      the frame's and the view's slots of the scene objects
     register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
@@ -192,6 +201,5 @@ void init_commands() {
     // 115: crossing lnknum dowker writhe homfly gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
-    register_placeholder_extras();      // the frame's extras: the rotors, until the extras pass exists
     register_registry_commands();       // cdinfo, cdclear
 }

@@ -19,6 +19,7 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/values.h"
+#include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "model/arena.h"
@@ -41,6 +42,10 @@
 #include "ui/windows.h"
 #include "render/placeholders.h"
 #include "ui/placeholders.h"
+#include "scene/specials.h"
+#include "scene/txt.h"
+#include "ui/panel_commands.h"
+#include "ui/panel_toolkit.h"
 
 ResetState reset_state;
 
@@ -83,6 +88,7 @@ static void full_reset(bool delete_all, bool clean) {
     }
     arena.knot_name.reset();
     params.silent = 1;
+    if (graphics) panel_on();
 
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
@@ -97,7 +103,11 @@ static void full_reset(bool delete_all, bool clean) {
     if (graphics) reset_view_window_drawing();
     reset_display_commands();
 
+    set_special_mode("", "", 0);   // every view extra off
+    reset_overlay_line_style();
     reset_force_defaults();
+    data_recorder_reset();
+    set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
     execute_line(std::string("colour init"));
@@ -113,6 +123,7 @@ static void full_reset(bool delete_all, bool clean) {
     params.nbeads = arena.bead_count;
     params.ncomps = arena.component_count;
     tube_circle_tables();
+    txt_init();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 
     if (graphics) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "bench/bench_knots.h"
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
@@ -26,12 +27,7 @@ void make_walk(int n) {
         random_unit_vec3(d);
         vec3_add(p, p, d);
     }
-    arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_all_components();
+    close_single_component(n);
 }
 
 void BM_exact_acn_writhe(benchmark::State& state) {

@@ -1,4 +1,3 @@
 #include "dynamics/placeholders.h"
 
-double current_energy() { return 0.0; }
 bool bfacf_check() { return false; }

@@ -1,10 +1,7 @@
 // Stand-ins for relaxation services whose modules are not built yet: the
-// knot energies and the lattice engine's check. Each declaration moves to
-// its module's header when that module is built, and its body leaves
-// placeholders.cpp.
+// lattice engine's check. Each declaration moves to its module's header
+// when that module is built, and its body leaves placeholders.cpp.
 #pragma once
 
-// The energy of the installed energy function (0).
-double current_energy();
 // The lattice knot check (false).
 bool bfacf_check();

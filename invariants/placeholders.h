@@ -15,3 +15,9 @@ void gauss_code_clear();
 void gauss_code_add_point(double x, double y, double z);
 void gauss_code_end_component();
 std::string gauss_code_compute();
+
+// What `lnknum` and `writhe` left behind for the Lk overlay: the unsigned
+// total linking number of the last `lnknum` and the writhe of the last
+// `writhe` (0 until the crossing module keeps them).
+int last_linking_total();
+int last_writhe();

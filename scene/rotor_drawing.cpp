@@ -5,8 +5,8 @@
 #include "core/view_hooks.h"
 #include "dynamics/rotors.h"
 #include "model/arena.h"
+#include "scene/edge.h"
 #include "scene/markers.h"
-#include "scene/placeholders.h"
 
 void draw_rotor(const Rotor& r) {
     if (!(r.flags & kRotorShown)) return;

@@ -91,7 +91,7 @@ TEST_F(RotorSession, a_shown_rotor_draws_its_curve_and_marker_in_its_colour_and_
     start(yw);
     // The knot goes, so that only the rotor's own curve is left to see.
     const Spread start_frame =
-        rotor_pixels(draw(yw, "unknot; rotor colour #ff00ff scale 1 add R; delete all; disp", "start"), view);
+        rotor_pixels(draw(yw, "show +rotors; unknot; rotor colour #ff00ff scale 1 add R; delete all; disp", "start"), view);
     // The ring of 80 beads, radius 8.25, spans many pixels; the marker at
     // phase 0 sits on its right.
     ASSERT_GT(start_frame.count, 300);
