@@ -27,6 +27,7 @@
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "dynamics/rotors.h"
+#include "invariants/crossing_table.h"
 #include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
@@ -198,7 +199,7 @@ void init_commands() {
     register_text_commands();           //      font
     register_console_commands();        //      wincom
     // 114: dna worm
-    // 115: crossing lnknum dowker writhe homfly gauss clwrithe
+    register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear
