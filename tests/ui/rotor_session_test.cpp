@@ -18,7 +18,6 @@ using xtest::XServer;
 
 using xtest::kView;
 
-constexpr char kBackground[] = "#444444";
 constexpr char kRotorColour[] = "FF00FF";
 
 // The pixels of the rotor colour inside the view: their number, their mean
@@ -68,20 +67,8 @@ protected:
         view = server.geometry(kView);
         ASSERT_GT(view.width, 100);
     }
-    // Sends the lines and waits until they have run and the view shows the
-    // frame they drew.
     std::string draw(Program& yw, const std::string& lines, const std::string& name) {
-        const std::string marker = "frame " + name + " drawn";
-        yw.send(lines + "; echo " + marker + "\n");
-        const std::string shot = yw.folder() + "/" + name + ".png";
-        const bool done = xtest::wait_until([&] {
-            if (yw.output().find(marker) == std::string::npos) return false;
-            xtest::pause_ms(300);
-            server.screenshot(shot);
-            return XServer::pixel(shot, view.x + 2, view.y + 2) == kBackground;
-        });
-        EXPECT_TRUE(done) << lines;
-        return shot;
+        return xtest::draw_frame(server, yw, view.x, view.y, lines, name);
     }
     XServer::Geometry view;
 };
