@@ -65,6 +65,7 @@
 #include "scene/edge.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
+#include "tangles/holders.h"
 
 void register_registry_commands();
 
@@ -178,7 +179,7 @@ void init_commands() {
     //  95: conway tangle
     //  96: test
     //  97: teximage texture
-    //  98: tholder
+    register_tholder_commands();        //  98: tholder
     //  99: tsolver
     // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse

@@ -43,6 +43,7 @@
 #include "ui/console.h"
 #include "ui/windows.h"
 #include "render/placeholders.h"
+#include "tangles/tangle.h"
 #include "ui/placeholders.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
@@ -78,6 +79,7 @@ static void reset_view_window_drawing() {
 // ".user-reset" alias runs last, with output silenced.
 static void full_reset(bool delete_all, bool clean) {
     const bool graphics = graphics_enabled();
+    tangle_reset_state();
     construct_reset_defaults();
     alias_reset();
     reset_swirl_axis();

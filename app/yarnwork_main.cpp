@@ -39,6 +39,7 @@
 #include "ui/windows.h"
 #include "ui/panel_commands.h"
 #include "ui/placeholders.h"
+#include "tangles/holders.h"
 #include "render/placeholders.h"
 #include "scene/specials.h"
 
@@ -136,7 +137,7 @@ int yarnwork_main(int argc, char** argv) {
         snprintf(prompt, sizeof prompt, prompt_format, kProgramName);
         set_prompt(prompt, 1);
     }
-    // The tangle holders are created here once the tangle module exists.
+    tholder_alloc(kStartHolders);
     if (params.Debug) {
         message_out(channels.graphics ? "Running with graphics." : "Running without graphics.");
         message_printf("Size of pointers is %d bits.\n", static_cast<int>(8 * sizeof(void*)));
