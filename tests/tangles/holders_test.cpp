@@ -357,6 +357,17 @@ TEST_F(HolderTest, a_loaded_section_naming_beads_the_file_lacks_drops_every_hold
     remove(file.c_str());
 }
 
+TEST_F(HolderTest, undo_drops_the_holders_with_the_knot_they_named) {
+    run_line("tholder cube");
+    knot_memory.undo_dirty = 1;
+    run_line("tholder cube 3");
+    ASSERT_EQ(tangle_holders.count, 6);
+    knot_memory.undo_last_step = -1e9;   // long since the last step
+    run_line("undo");
+    EXPECT_EQ(arena.bead_count, 24);
+    EXPECT_EQ(tangle_holders.count, 0);
+}
+
 TEST_F(HolderTest, bead_deletion_keeps_holder_beads_and_renumbers_the_rest) {
     run_line("tholder cube 3");
     const TangleHolder before = tangle_holders.table[0];
