@@ -176,13 +176,20 @@ void scenery_points_to_objects(const CrossingPoint& point, double angle) {
     }
 }
 
+// Both automatic forms need the points a cut handed over; they make their
+// holders without the creation reports.
+static bool start_automatic_holders() {
+    if (!tangle_holders.points_set) {
+        complain("!no point list set");
+        return false;
+    }
+    tangle_holders.quiet = true;
+    return true;
+}
+
 void tholder_auto() {
     TangleHolderState& s = tangle_holders;
-    if (!s.points_set) {
-        complain("!no point list set");
-        return;
-    }
-    s.quiet = true;
+    if (!start_automatic_holders()) return;
     if (params.verbose >= 3) {
         run_scenery_line("scenery init");
         run_scenery_line("scenery on");
@@ -210,11 +217,7 @@ void tholder_auto() {
 
 void tholder_oauto() {
     TangleHolderState& s = tangle_holders;
-    if (!s.points_set) {
-        complain("!no point list set");
-        return;
-    }
-    s.quiet = true;
+    if (!start_automatic_holders()) return;
     // The list may be replaced by a command the clicks run.
     const std::vector<CrossingPoint> points = s.points;
     for (size_t k = 0; k < points.size(); ++k) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "core/messages.h"
 #include "tangles/tangle.h"
@@ -22,6 +23,14 @@ TangleBead* add_at(Tangle* t, double x, double y, double z = 0) {
     b->position[1] = y;
     b->position[2] = z;
     return b;
+}
+
+// Links the beads one after the other, starting from `from`.
+void chain(TangleBead* from, std::initializer_list<TangleBead*> beads) {
+    for (TangleBead* b : beads) {
+        tangle_link_beads(from, b);
+        from = b;
+    }
 }
 
 double x_of(const TangleBead* b) { return b->position[0]; }
@@ -132,12 +141,8 @@ void tangle_add_horizontal_twist(Tangle* t) {
     TangleBead* q4 = add_at(t, X + 2 * s, s, zl);
     TangleBead* q5 = add_at(t, X + s, s);
     TangleBead* q6 = add_at(t, X + s, 2 * s, zl);
-    tangle_link_beads(t->ends[kNE], q6);
-    tangle_link_beads(q6, q4);
-    tangle_link_beads(q4, q2);
-    tangle_link_beads(t->ends[kSE], q5);
-    tangle_link_beads(q5, q3);
-    tangle_link_beads(q3, q1);
+    chain(t->ends[kNE], {q6, q4, q2});
+    chain(t->ends[kSE], {q5, q3, q1});
     t->ends[kNE] = q1;
     t->ends[kSE] = q2;
 }
@@ -154,12 +159,8 @@ void tangle_add_vertical_twist(char sign, Tangle* t) {
     TangleBead* v4 = add_at(t, x0 + s, yb - 2 * s);
     TangleBead* v5 = add_at(t, x0 - s, yb - 3 * s);
     TangleBead* v6 = add_at(t, x0 + 2 * s, yb - 3 * s);
-    tangle_link_beads(t->ends[kSW], v1);
-    tangle_link_beads(v1, v4);
-    tangle_link_beads(v4, v6);
-    tangle_link_beads(t->ends[kSE], v2);
-    tangle_link_beads(v2, v3);
-    tangle_link_beads(v3, v5);
+    chain(t->ends[kSW], {v1, v4, v6});
+    chain(t->ends[kSE], {v2, v3, v5});
     t->ends[kSE] = v6;
     t->ends[kSW] = v5;
     if (sign == '+')
@@ -324,12 +325,8 @@ void tangle_numerator_closure(Tangle* t) {
     TangleBead* c2 = add_at(t, x_of(ne), y_of(ne) + o, h);
     TangleBead* c3 = add_at(t, x_of(se), y_of(se) - o, h);
     TangleBead* c4 = add_at(t, x_of(sw), y_of(sw) - o, h);
-    tangle_link_beads(nw, c1);
-    tangle_link_beads(c1, c2);
-    tangle_link_beads(c2, ne);
-    tangle_link_beads(sw, c4);
-    tangle_link_beads(c4, c3);
-    tangle_link_beads(c3, se);
+    chain(nw, {c1, c2, ne});
+    chain(sw, {c4, c3, se});
 }
 
 namespace {
