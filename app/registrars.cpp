@@ -5,7 +5,10 @@
 // positions without a call belong to modules not built yet, whose commands
 // stay unknown until they land.
 #include "app/registrars.h"
+#include "construct/cable.h"
 #include "construct/construct.h"
+#include "construct/modify.h"
+#include "construct/warp.h"
 #include "core/aliases.h"
 #include "app/core_commands.h"
 #include "core/executor.h"
@@ -114,7 +117,8 @@ void init_commands() {
     //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
-    //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
+    register_modify_commands();         //  56: addbead alternate bend (diagram: the DT-code issue) flex mbead
+    register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
     //  59: mrcout
@@ -123,7 +127,7 @@ void init_commands() {
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
-    //  65: cable companion double
+    register_cable_commands();          //  65: cable companion double
     //  66: osc
     //  67: alert panel ppp
     register_param_commands();          //  68: param init
@@ -171,7 +175,7 @@ void init_commands() {
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
     // 110: voxel ovoxel
-    // 111: warp
+    register_warp_commands();           // 111: warp
     // 112: wavefront
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font

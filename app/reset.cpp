@@ -6,6 +6,7 @@
 #include <string>
 
 #include "construct/construct.h"
+#include "construct/modify.h"
 #include "core/aliases.h"
 #include "core/conditions.h"
 #include "core/files.h"
@@ -96,6 +97,7 @@ static void full_reset(bool delete_all, bool clean) {
 
     if (graphics) reset_view_window_drawing();
 
+    mangle_reset();
     reset_force_defaults();
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "construct/modify.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -164,11 +165,6 @@ static void model_point(int x, int y, double* p) {
     screen_to_world(x, y, point, 0);
     p[0] = point[0];
     p[1] = point[1];
-}
-
-static void save_bead_positions() {
-    for (int i = 0; i < arena.bead_count; i++)
-        std::memcpy(arena.bead_prev_pos[i], arena.bead_pos[i], sizeof arena.bead_pos[i]);
 }
 
 void sketch_mouse(int button, int state, int x, int y) {
