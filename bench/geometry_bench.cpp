@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "construct/cable.h"
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
@@ -27,11 +28,7 @@ void make_walk(int n) {
         vec3_add(p, p, d);
     }
     arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_all_components();
+    make_single_closed_component();
 }
 
 void BM_exact_acn_writhe(benchmark::State& state) {

@@ -13,7 +13,7 @@
 #include "core/util/random.h"
 #include "dynamics/movers.h"
 #include "model/arena.h"
-#include "relaxed_knot.h"
+#include "bench_knots.h"
 
 namespace {
 
@@ -23,7 +23,14 @@ void keep_knot() {
     saved_knot.assign(&arena.bead_pos[0][0], &arena.bead_pos[0][0] + 3 * arena.bead_count);
 }
 
-void restore_knot() { std::memcpy(arena.bead_pos, saved_knot.data(), saved_knot.size() * sizeof(double)); }
+// Every run starts from the same knot and the same random stream, outside
+// the timing.
+void fresh_run(benchmark::State& state) {
+    state.PauseTiming();
+    std::memcpy(arena.bead_pos, saved_knot.data(), saved_knot.size() * sizeof(double));
+    sRand(1);
+    state.ResumeTiming();
+}
 
 // The whole test with the plain walk: every bead's two segments against
 // every segment.
@@ -45,10 +52,7 @@ void BM_safe_mangle(benchmark::State& state) {
     keep_knot();
     int64_t moves = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        restore_knot();
-        sRand(1);
-        state.ResumeTiming();
+        fresh_run(state);
         execute_line(std::string("mangle 1000 30 0 0 1"));
         moves += 1000;
     }
@@ -62,10 +66,7 @@ void BM_plain_safe_mangle(benchmark::State& state) {
     const double angle = 30 * M_PI / 180;
     int64_t moves = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        restore_knot();
-        sRand(1);
-        state.ResumeTiming();
+        fresh_run(state);
         for (int i = 0; i < count; ++i) {
             save_bead_positions();
             mangle_knot_once(angle);

@@ -13,7 +13,7 @@
 #include "dynamics/movers.h"
 #include "dynamics/relax.h"
 #include "model/arena.h"
-#include "relaxed_knot.h"
+#include "bench_knots.h"
 
 namespace {
 

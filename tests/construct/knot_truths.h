@@ -113,14 +113,8 @@ inline int64_t determinant(const std::vector<P3>& knot, bool turn = true) {
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 2; j < n; ++j) {
             if (i == 0 && j == n - 1) continue;
-            const P3 &p0 = k[i], &p1 = k[(i + 1) % n], &q0 = k[j], &q1 = k[(j + 1) % n];
-            const double dx = p1[0] - p0[0], dy = p1[1] - p0[1], ex = q1[0] - q0[0], ey = q1[1] - q0[1];
-            const double den = dx * ey - dy * ex;
-            if (den == 0) continue;
-            const double fx = q0[0] - p0[0], fy = q0[1] - p0[1];
-            const double s = (fx * ey - fy * ex) / den, t = (fx * dy - fy * dx) / den;
-            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
-            const double za = p0[2] + s * (p1[2] - p0[2]), zb = q0[2] + t * (q1[2] - q0[2]);
+            double s, t, za, zb;
+            if (!projected_crossing(k[i], k[(i + 1) % n], k[j], k[(j + 1) % n], &s, &t, &za, &zb)) continue;
             const double a = i + s, b = j + t;
             crossings.push_back(za > zb ? Crossing{a, b} : Crossing{b, a});
         }

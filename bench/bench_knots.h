@@ -8,6 +8,7 @@
 #include "core/parameters.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "construct/cable.h"
 #include "model/arena.h"
 
 // A trefoil of n beads about one unit apart, relaxed for a few steps so that
@@ -29,11 +30,7 @@ inline void relaxed_trefoil(int n) {
         arena.bead_pos[i][2] = r * std::sin(3 * t);
     }
     arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_all_components();
+    make_single_closed_component();
     zero_velocities_and_forces();
     relax.relaxing = 1;
     for (int i = 0; i < 5; ++i) relax_step();
