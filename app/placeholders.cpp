@@ -24,9 +24,5 @@ void register_placeholder_conditions() {
     set_if_condition("relaxing", [] { return relax_running(); });
     set_if_condition("idling", [] { return idle_command_set(); });
     set_if_condition("accbuffon", [] { return accumulation_buffer_in_use(); });
-    set_if_key("xings", [] { return static_cast<double>(current_projection_crossings()); });
     set_until_goal("knotted", [](double, int) { return knot_determinant() != 1; });
-    set_until_goal("energy", [](double r, int) { return current_energy() <= r; });
-    set_until_goal("Nxings", [](double, int n) { return current_projection_crossings() == n; });
-    set_until_goal("NxingsLE", [](double, int n) { return current_projection_crossings() <= n; });
 }

@@ -25,8 +25,12 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/data_recorder.h"
+#include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "invariants/crossing_table.h"
+#include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -45,14 +49,24 @@
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/exhibit.h"
+#include "ui/help_window.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
+#include "ui/panel_commands.h"
 #include "ui/placeholders.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 #include "render/colours.h"
+#include "render/component_modes.h"
+#include "render/cross_sections.h"
+#include "render/display_commands.h"
+#include "render/extras.h"
 #include "render/draw.h"
 #include "render/scene.h"
+#include "app/scene_links.h"
+#include "scene/edge.h"
+#include "scene/specials.h"
+#include "scene/txt.h"
 
 void register_registry_commands();
 
@@ -67,7 +81,7 @@ void init_commands() {
     register_misc_info_commands();      //      (called twice in a row)
     //   8: anaglyph
     //   9: star (called twice in a row)
-    //  10: trough
+    register_trough_command();          //  10: trough
     //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
@@ -78,13 +92,15 @@ void init_commands() {
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     //  20: while
-    //  21: data
+    register_data_command();            //  21: data
     //  22: dla
     //  23: ldna
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
-    //  25: edge
+    register_extras_commands();         //      arrow tess
+    register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
+    register_edge_command();            //  25: edge
     //  26: edit mouse
-    //  27: energy distance
+    register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
     register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
@@ -99,10 +115,10 @@ void init_commands() {
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
-    register_core_commands();           //  39: glmatrix reset record read chkmouse (button) path home func undo GLin...
+    register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     //  40: cgraph penta tree graph
     //  41: group
-    //  42: help
+    register_help_commands();           //  42: help
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
@@ -110,9 +126,13 @@ void init_commands() {
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
     register_io_commands();             //  48: save load nload oload osave coords name info ca
     //  49: clk
-    //  50: leap
+    register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
-    //  52: lua (called five times in a row)
+    register_lua_command();             //  52: lua (called five times in a row)
+    register_lua_command();
+    register_lua_command();
+    register_lua_command();
+    register_lua_command();
     //  53: map
     //  54: menu
     register_alias_commands();          //  55: alias meta
@@ -129,7 +149,7 @@ void init_commands() {
     //  64: oal
     register_cable_commands();          //  65: cable companion double
     //  66: osc
-    //  67: alert panel ppp
+    register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
@@ -148,7 +168,7 @@ void init_commands() {
     //  83: showpnm
     //  84: sketch qq
     //  85: sound
-    //  86: clipplane drop sphere string special show shm nstring 3dop
+    register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
     //  89: aa
@@ -167,7 +187,8 @@ void init_commands() {
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv
-    // 104: txt (called four times in a row)
+    register_txt_commands();            // 104: txt (called four times in a row)
+    connect_scene_objects();            //      the frame's and the view's slots of the scene objects
     register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
@@ -181,9 +202,8 @@ void init_commands() {
     register_text_commands();           //      font
     register_console_commands();        //      wincom
     // 114: dna worm
-    // 115: crossing lnknum dowker writhe homfly gauss clwrithe
-    // 116: xsection
-    register_display_now_command();     // disp, the stand-in of the display commands
+    register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
+    register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear
 }

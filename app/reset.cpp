@@ -20,8 +20,11 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/values.h"
+#include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "invariants/crossing_table.h"
+#include "invariants/dt_code.h"
 #include "model/arena.h"
 #include "construct/components.h"
 #include "model/knot_memory.h"
@@ -31,6 +34,7 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "render/display_commands.h"
 #include "render/draw.h"
 #include "render/lighting.h"
 #include "render/materials.h"
@@ -41,6 +45,10 @@
 #include "ui/windows.h"
 #include "render/placeholders.h"
 #include "ui/placeholders.h"
+#include "scene/specials.h"
+#include "scene/txt.h"
+#include "ui/panel_commands.h"
+#include "ui/panel_toolkit.h"
 
 ResetState reset_state;
 
@@ -58,7 +66,6 @@ static void reset_view_window_drawing() {
         view_window_size(&width, &height);
         glViewport(0, 0, width, height);
     }
-    scene.display_callback = display_scene;   // the normal draw function
     blend_function("off", "", 1);
     cull_backface(0);
     depth_test(1);
@@ -76,14 +83,17 @@ static void full_reset(bool delete_all, bool clean) {
     alias_reset();
     reset_swirl_axis();
     transform_state.angle_unit = 1;
+    reset_crossing_table();
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
+    reset_code_letters();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();
     }
     arena.knot_name.reset();
     params.silent = 1;
+    if (graphics) panel_on();
 
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
@@ -96,9 +106,14 @@ static void full_reset(bool delete_all, bool clean) {
     arena.fraction_denominator = 0;
 
     if (graphics) reset_view_window_drawing();
+    reset_display_commands();
 
+    set_special_mode("", "", 0);   // every view extra off
+    reset_overlay_line_style();
     mangle_reset();
     reset_force_defaults();
+    data_recorder_reset();
+    set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
     execute_line(std::string("colour init"));
@@ -114,6 +129,7 @@ static void full_reset(bool delete_all, bool clean) {
     params.nbeads = arena.bead_count;
     params.ncomps = arena.component_count;
     tube_circle_tables();
+    txt_init();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 
     if (graphics) {
@@ -140,6 +156,7 @@ static void full_reset(bool delete_all, bool clean) {
 }
 
 void reset_program(const char* word) {
+    reset_code_mode();
     if (abbrev_match(word, "keepview")) {
         view_state.keep_on_reset = true;
         puts("not allowing change of view parameters in reset");

@@ -1,4 +1,5 @@
-// The knots the benchmarks run on.
+// Knots for the benchmarks: random walks, and knots relaxed the way the
+// program relaxes them.
 #pragma once
 
 #include <cmath>
@@ -8,8 +9,17 @@
 #include "core/parameters.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
-#include "construct/cable.h"
 #include "model/arena.h"
+
+// Makes the n beads written into the arena one closed component.
+inline void close_single_component(int n) {
+    arena.bead_count = n;
+    arena.component_count = 1;
+    arena.components[0].first = 0;
+    arena.components[0].last = n - 1;
+    arena.components[0].closed = 1;
+    relink_all_components();
+}
 
 // A trefoil of n beads about one unit apart, relaxed for a few steps so that
 // its beads sit where the default forces put them.
@@ -29,9 +39,9 @@ inline void relaxed_trefoil(int n) {
         arena.bead_pos[i][1] = w * std::sin(2 * t);
         arena.bead_pos[i][2] = r * std::sin(3 * t);
     }
-    arena.bead_count = n;
-    make_single_closed_component();
+    close_single_component(n);
     zero_velocities_and_forces();
     relax.relaxing = 1;
     for (int i = 0; i < 5; ++i) relax_step();
 }
+

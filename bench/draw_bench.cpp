@@ -1,7 +1,10 @@
 // One display pass of smooth tubes into a counting sink, for knots of
-// 1,000, 20,000 and 100,000 beads at the default subdivisions. The
+// 1,000, 10,000, 20,000 and 100,000 beads at the default subdivisions. The
 // reference streams the same number of ready-made quads through the same
-// sink, so the ratio is the cost of computing the tube geometry.
+// sink, so the ratio is the cost of computing the tube geometry. Beside
+// them the mesh tube of the same knots through counting tube sinks: both
+// stream their rings through buffers sized once, so the time per quad
+// should not grow with the knot.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +14,7 @@
 #include "model/arena.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
+#include "render/mesh_tube.h"
 #include "render/tube.h"
 
 namespace {
@@ -55,6 +59,15 @@ void build_knot(int n) {
     install_counting_sink();
 }
 
+void count_rates(benchmark::State& state) {
+    state.counters["quads/s"] =
+        benchmark::Counter(static_cast<double>(counted_quads), benchmark::Counter::kIsRate);
+    // Printed with the prefix of its size: "57n" is 57 ns per quad.
+    state.counters["s/quad"] = benchmark::Counter(
+        static_cast<double>(counted_quads), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_display_pass(benchmark::State& state) {
     build_knot(static_cast<int>(state.range(0)));
     counted_quads = 0;
@@ -62,11 +75,25 @@ void BM_display_pass(benchmark::State& state) {
         draw_knot();
         benchmark::DoNotOptimize(checksum);
     }
-    state.counters["quads/s"] =
-        benchmark::Counter(static_cast<double>(counted_quads), benchmark::Counter::kIsRate);
-    state.SetComplexityN(state.range(0));
+    count_rates(state);
 }
-BENCHMARK(BM_display_pass)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_display_pass)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The mesh tube at the record's own counts (3 samples raised to 4, 12
+// sides): each quad is begin, one normal, four vertices and end.
+void BM_mesh_tube(benchmark::State& state) {
+    build_knot(static_cast<int>(state.range(0)));
+    tube_set_sinks(nullptr, count_nothing, count_nothing, count_nothing, count_end_quad,
+                   count_vertex, count_normal);
+    tube_set_ring_hook(nullptr);
+    counted_quads = 0;
+    for (auto _ : state) {
+        draw_tube(arena.components[0]);
+        benchmark::DoNotOptimize(checksum);
+    }
+    count_rates(state);
+}
+BENCHMARK(BM_mesh_tube)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Reference: the same quad count through the sink, no geometry computed.
 void BM_sink_only(benchmark::State& state) {

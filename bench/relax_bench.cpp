@@ -13,7 +13,7 @@
 #include "dynamics/movers.h"
 #include "dynamics/relax.h"
 #include "model/arena.h"
-#include "bench_knots.h"
+#include "bench/bench_knots.h"
 
 namespace {
 

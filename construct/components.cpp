@@ -23,8 +23,9 @@
 #include "model/knot.h"
 #include "model/knot_memory.h"
 #include "model/refine.h"
+#include "render/cross_sections.h"
 #include "render/tube.h"
-#include "invariants/placeholders.h"
+#include "invariants/gauss_code.h"
 #include "tangles/placeholders.h"
 
 namespace {
@@ -493,6 +494,7 @@ void bead_command(COMMAND_ARGS) {
 }  // namespace
 
 void register_component_commands() {
+    cross_sections.component_selector = component_selector;
     register_command("delete,del,dele", delete_command);
     register_command("duplicate,dupl,dup", duplicate_command);
     register_command("close", close_command);

@@ -15,6 +15,7 @@
 #include "core/values.h"
 #include "dynamics/bead_deletion.h"
 #include "dynamics/movers.h"
+#include "dynamics/energy.h"
 #include "dynamics/placeholders.h"
 #include "model/arena.h"
 #include "model/arena_growth.h"

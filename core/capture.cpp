@@ -6,6 +6,23 @@
 
 CaptureState capture;
 
+void capture_stack_push_pop(CaptureBuffer* buffer) {
+    if (buffer) {
+        capture.stack.push_back(buffer);
+        capture.flag = 1;
+        return;
+    }
+    if (capture.stack.empty()) {
+        unsigned char saved = capture.flag;
+        capture.flag = 0;
+        complain("!nothing to pop!");
+        capture.flag = saved;
+        return;
+    }
+    capture.stack.pop_back();
+    capture.flag = capture.stack.empty() ? 0 : 1;
+}
+
 void capture_message(const char* text) {
     if (!text[0]) return;
     if (capture.stack.empty()) {
@@ -20,10 +37,16 @@ void capture_message(const char* text) {
         capture.reporting_empty = false;
         return;
     }
-    capture.pending += text;
+    CaptureBuffer& b = *capture.stack.back();
     size_t n = strlen(text);
+    if (b.lines.size() >= b.line_limit || b.bytes + n > kCaptureByteLimit) {
+        b.dropped = true;
+        return;
+    }
+    b.pending += text;
+    b.bytes += n;
     if (text[n - 1] == '\n') {
-        capture.stack.back().push_back(capture.pending);
-        capture.pending.clear();
+        b.lines.push_back(std::move(b.pending));
+        b.pending.clear();
     }
 }

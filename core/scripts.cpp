@@ -115,7 +115,12 @@ void read_local_rc_file() {
 
 bool read_command_file(std::string name) {
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".lua") == 0) {
-        execute_line("lua run " + name);
+        // Quoted, so that a ';' or '%' in the name stays part of it.
+        if (name.find('"') != std::string::npos) {
+            complainf("!file name `%s' holds a double quote, not used", name.c_str());
+            return true;
+        }
+        execute_line("lua run \"" + name + "\"");
         return true;
     }
     if (!name.empty() && name[0] == ':') {

@@ -24,6 +24,7 @@
 #include "model/arena.h"
 #include "model/reset_hooks.h"
 #include "model/utility_sphere.h"
+#include "render/extras.h"
 
 ForceState forces;
 
@@ -251,6 +252,13 @@ void init_anchors() {
         forces.anchors = arena.bead_prev_pos;
     }
     forces.anchor_capacity = arena.bead_count;
+}
+
+// The drawing's view of the anchors: every bead gets one first.
+static const double* anchor_of_bead(int bead) {
+    init_anchors();
+    if (!forces.anchors || bead < 0 || bead >= forces.anchor_capacity) return nullptr;
+    return forces.anchors[bead];
 }
 
 void anchor_force() {
@@ -812,4 +820,5 @@ void register_forces_commands() {
     register_command("velocity,velo,veloc", velocity_command);
     arena.change_hooks.clear_anchors = forget_anchors;
     add_reset_hook(reset_force_defaults, "forces");
+    extras.anchor_point = anchor_of_bead;
 }

@@ -13,10 +13,26 @@ enum : uint32_t {
     kShowJoinedCylinders = 0x4,
     kShowLines = 0x8,
     kShowBeads = 0x10,
+    kShowPoints = 0x20,
     kShowForces = 0x40,
+    kShowClusters = 0x80,
+    kShowSolids = 0x100,
     kShowFrenetTubes = 0x200,
+    kShowFourD = 0x800,
+    kShowAnchors = 0x4000,
+    kShowCylinderPreviews = 0x10000,
+    kShowFilledProjection = 0x20000,
+    kShowDirectionCones = 0x40000,
+    kShowFieldLines = 0x80000,
+    kShowWaveFronts = 0x100000,
+    kShowOpenEnds = 0x200000,
+    kShowDnaTriads = 0x400000,
     kShowMeshTubes = 0x800000,
     kShowVelocities = 0x3000000,
+    kShowPreviewSlabs = 0x4000000,
+    kShowInternalFilaments = 0x10000000,
+    kShowDelaunay = 0x20000000,
+    kShowShadow = 0x40000000,
 };
 
 struct DisplayLink {
@@ -31,6 +47,8 @@ struct DisplayLink {
     void (*view_changed)() = nullptr;
     // The window position (pixels and depth) of a model point; 0 0 0 without it.
     void (*project_to_window)(const double* point, double* window) = nullptr;
+    // The model point at a window position (pixels and depth); 0 0 0 without it.
+    void (*window_to_world)(const double* window, double* point) = nullptr;
 };
 extern DisplayLink display_link;
 

@@ -28,6 +28,7 @@
 #include "model/knot_memory.h"
 #include "model/meta.h"
 #include "model/native_file.h"
+#include "model/recorder_slot.h"
 #include "model/save.h"
 #include "model/text_file.h"
 
@@ -646,6 +647,7 @@ int load_knot_file(const char* first, const char* second, int count) {
 
     FILE* f = find_file_open(name.c_str(), "rb");
     if (!f) return fail();
+    const std::string opened_path = files.found_path;
     if (display_link.drawing_mode && *display_link.drawing_mode == 2048) {
         *display_link.drawing_mode = 18;
         params.cyl_rad = params.cthin;
@@ -677,10 +679,18 @@ int load_knot_file(const char* first, const char* second, int count) {
                       name.c_str());
             return fail();
         }
-        if (!quote_for_command(name, quoted)) {
+        // The Lua loader opens the file itself, so it gets the path the
+        // search found.
+        if (!quote_for_command(zelk ? opened_path : name, quoted)) {
             return fail();
         }
         execute_line(std::string(zelk ? "lua do load-zelk " : "newsud ") + quoted);
+        // A Zelk file the loader could not read added no component: the
+        // knot that was there comes back.
+        if (zelk && arena.component_count == native_file.component_offset) {
+            complain("!aborting load");
+            return fail();
+        }
         return 1;
     }
 
@@ -737,7 +747,7 @@ int load_knot_file(const char* first, const char* second, int count) {
     }
     clear_knot_label();
     if (mirrored) reflect_knot("z", 0, "", 1);
-    if (load_state.record_loaded_name) load_state.record_loaded_name(load_state.last_loaded_name);
+    data_alloc_text('f', load_state.last_loaded_name);
     if (params.afflag) fit_to_default(1, params.afsize);
     if (params.afcentre) centre_knot_default();
     colour_after_load();

@@ -442,6 +442,12 @@ static void fitto_command(COMMAND_ARGS) {
             complain("!can't fit because shortest distance is zero!");
             return;
         }
+        // Without two cylinders apart the search stays at 1e18: scaling by
+        // it would shrink the knot to a point.
+        if (d >= 1e18) {
+            complain("!can't fit because no two cylinders are apart!");
+            return;
+        }
         scale_all_by((v == 0 ? 1.02 * params.close : v) / d);
     } else if (abbrev_match(option, "length")) {
         if (!positive()) return;

@@ -14,8 +14,11 @@
 #include "model/arena.h"
 #include "model/reset_hooks.h"
 #include "render/colours.h"
+#include "render/display_commands.h"
+#include "render/extras.h"
 #include "render/geometry_sink.h"
 #include "render/materials.h"
+#include "render/mesh_tube.h"
 #include "render/tube.h"
 
 DrawState draw_state;
@@ -31,7 +34,27 @@ static void material_colour(const char* material, const double* rgb) {
 
 static const double* pos(int bead) { return arena.bead_pos[bead]; }
 
-static void tube_colour(int c) {
+void stream_smooth_tube(int c, int to) {
+    const ComponentRecord& rec = arena.components[c];
+    int from = rec.first;
+    if (!rec.closed) {
+        ++from;
+        quad.bead = rec.first;
+        draw_open_tube_end(0, c);
+    }
+    for (int b = from; b <= to; ++b) {
+        quad.bead = b;
+        smooth_tube_bead_piece(pos(b), pos(arena.bead_prev[b]), pos(arena.bead_next[b]));
+    }
+    if (!rec.closed) {
+        quad.bead = rec.last;
+        draw_open_tube_end(1, c);
+    } else if (to == rec.last) {
+        close_smooth_tube();
+    }
+}
+
+void set_tube_colour(int c) {
     if (params.scmode == 1)
         call_display_list(0);
     else if (params.scmode == 2 || params.scmode == 4)
@@ -316,7 +339,7 @@ void draw_open_tube_end(int which, int c) {
     }
 }
 
-static void draw_smooth_tubes() {
+static void draw_smooth_tube_pass() {
     auto_colour_components(false);
     int first = std::max(0, draw_state.first_component);
     int last = std::min(arena.component_count - 1, draw_state.last_component);
@@ -339,28 +362,12 @@ static void draw_smooth_tubes() {
         tube.last_bead_coloured = -1;
         tube_path_restart(1);
         params.par_Npoly = 0;
-        tube_colour(c);
-        int from = rec.first, to = rec.last;
-        if (rec.closed) {
-            draw_state.spectrum_hue_scale = 360;
-        } else {
-            ++from;
-            --to;
-            draw_state.spectrum_hue_scale = draw_state.open_curve_hue_max;
-            quad.bead = rec.first;
-            draw_open_tube_end(0, c);
-        }
+        set_tube_colour(c);
+        draw_state.spectrum_hue_scale = rec.closed ? 360 : draw_state.open_curve_hue_max;
+        int to = rec.closed ? rec.last : rec.last - 1;
         if (draw_state.head_mode) to = std::min(to, rec.first + draw_state.head_count);
-        for (int b = from; b <= to; ++b) {
-            quad.bead = b;
-            smooth_tube_bead_piece(pos(b), pos(arena.bead_prev[b]), pos(arena.bead_next[b]));
-        }
-        if (!rec.closed) {
-            quad.bead = rec.last;
-            draw_open_tube_end(1, c);
-        } else if (to == rec.last) {
-            close_smooth_tube();
-        }
+        stream_smooth_tube(c, to);
+        if (draw_state.show_flags & kShowDirectionCones) draw_direction_cones(c);
     }
     draw_state.last_tube_radius = params.sradius;
 }
@@ -409,56 +416,76 @@ static void draw_cylinders() {
     draw_state.last_cylinder_radius = params.cradius;
 }
 
-// Lines show each component in its own colour, unlit: through the tube
-// material and the lights they would come out nearly black.
-static void draw_lines() {
+static void draw_mesh_tubes() {
     auto_colour_components(false);
-    bool gl = sink_state.gl_ready != 0;
-    if (gl) {
-        // The lighting switch, line width and colour go back as they were.
-        glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
-        glDisable(GL_LIGHTING);
-        glLineWidth(static_cast<GLfloat>(draw_state.overlay_line_width *
-                                         draw_state.export_line_width * params.scale));
-    }
+    tube_set_sinks(nullptr, gl_begin_quads, gl_begin_polygon, gl_begin_triangles, gl_end_sink,
+                   gl_vertex_sink, gl_normal_sink);
+    // Hidden components go to the builder too; it skips them itself.
     for (int c = 0; c < arena.component_count; ++c) {
-        const ComponentRecord& rec = arena.components[c];
-        if (rec.flags & kComponentHidden) continue;
-        if (gl) glColor3d(rec.rgb[0], rec.rgb[1], rec.rgb[2]);
         quad.component = c;
-        if (rec.closed)
-            sink.begin_line_loop();
-        else
-            sink.begin_line_strip();
-        for (int b = rec.first; b <= rec.last; ++b) sink.vertex(pos(b));
-        if (rec.closed)
-            sink.end_line_loop();
-        else
-            sink.end_line_strip();
+        params.par_Npoly = 0;
+        set_tube_colour(c);
+        draw_tube(arena.components[c]);
     }
-    if (gl) glPopAttrib();
+    if (sink_state.gl_ready) {
+        GLenum error = glGetError();
+        if (error != GL_NO_ERROR)
+            message_printf("\n\n *** OpenGL Error: %s\n\n",
+                           reinterpret_cast<const char*>(gluErrorString(error)));
+    }
+}
+
+static void run(void (*slot)()) {
+    if (slot) slot();
 }
 
 void draw_knot() {
+    if (params.Debug >= 4) tube_set_debug_hooks(print_bead_label, draw_axes_triad);
     // With per-component counts each component syncs its own.
     if (!arena.per_component_resolution) sync_tube_resolution();
     ensure_tube_buffers();
-    if (arena.bead_count == 0) return;
+    if (arena.bead_count == 0 && !draw_state.fourd_knot) return;
     tube.graphics_panic = 0;
     params.npoly = 0;
+    if (draw_state.graph_mode && draw_state.slots.graph) {
+        draw_state.slots.graph();
+        return;
+    }
     uint32_t f = draw_state.show_flags;
     if (f & kShowSmoothTubes)
-        draw_smooth_tubes();
+        draw_smooth_tube_pass();
     else if (f & kShowMeshTubes)
-        ;   // mesh tubes belong to the cross-section module
+        draw_mesh_tubes();
     else if (f & kShowFrenetTubes)
         draw_frenet_tubes();
-    if (f & (kShowCylinders | kShowJoinedCylinders)) draw_cylinders();
+    else if (f & kShowFourD)
+        run(draw_state.slots.fourd_knot);
+    if (f & (kShowCylinders | kShowJoinedCylinders))
+        draw_cylinders();
+    else if (f & kShowSolids)
+        run(draw_state.slots.solids);
     if (f & kShowBeads) {
         for (int c = 0; c < arena.component_count; ++c)
             if (!(arena.components[c].flags & kComponentHidden)) draw_beads(c);
     }
+    if (f & kShowShadow) draw_component_shadow(extras.shadow_component);
+    if (f & kShowDelaunay) run(draw_state.slots.delaunay);
+    if (f & kShowPoints) draw_points();
+    if (f & kShowClusters) draw_cluster_spheres();
+    if (f & kShowAnchors) draw_anchors();
     if (f & kShowLines) draw_lines();
+    if (f & kShowCylinderPreviews) run(draw_state.slots.cylinder_previews);
+    if (f & kShowPreviewSlabs) run(draw_state.slots.preview_slabs);
+    if (f & kShowFilledProjection) draw_filled_projection();
+    if (f & kShowFieldLines) run(draw_state.slots.field_lines);
+    if (f & kShowWaveFronts) run(draw_state.slots.wave_fronts);
+    if (f & kShowOpenEnds) draw_open_end_spheres();
+    if (f & kShowInternalFilaments) draw_internal_filaments();
+    if (draw_state.particles) run(draw_state.slots.particles);
+    if (f & kShowDnaTriads) {
+        call_display_list(2);
+        run(draw_state.slots.dna_triads);
+    }
     if ((f & kShowVelocities) && sink_state.gl_ready) {
         call_display_list(1);
         for (int b = 0; b < arena.bead_count; ++b) {
@@ -467,6 +494,7 @@ void draw_knot() {
             draw_bead_sphere(p, params.bradius);
         }
     }
+    if (f & kShowForces) run(draw_state.slots.force_arrows);
     params.locdirty = 0;
     params.dirty = 0;
 }
@@ -642,7 +670,7 @@ static void mode_command(COMMAND_ARGS) {
         for (int c = lo; c <= hi; ++c)
             snprintf(arena.components[c].draw_mode, sizeof arena.components[c].draw_mode, "%.7s",
                      words[1]);
-        if (draw_state.per_component_display) draw_state.per_component_display();
+        select_display_function(kDisplayComponentModes);
         params.dirty = 1;
         return;
     }

@@ -31,9 +31,25 @@ struct DrawState {
     int bead_list_valid = 0;
     DirtSnapshot snapshot;
 
+    int graph_mode = 0;                        // the graph model draws instead of the knot
+    int fourd_knot = 0;                        // a 4-D knot exists (drawn even without beads)
+    int particles = 0;                         // particles exist
+
     // Slots that other modules fill; empty until they exist.
     void (*component_draw_hook)(int stage, int component) = nullptr;
-    void (*per_component_display)() = nullptr;   // `mode LETTERS C`: per-component drawing
+    struct {
+        void (*graph)() = nullptr;
+        void (*fourd_knot)() = nullptr;          // bit 11
+        void (*solids)() = nullptr;              // bit 8
+        void (*delaunay)() = nullptr;            // bit 29
+        void (*cylinder_previews)() = nullptr;   // bit 16
+        void (*preview_slabs)() = nullptr;       // bit 26
+        void (*field_lines)() = nullptr;         // bit 19
+        void (*wave_fronts)() = nullptr;         // bit 20
+        void (*particles)() = nullptr;
+        void (*dna_triads)() = nullptr;          // bit 22
+        void (*force_arrows)() = nullptr;        // bit 6
+    } slots;
     const uint32_t* special_mode_flags = nullptr; // scene extras' word (energy bit 0x40, bead bit 0x10)
     const int* fourd_projection_mode = nullptr;
     const int* fourd_drawing_mode = nullptr;
@@ -54,6 +70,12 @@ void draw_beads(int component);
 void draw_bead_sphere(const double* p, double r);
 void draw_bead_sphere_list(int slices, int stacks);
 void draw_open_tube_end(int which, int component);
+// The component's material for tubes, as `scmode` asks.
+void set_tube_colour(int component);
+// The smooth tube of a component whose piece has been set up: the open
+// start piece, the bead pieces up to bead `to`, then the end piece, or the
+// closing seam when `to` is the last bead of a closed component.
+void stream_smooth_tube(int component, int to);
 
 // Writes the letters of the set bits among s c b p l C D S E q; dst holds
 // at least 11 bytes.

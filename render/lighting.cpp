@@ -12,7 +12,7 @@
 #include "core/values.h"
 #include "render/materials.h"
 #include "core/view_hooks.h"
-#include "render/placeholders.h"
+#include "render/extras.h"
 
 LightingState lighting;
 

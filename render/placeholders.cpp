@@ -8,5 +8,4 @@ bool stereo_mode_on() { return false; }
 bool split_screen_stereo_on() { return false; }
 bool accumulation_buffer_in_use() { return false; }
 
-void set_tess_mode(int) {}
 double image_magnification() { return 1.0; }

@@ -1,7 +1,7 @@
 // Stand-ins for drawing services whose modules are not built yet: stereo
-// and anaglyph views, the accumulation buffer, tessellation and image
-// magnification. Each declaration moves to its module's header when that
-// module is built, and its body leaves placeholders.cpp.
+// and anaglyph views, the accumulation buffer and image magnification.
+// Each declaration moves to its module's header when that module is
+// built, and its body leaves placeholders.cpp.
 #pragma once
 
 // Stereo views: anaglyph mode and its grey levels and saturation.
@@ -13,5 +13,4 @@ bool split_screen_stereo_on();
 // The accumulation buffer in use.
 bool accumulation_buffer_in_use();
 
-void set_tess_mode(int mode);
 double image_magnification();

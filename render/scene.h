@@ -30,6 +30,7 @@ struct SceneState {
     int double_buffer = 1;
     unsigned clear_mask = 0;                 // colour | depth after the set-up
     int clear_once = 0;
+    int clear_trail = 0;                     // `clrfun t`: the mouse clears once per drag
     bool clear_colour_known = false;         // the cache holds what OpenGL has
     PackedColour cached_clear_colour = 0;
     void* dowker_text_object = nullptr;

@@ -77,6 +77,20 @@ void graphics_panic() {
 
 void tube_path_restart(int flag) { tube.first_point = flag; }
 
+void ring_frame(const double* t, bool first, const double* prev_n, const double* prev_b, double* n,
+                double* b) {
+    Vec3 m;
+    if (first) {
+        vec3_perpendicular(m, t);
+        vec3_normalize(n, m);
+    } else {
+        vec3_cross(m, t, prev_b);
+        vec3_copy(n, prev_n);
+        vec3_normalize(n, m);
+    }
+    vec3_cross(b, n, t);
+}
+
 static void bezier_piece(const double* p, const double* prev, const double* next,
                          void (*add)(const double*)) {
     double w = params.bezcpp;
@@ -204,19 +218,11 @@ void tube_add_path_point(const double* q) {
     }
     vec3_scale(t, t, 1 / length);
     Vec3 n, b;
+    ring_frame(t, tube.first_ring_pending, tube.prev_n.data(), tube.prev_b.data(), n, b);
     if (tube.first_ring_pending) {
-        vec3_perpendicular(n, t);
-        vec3_normalize(n, n);
-        vec3_cross(b, n, t);
         copy3(tube.first_n, n);
         copy3(tube.first_b, b);
         copy3(tube.first_centre, q);
-    } else {
-        Vec3 m;
-        vec3_cross(m, t, tube.prev_b.data());
-        vec3_copy(n, tube.prev_n.data());
-        vec3_normalize(n, m);
-        vec3_cross(b, n, t);
     }
     double theta0 = tube.ring_angle;
     tube.ring_angle += params.twist / 1000;

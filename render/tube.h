@@ -71,6 +71,13 @@ void smooth_tube_bead_piece_frenet(const double* p, const double* prev, const do
 void tube_add_path_point_frenet(const double* q);
 void tube_path_reset(int rings);
 
+// The frame (n, b) of a ring around the unit tangent t: the first ring of a
+// piece takes a unit perpendicular of t, later rings carry the previous
+// binormal forward (n := t x b_prev), which keeps successive rings from
+// spinning about the tangent; b := n x t. A zero n leaves the previous one.
+void ring_frame(const double* t, bool first, const double* prev_n, const double* prev_b, double* n,
+                double* b);
+
 void tube_circle_tables();
 void set_max_nseg(int n);
 void set_max_ncur(int n);

@@ -1,5 +1,5 @@
 #include "core/util/vec3.h"
-#include "ui/placeholders.h"
+#include "ui/panel_toolkit.h"
 #include "ui/mouse.h"
 
 #include <GL/freeglut.h>
@@ -277,8 +277,9 @@ void trackmouse_enable_all() {
     m.tracking = m.rotate = m.translate = m.scale = 1;
 }
 
-void view_keyboard(unsigned char key, int down, int, int) {
+void view_keyboard(unsigned char key, int down, int x, int y) {
     MouseTrackState& m = mouse_track;
+    if (m.lua_keyboard && m.lua_keyboard(key, down, x, y)) return;
     const char* axis_keys = "xyzijk";
     const char* found = key ? std::strchr(axis_keys, key) : nullptr;
     if (!found) return;

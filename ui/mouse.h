@@ -36,6 +36,7 @@ struct MouseTrackState {
     void (*text_motion)(int x, int y) = nullptr;
     bool (*lua_mouse)(int x, int y, int button, int state) = nullptr;
     void (*lua_motion)(int x, int y) = nullptr;
+    bool (*lua_keyboard)(unsigned char key, int down, int x, int y) = nullptr;
     void (*cancel_bead_pull)() = nullptr;
     bool (*pull_bead_to_point)(int x, int y) = nullptr;   // true while a pull runs
 };
@@ -58,7 +59,8 @@ double trackball_turn(const double* p0, const double* p1, double* axis);
 void trackball_sphere_point(double* s, double x, double y, double cx, double cy, double r);
 
 // The view window's keys: x, y, z (knot axes) and i, j, k (view axes) held
-// down fix the mouse turn to that axis.
+// down fix the mouse turn to that axis. The scripting layer sees every key
+// first and may take it.
 void view_keyboard(unsigned char key, int down, int x, int y);
 
 void register_trackmouse_command();   // trackmouse

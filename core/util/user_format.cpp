@@ -19,13 +19,13 @@ const char* letters_for(UserConversion c) {
         case UserConversion::Integer: return "diouxX";
         case UserConversion::Real: return "fFeEgGaA";
         case UserConversion::Text: return "s";
+        case UserConversion::Character: return "c";
     }
     return "";
 }
 
 // Finds the one allowed conversion; returns an error text or "".
-std::string scan(const std::string& format, UserConversion kind, Conversion* found) {
-    const char* allowed = letters_for(kind);
+std::string scan(const std::string& format, const char* allowed, Conversion* found) {
     for (size_t i = 0; i < format.size(); i++) {
         if (format[i] != '%') continue;
         size_t j = i + 1;
@@ -58,7 +58,7 @@ template <class T>
 std::optional<std::string> render(const std::string& format, UserConversion kind, T value,
                                   const char* length_modifier) {
     Conversion c;
-    std::string error = scan(format, kind, &c);
+    std::string error = scan(format, letters_for(kind), &c);
     if (!error.empty()) {
         complain("!" + error);
         return std::nullopt;
@@ -84,7 +84,15 @@ std::optional<std::string> render(const std::string& format, UserConversion kind
 
 std::string check_user_format(const std::string& format, UserConversion conversion) {
     Conversion c;
-    return scan(format, conversion, &c);
+    return scan(format, letters_for(conversion), &c);
+}
+
+std::string check_user_format_one(const std::string& format, const char* letters) {
+    Conversion c;
+    std::string error = scan(format, letters, &c);
+    if (error.empty() && c.start == std::string::npos)
+        error = "format `" + format + "' has no conversion";
+    return error;
 }
 
 std::optional<std::string> format_user_int(const std::string& format, long value) {
@@ -97,4 +105,8 @@ std::optional<std::string> format_user_real(const std::string& format, double va
 
 std::optional<std::string> format_user_text(const std::string& format, const std::string& value) {
     return render(format, UserConversion::Text, value.c_str(), "");
+}
+
+std::optional<std::string> format_user_char(const std::string& format, int value) {
+    return render(format, UserConversion::Character, value, "");
 }

@@ -52,14 +52,14 @@ TEST(Messages, capture_without_capturer_reports_once_without_recursion) {
 }
 
 TEST(Messages, capture_collects_lines) {
-    capture.stack.push_back({});
-    capture.flag = 1;
+    CaptureBuffer buffer;
+    capture_stack_push_pop(&buffer);
     message_out("half ");
     message_out("line\n");
-    capture.flag = 0;
-    ASSERT_EQ(capture.stack.back().size(), 1u);
-    EXPECT_EQ(capture.stack.back()[0], "half line\n");
-    capture.stack.clear();
+    capture_stack_push_pop(nullptr);
+    EXPECT_EQ(capture.flag, 0);
+    ASSERT_EQ(buffer.lines.size(), 1u);
+    EXPECT_EQ(buffer.lines[0], "half line\n");
 }
 
 TEST(Messages, silent_reaches_only_the_record_file) {

@@ -275,6 +275,8 @@ TEST_F(NativeFileTest, embedded_command_runs_after_the_load_and_may_not_touch_fi
          " *** `frame command' is not allowed in a knot file's command line\n"},
         {"history save \"save " + target + "\"",
          " *** `history save' is not allowed in a knot file's command line\n"},
+        {"lua . os.execute('touch " + target + "')",
+         " *** `lua' is not allowed in a knot file's command line\n"},
     };
     for (const Case& c : cases) {
         fresh_arena();

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "render/scene.h"
+#include "core/interpreter.h"
+#include "render/extras.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/startup.h"
@@ -17,6 +21,7 @@
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "tests/render/recording_sink.h"
+#include "tests/render/view_in_process.h"
 #include "tests/ui/x_session.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -67,27 +72,8 @@ void frame() {
 class LitView : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!xtest::tool_exists("Xvfb")) return;
-        server = std::make_unique<xtest::XServer>();
-        if (!server->start()) return;
-        setenv("DISPLAY", server->display().c_str(), 1);
-        gl_started = true;
-        int argc = 1;
-        char name[] = "yarnwork";
-        char* argv[] = {name, nullptr};
-        channels.graphics = 1;
-        param_set_defaults();
-        init_window_records();
-        glut_initialise(&argc, argv);
-        set_display_mode(startup.display_mode);
-        open_view_window(0);
-        init_graphics();
         // Let the window be mapped and exposed before pixels are read back.
-        for (int k = 0; k < 25; k++) {
-            glutMainLoopEvent();
-            xtest::pause_ms(20);
-        }
-        ready = true;
+        ready = view_test::open_view_in_process(server, gl_started);
     }
     void SetUp() override {
         if (!ready) GTEST_SKIP() << "no X server (Xvfb) for the window tests";
@@ -145,29 +131,7 @@ TEST_F(LitView, the_silhouette_pass_outlines_in_black) {
     EXPECT_GE(black_on_centre_row(), 2);
 }
 
-// Polygons that OpenGL's feedback mode reports for whatever is drawn.
-int feedback_polygons(void (*draw)()) {
-    std::vector<GLfloat> buffer(1 << 22);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    int used = glRenderMode(GL_RENDER);
-    EXPECT_GE(used, 0) << "feedback buffer overflow";
-    int polygons = 0;
-    for (int at = 0; at < used;) {
-        int token = static_cast<int>(buffer[at++]);
-        if (token == GL_POLYGON_TOKEN) {
-            polygons++;
-            at += 1 + 3 * static_cast<int>(buffer[at]);
-        } else if (token == GL_PASS_THROUGH_TOKEN) {
-            at += 1;
-        } else {
-            ADD_FAILURE() << "unexpected feedback token " << token;
-            break;
-        }
-    }
-    return polygons;
-}
+using view_test::feedback_polygons;
 
 // The display pass emits the same quads to OpenGL as to a recording sink:
 // the OpenGL sinks drop and add nothing.
@@ -227,6 +191,43 @@ TEST_F(LitView, text_after_a_script_starts_where_the_script_began) {
     EXPECT_FLOAT_EQ(scripted[1], plain[1]);
     EXPECT_EQ(text_width(GLUT_BITMAP_HELVETICA_12, ""), 0);
     EXPECT_EQ(text_width(GLUT_BITMAP_9_BY_15, "MM"), 18);
+}
+
+// A star polygon {101/50} crosses itself 4949 times: the tessellator asks
+// for a new point at every crossing, far more than a fixed store of 1023
+// would hold. The projection is drawn from the pass's own store; the beads'
+// previous positions, which the sketch drag keeps, stay as they were.
+TEST_F(LitView, the_filled_projection_keeps_every_new_point_and_the_previous_positions) {
+    fresh_drawing();
+    channels.graphics = 1;
+    std::vector<P3> star;
+    for (int i = 0; i < 101; i++) {
+        double t = 2 * M_PI * ((i * 50) % 101) / 101;
+        star.push_back({4 * std::cos(t), 4 * std::sin(t), 0.01 * i});
+    }
+    add_component(star, true);
+    for (int b = 0; b < arena.bead_count; b++)
+        for (int k = 0; k < 3; k++) arena.bead_prev_pos[b][k] = 7;
+    sink = default_sink;
+    draw_state.show_flags = kShowFilledProjection;
+    scene.scene_slot = draw_knot;
+    testing::internal::CaptureStdout();
+    execute_line(std::string("tess offset 0 0 0"));
+    testing::internal::GetCapturedStdout();
+    frame();
+    for (int b = 0; b < arena.bead_count; b++)
+        for (int k = 0; k < 3; k++) ASSERT_EQ(arena.bead_prev_pos[b][k], 7) << b;
+    EXPECT_TRUE(extras.tess.combined.empty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Odd winding: the ring just inside the star's points is covered once,
+    // and drawn in the fill colour, black.
+    int black = 0;
+    for (int x = 0; x < centre_x; x++) {
+        Rgb p = pixel(x, centre_y);
+        if (p.r + p.g + p.b == 0) black++;
+    }
+    EXPECT_GT(black, 10);
+    draw_state.show_flags = kShowSmoothTubes;
 }
 
 }  // namespace

@@ -19,13 +19,7 @@ using xtest::kView;
 class ViewSession : public xtest::SessionTest {
 protected:
     // Runs a typed line in the command window and waits until it has run.
-    void run(const std::string& line) {
-        server.x("xdotool search --onlyvisible --name '^" + std::string(kCommand) +
-                 "$' windowfocus --sync");
-        server.x("xdotool type --delay 15 '" + line + "'");
-        server.x("xdotool key Return");
-        xtest::pause_ms(150);
-    }
+    void run(const std::string& line) { xtest::type_command_line(server, line); }
     // A drag with one button between two pixels of the view window, which
     // lies at (0, 15) on the screen; xdotool sends one motion event to the
     // end point.

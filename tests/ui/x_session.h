@@ -287,6 +287,15 @@ inline constexpr char kView[] = "Yarnwork Arena";
 inline constexpr char kPanel[] = "Yarnwork Control Panel";
 inline constexpr char kCommand[] = "Yarnwork Command Window";
 
+// Types a line into the command window, presses Return and gives the
+// program a moment to run it.
+inline void type_command_line(const XServer& server, const std::string& line) {
+    server.x("xdotool search --onlyvisible --name '^" + std::string(kCommand) + "$' windowfocus --sync");
+    server.x("xdotool type --delay 15 '" + line + "'");
+    server.x("xdotool key Return");
+    pause_ms(150);
+}
+
 // A test with a private X server of its own, skipped where Xvfb or xdotool
 // is missing.
 class SessionTest : public testing::Test {

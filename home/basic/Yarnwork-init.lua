@@ -1,0 +1,6 @@
+-- Yarnwork runs this file once in every new Lua VM, before any other script.
+--
+-- Modules are found with require in the working folder first, then in the
+-- installation's resource/Lua folder; ywhome_path names the installation.
+-- A file of this name in the working folder is found before this one and
+-- runs instead of it.
