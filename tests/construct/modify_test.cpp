@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/util/random.h"
+#include "dynamics/energy.h"
 #include "dynamics/movers.h"
 #include "edit_fixture.h"
 #include "knot_truths.h"
@@ -244,6 +245,21 @@ TEST_F(ModifyTest, constraints_hold_the_knot_inside_or_outside_a_sphere) {
               "mangling inside a sphere of radius 30.000000 and outside a sphere of radius 4.500000 \n");
     run("reset");
     EXPECT_FALSE(modify_state.inside || modify_state.outside);
+}
+
+// The minimisation keeps a move only when it lowers the MD energy; the
+// keyword alone turns by 0 degrees and so changes nothing beyond rounding.
+TEST_F(ModifyTest, minemd_only_lowers_the_md_energy) {
+    std::vector<Point3> wobbly = truths::trefoil(60);
+    for (size_t i = 0; i < wobbly.size(); i += 3) wobbly[i][2] += 0.8;
+    knot({{wobbly, true}});
+    const double before = energy_md();
+    sRand(4);
+    EXPECT_EQ(run("mangle minemd"), "");
+    EXPECT_LT(largest_difference(positions(), wobbly), 1e-12);
+    run("mangle minemd 300 10");
+    EXPECT_LT(energy_md(), before);
+    EXPECT_NE(largest_difference(positions(), wobbly), 0);
 }
 
 TEST_F(ModifyTest, mangle_and_jitter_go_back_with_undo) {
