@@ -29,6 +29,7 @@
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "dynamics/rotors.h"
 #include "invariants/crossing_table.h"
 #include "links/lua_command.h"
 #include "model/info_commands.h"
@@ -161,7 +162,7 @@ void init_commands() {
     //  76: python
     //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
-    //  79: rotor
+    register_rotor_commands();          //  79: rotor
     //  80: scenery
     //  81: select
     register_sequence_commands();       //  82: sequence

@@ -14,6 +14,7 @@
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "dynamics/bead_deletion.h"
+#include "dynamics/bead_weights.h"
 #include "dynamics/movers.h"
 #include "dynamics/energy.h"
 #include "dynamics/placeholders.h"
@@ -259,7 +260,7 @@ void mangle_reset() {
 }
 
 void jitter_beads(double amount) {
-    const bool weighted = mover_settings.weights_in_use;
+    const bool weighted = bead_weights.in_use;
     for (int b = 0; b < arena.bead_count; ++b) {
         Vec3 u;
         random_unit_vec3(u);

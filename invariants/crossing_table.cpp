@@ -292,9 +292,26 @@ void apply_hit(const PairHit& h) {
     t.last->angle = (h.over_direction + 45) * kRadians;
 }
 
+// A crossing exactly at a bead lies on both segments that meet there (on
+// four pairs when it is at a bead of both strands, as the beads of a
+// symmetric torus knot are), and each pair that finds it would count it
+// once more: only the first finding, in pair order, counts. A crossing
+// inside both segments is found by one pair only.
+bool first_sighting(const PairHit& h) {
+    constexpr double kAtBead = 1e-9;
+    auto place_key = [](int bead, double place) -> uint64_t {
+        if (place <= kAtBead) return 2 * static_cast<uint64_t>(bead);
+        if (place >= 1 - kAtBead) return 2 * static_cast<uint64_t>(arena.bead_next[bead]);
+        return 2 * static_cast<uint64_t>(bead) + 1;   // inside the segment
+    };
+    const uint64_t a = place_key(h.i, h.place_i), b = place_key(h.j, h.place_j);
+    if ((a & 1) && (b & 1)) return true;
+    return crossing_table.bead_crossings.insert(std::min(a, b) << 32 | std::max(a, b)).second;
+}
+
 void reference_pair(int i, int ci, int j, int cj) {
     PairHit h;
-    if (test_pair(i, ci, j, cj, &h)) apply_hit(h);
+    if (test_pair(i, ci, j, cj, &h) && first_sighting(h)) apply_hit(h);
 }
 
 // The hits of one block of rows; aligned so that threads filling
@@ -429,6 +446,8 @@ void fast_pass(const double (*points)[3]) {
         }
         blocks[block].hits.swap(own.hits);
     });
+    for (HitBlock& block : blocks)
+        std::erase_if(block.hits, [](const PairHit& h) { return !first_sighting(h); });
     if (params.Debug >= 3) {
         // The trace lists the crossings one by one as they are made.
         for (const HitBlock& block : blocks)
@@ -443,6 +462,7 @@ int build_table(bool fast) {
     free_crossings();
     alloc_crossing_arrays(arena.bead_count);
     t.writhe = 0;
+    t.bead_crossings.clear();
     set_projection_matrix();
     const double start = elapsed_time();
     for (int b = 0; b < arena.bead_count; ++b) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 // One crossing of the projected knot. The labels and the traversal number
@@ -125,6 +126,8 @@ struct CrossingTable {
     // Threads of the pair pass: 0 chooses by the knot's size (one below
     // 20,000 segments); tests and benchmarks may ask for a number.
     int pass_threads = 0;
+    // Crossings found at a bead in the pass under way (see first_sighting).
+    std::unordered_set<uint64_t> bead_crossings;
 };
 extern CrossingTable crossing_table;
 

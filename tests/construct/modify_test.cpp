@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/util/random.h"
+#include "dynamics/bead_weights.h"
 #include "dynamics/energy.h"
 #include "dynamics/movers.h"
 #include "edit_fixture.h"
@@ -24,7 +25,7 @@ protected:
         EditTest::SetUp();
         params.verbose = 1;
         modify_state = ModifyState();
-        mover_settings.weights_in_use = false;
+        bead_weights.in_use = false;
         for (int& f : mover_settings.self_avoid) f = 1;
         utility_sphere = UtilitySphere();
     }
@@ -292,7 +293,7 @@ TEST_F(ModifyTest, jitter_moves_beads_within_the_amount) {
     EXPECT_EQ(largest_difference(start, positions()) > 0.5, false);
     // Weights scale the displacement: a weight of 0 holds a bead.
     start = positions();
-    mover_settings.weights_in_use = true;
+    bead_weights.in_use = true;
     for (int b = 0; b < 40; ++b) arena.bead_rmass[b] = b < 20 ? 0 : 1;
     run("jitter 0.3");
     for (int b = 0; b < 40; ++b) EXPECT_EQ(arena.bead_pos[b][1] == start[b][1], b < 20) << b;

@@ -244,7 +244,7 @@ TEST_F(CrossingTableTest, from_28_components_the_report_gives_only_the_totals) {
 // must go and the new method's pair filter must not outlive it.
 TEST_F(CrossingTableTest, a_refused_linking_report_leaves_no_matrix_and_all_pairs) {
     set_arena({{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true},
-               {{{2, -1, 1}, {2, 0, 1}, {2, 1, 1}, {5, 1, 1}, {5, -1, -1}}, true}});
+               {{{2, -1, 1}, {2, 0, 1}, {3, -1, 1}, {3, -2, -1}}, true}});
     EXPECT_EQ(run_line("lnknum"), " *** bad data in xing info\n");
     EXPECT_EQ(crossing_table.linking, nullptr);
     run_line("lnknum method new");
