@@ -32,8 +32,9 @@ inline void fresh_model() {
     spin4d.announced = 1;   // as after the start-up's own call
 }
 
-inline std::string run(const std::string& line) {
-    return shown([&] { execute_line(line); });
+// What a line prints; with WINDOWED the graphics stay on (window tests).
+inline std::string run(const std::string& line, bool windowed = false) {
+    return shown([&] { execute_line(line); }, windowed);
 }
 
 // The knot of the hand computation: three beads, closed.

@@ -22,12 +22,17 @@ namespace view_test {
 // Starts Xvfb, initialises GLUT and opens and sets up the view window, then
 // lets it be mapped and exposed. False where there is no Xvfb. STARTED is
 // set once OpenGL is about to start (the leak check cannot run after it).
+// Set once any test of the program has started OpenGL in its own process:
+// the one leak-check switch of a test program reads it.
+inline bool in_process_gl_started = false;
+
 inline bool open_view_in_process(std::unique_ptr<xtest::XServer>& server, bool& started) {
     if (!xtest::tool_exists("Xvfb")) return false;
     server = std::make_unique<xtest::XServer>();
     if (!server->start()) return false;
     setenv("DISPLAY", server->display().c_str(), 1);
     started = true;
+    in_process_gl_started = true;
     int argc = 1;
     char name[] = "yarnwork";
     char* argv[] = {name, nullptr};

@@ -33,8 +33,9 @@ bool gl_started = false;
 }  // namespace
 
 // As in the other in-process window tests: Mesa's allocations outlive the
-// leak check.
-extern "C" int __lsan_is_turned_off() { return gl_started ? 1 : 0; }
+// leak check. The one switch of the window-test program, for every test in
+// it that opens the view in its own process.
+extern "C" int __lsan_is_turned_off() { return view_test::in_process_gl_started ? 1 : 0; }
 
 namespace {
 
