@@ -81,22 +81,10 @@ static void append_patch(const double* p0, const double* q0, const double* q1, c
     r.visible = 1;
 }
 
-void spin_pair(const double* a, const double* b) {
-    const int steps = params.p4dss;
-    if (steps <= 0) return;
-    const double dt = 2 * M_PI / steps;
-    double p0[4] = {a[0], a[1], a[2], 0}, q0[4] = {b[0], b[1], b[2], 0};
-    for (int k = 1; k <= steps; k++) {
-        const double t = k * dt, c = std::cos(t), sn = std::sin(t);
-        double p1[4] = {a[0], a[1], a[2] * c, a[2] * sn};
-        double q1[4] = {b[0], b[1], b[2] * c, b[2] * sn};
-        append_patch(p0, q0, q1, p1);
-        std::memcpy(p0, p1, sizeof p0);
-        std::memcpy(q0, q1, sizeof q0);
-    }
-}
-
-void twist_spin_pair(const double* a, const double* b) {
+// The 4dss patches of one bead pair (A and B in spin coordinates) at
+// increasing angles; with TWISTED each point is first turned about the
+// twist axis by tsn times the spin angle.
+static void spin_pair_patches(const double* a, const double* b, bool twisted) {
     const int steps = params.p4dss;
     if (steps <= 0) return;
     const double dt = 2 * M_PI / steps;
@@ -104,8 +92,13 @@ void twist_spin_pair(const double* a, const double* b) {
     for (int k = 1; k <= steps; k++) {
         const double t = k * dt, c = std::cos(t), sn = std::sin(t);
         Vec3 ta, tb;
-        twist_rotate(ta, a, t);
-        twist_rotate(tb, b, t);
+        if (twisted) {
+            twist_rotate(ta, a, t);
+            twist_rotate(tb, b, t);
+        } else {
+            vec3_copy(ta, a);
+            vec3_copy(tb, b);
+        }
         double p1[4] = {ta[0], ta[1], ta[2] * c, ta[2] * sn};
         double q1[4] = {tb[0], tb[1], tb[2] * c, tb[2] * sn};
         append_patch(p0, q0, q1, p1);
@@ -113,6 +106,10 @@ void twist_spin_pair(const double* a, const double* b) {
         std::memcpy(q0, q1, sizeof q0);
     }
 }
+
+void spin_pair(const double* a, const double* b) { spin_pair_patches(a, b, false); }
+
+void twist_spin_pair(const double* a, const double* b) { spin_pair_patches(a, b, true); }
 
 double curve_hue(double depth) {
     const Spin4dState& s = spin4d;

@@ -17,19 +17,17 @@ void draw_4d_scene() {
             sink.end_line_strip();
         }
     } else if (s.mode == 1) {
+        auto triangle = [](const double* normal, const double* a, const double* b, const double* c) {
+            sink.begin_polygon();
+            sink.normal(normal);
+            sink.vertex(a);
+            sink.vertex(b);
+            sink.vertex(c);
+            sink.end_polygon();
+        };
         for (const Segment4d& r : s.suspension) {
-            sink.begin_polygon();
-            sink.normal(r.upper_normal);
-            sink.vertex(r.p);
-            sink.vertex(r.q);
-            sink.vertex(s.apex_plus);
-            sink.end_polygon();
-            sink.begin_polygon();
-            sink.normal(r.lower_normal);
-            sink.vertex(r.q);
-            sink.vertex(r.p);
-            sink.vertex(s.apex_minus);
-            sink.end_polygon();
+            triangle(r.upper_normal, r.p, r.q, s.apex_plus);
+            triangle(r.lower_normal, r.q, r.p, s.apex_minus);
         }
     }
 }

@@ -139,24 +139,7 @@ TEST_F(FourDView, the_suspension_is_built_with_graphics) {
 }
 
 // Triangles that OpenGL reports for what DRAW draws, with everything in view.
-int feedback_triangles(void (*draw)()) {
-    glPushAttrib(GL_ENABLE_BIT);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-40, 40, -40, 40, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    const int polygons = view_test::feedback_polygons(draw);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
-    return polygons;
-}
+int feedback_triangles(void (*draw)()) { return view_test::feedback_polygons_in_box(draw, 40); }
 
 TEST_F(FourDView, the_display_extras_put_the_spin_plane_through_its_beads_and_draw_its_marker) {
     add_component(drawing_test::trefoil_points(30), true);

@@ -80,4 +80,25 @@ inline int feedback_polygons(void (*draw)()) {
     return polygons;
 }
 
+// The same with the model-view and projection matrices set aside: nothing
+// culled, everything within HALF of the origin in view.
+inline int feedback_polygons_in_box(void (*draw)(), double half) {
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const int polygons = feedback_polygons(draw);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+    return polygons;
+}
+
 }  // namespace view_test

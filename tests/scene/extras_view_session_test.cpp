@@ -47,24 +47,7 @@ int attribute_depth() {
 
 // Triangles that OpenGL reports for what DRAW draws, with the whole scene
 // in view and no face culled.
-int feedback_polygons(void (*draw)()) {
-    glPushAttrib(GL_ENABLE_BIT);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-20, 20, -20, 20, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    const int polygons = view_test::feedback_polygons(draw);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
-    return polygons;
-}
+int feedback_polygons(void (*draw)()) { return view_test::feedback_polygons_in_box(draw, 20); }
 
 class ExtrasView : public testing::Test {
 protected:
