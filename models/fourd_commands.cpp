@@ -71,7 +71,12 @@ void register_4d_commands() {
     // 4doptions comes here
 
     extras_hooks.spin_plane_update = spin_plane_update;
-    arena.change_hooks.clear_spin_plane = [] { spin4d.positioned = 0; };
+    // A changed knot may keep its bead count, so the change test alone
+    // would only project the old knot's surface again.
+    arena.change_hooks.clear_spin_plane = [] {
+        spin4d.positioned = 0;
+        spin4d.respin_needed = 1;
+    };
     draw_state.slots.fourd_knot = draw_4d_scene;
     draw_state.fourd_projection_mode = &spin4d.projection_mode;
     draw_state.fourd_drawing_mode = &spin4d.draw_flags;

@@ -471,12 +471,23 @@ TEST_F(FourD, reset_restores_the_planes_projection_flags_and_movie_toggle) {
     EXPECT_EQ(spin4d.theta[1], 1.5);   // the angles stay
 }
 
-TEST_F(FourD, a_changed_knot_unpositions_the_spin_plane) {
+TEST_F(FourD, a_changed_knot_unpositions_the_spin_plane_and_is_spun_anew) {
     three_bead_knot();
     run("splane 0 1");
     EXPECT_EQ(spin4d.positioned, 1);
+    run("spin");
+    // Another knot of as many beads, with the same spin plane.
+    arena.bead_pos[2][2] = 20;
     knot_changed();
     EXPECT_EQ(spin4d.positioned, 0);
+    run("spin");
+    Vec3 moved;
+    spin_to_coordinates(moved, arena.bead_pos[2]);
+    bool has_new_bead = false;
+    for (int j = 0; j < spin4d.records; j++)
+        has_new_bead |= std::fabs(spin4d.spun[j].corner[0][2] - moved[2]) < 1e-12 &&
+                        std::fabs(spin4d.spun[j].corner[0][0] - moved[0]) < 1e-12;
+    EXPECT_TRUE(has_new_bead);   // corner 0 of a patch of the pair that starts at bead 2
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/models/fourd_fixture.h"
 #include "tests/render/view_in_process.h"
 #include "tests/ui/x_session.h"
+#include "ui/interaction.h"
 #include "ui/windows.h"
 
 namespace {
@@ -199,6 +200,24 @@ TEST_F(FourDView, the_twist_preview_turns_the_arc_and_puts_every_bead_back_bit_f
     EXPECT_EQ(run_windowed("tscheck"),
               " *** tsba and tsbb must be bead numbers from 0 to 29.  You'll get ordinary spinning.\n");
     EXPECT_EQ(spin4d.preview_running, 0);
+}
+
+TEST_F(FourDView, the_movie_toggle_installs_and_clears_the_spin_idle_command) {
+    three_bead_knot();
+    spin4d.movie_on = 1;
+    spin4d.positioned = 1;
+    EXPECT_EQ(shown([] { spin4d_toggle_from_panel(); }, true),
+              "\n\n *** Adjust the three `inc' sliders to non-zero values.\n\n");
+    spin4d.increment[0] = 1.5;
+    spin4d.increment[2] = -20;
+    shown([] { spin4d_toggle_from_panel(); }, true);
+    EXPECT_TRUE(interaction.has_idle_command);
+    EXPECT_EQ(interaction.idle_command, "spin tincr 1.500000 0.000000 -20.000000");
+    EXPECT_EQ(spin4d.mode, 2);   // "spin tincr 0 0 0" restarted the clock and spun
+    EXPECT_NEAR(spin4d.last_tincr, elapsed_time(), 1.0);
+    spin4d.movie_on = 0;
+    shown([] { spin4d_toggle_from_panel(); }, true);
+    EXPECT_FALSE(interaction.has_idle_command);
 }
 
 // The program itself: `tscheck` animates in the main loop's idle calls, and
