@@ -44,6 +44,7 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/fourd.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "ui/camera.h"
@@ -54,6 +55,7 @@
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
+#include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -72,7 +74,8 @@
 void register_registry_commands();
 
 void init_commands() {
-    //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
+    register_4d_commands();             //   1: (asmovie asmsetup spactivate spslice smovie sload ssave) suspend spin...
+    fourd_hooks.refresh_sliders = refresh_sliders;   // the theta sliders follow `spin`
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle

@@ -34,6 +34,7 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/fourd.h"
 #include "render/display_commands.h"
 #include "render/draw.h"
 #include "render/lighting.h"
@@ -113,6 +114,7 @@ static void full_reset(bool delete_all, bool clean) {
     mangle_reset();
     reset_force_defaults();
     data_recorder_reset();
+    fourd_reset();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
