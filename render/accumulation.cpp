@@ -35,25 +35,50 @@ AccumState accumulation;
 bool accumulation_active() { return accumulation.on != 0; }
 
 // The passes are plain loops over the channels that the compiler turns into
-// vector code (the file is built with -O3); the sums persist between frames.
-void accum_multiply(float* sums, size_t count, float value) {
+// vector code (the file is built with -O3), in a copy for each width of
+// vector unit, chosen when the program starts; the sums persist between
+// frames.
+#define ACCUM_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+
+// Clamped first, a value is never negative, so truncation is its floor and
+// a fraction of one half rounds up: half away from zero.
+static inline uint8_t returned_byte(float sum, float scale) {
+    float x = sum * scale;
+    x = x > 0.0f ? x : 0.0f;
+    x = x < 255.0f ? x : 255.0f;
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
+
+ACCUM_VECTOR_CLONES void accum_multiply(float* __restrict sums, size_t count, float value) {
     for (size_t i = 0; i < count; i++) sums[i] *= value;
 }
 
-void accum_add(float* sums, const uint8_t* bytes, size_t count, float value) {
+ACCUM_VECTOR_CLONES void accum_add(float* __restrict sums, const uint8_t* __restrict bytes,
+                                   size_t count, float value) {
     const float k = value / 255.0f;
     for (size_t i = 0; i < count; i++) sums[i] += static_cast<float>(bytes[i]) * k;
 }
 
-void accum_return(const float* sums, uint8_t* bytes, size_t count, float value) {
+ACCUM_VECTOR_CLONES void accum_return(const float* __restrict sums, uint8_t* __restrict bytes,
+                                      size_t count, float value) {
     const float k = value * 255.0f;
+    for (size_t i = 0; i < count; i++) bytes[i] = returned_byte(sums[i], k);
+}
+
+// The three passes in one sweep, each sum read and written once: the frame
+// must stream through memory once, not three times. A decay of 1 or more is
+// no decay, and multiplying by 1 changes no sum.
+ACCUM_VECTOR_CLONES void accum_frame_step(float* __restrict sums, uint8_t* __restrict pixels,
+                                          size_t count, float decay, float accumulate,
+                                          float return_factor) {
+    const float d = decay < 1.0f ? decay : 1.0f;
+    const float k = accumulate / 255.0f, r = return_factor * 255.0f;
     for (size_t i = 0; i < count; i++) {
-        // Clamped first, a value is never negative, so truncation is its floor
-        // and a fraction of one half rounds up: half away from zero.
-        const float x = std::min(std::max(sums[i] * k, 0.0f), 255.0f);
-        const int whole = static_cast<int>(x);
-        const int up = x - static_cast<float>(whole) >= 0.5f ? 1 : 0;
-        bytes[i] = static_cast<uint8_t>(whole + up);
+        float sum = sums[i] * d;
+        sum += static_cast<float>(pixels[i]) * k;
+        sums[i] = sum;
+        pixels[i] = returned_byte(sum, r);
     }
 }
 
@@ -92,29 +117,38 @@ void accbuffer_software_clear(unsigned) {
         for (int k = 0; k < 4; k++) a.sums[i + k] = a.clear_colour[k];
 }
 
+// The window's pixels into the pixel array, once all drawing is done.
+static void read_window_pixels() {
+    AccumState& a = accumulation;
+    if (!scene_gl_ready() || !a.pixel_count) return;
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, a.width, a.height, GL_RGBA, GL_UNSIGNED_BYTE, a.pixels.data());
+}
+
+// The pixel array over the whole window.
+static void draw_window_pixels() {
+    AccumState& a = accumulation;
+    if (!scene_gl_ready() || !a.pixel_count) return;
+    // The window position itself: a raster position unprojected from the
+    // window's corner may fall just outside the view volume, and then
+    // nothing would be drawn.
+    glWindowPos3d(0, 0, a.depth);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(a.width, a.height, GL_RGBA, GL_UNSIGNED_BYTE, a.pixels.data());
+}
+
 void ywAccum(unsigned op, float value) {
     AccumState& a = accumulation;
     const size_t count = 4 * a.pixel_count;
-    const bool gl = scene_gl_ready();
     switch (op) {
         case GL_ACCUM:
-            if (gl && count) {
-                glFinish();
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(0, 0, a.width, a.height, GL_RGBA, GL_UNSIGNED_BYTE, a.pixels.data());
-            }
+            read_window_pixels();
             accum_add(a.sums.data(), a.pixels.data(), count, value);
             break;
         case GL_RETURN:
             accum_return(a.sums.data(), a.pixels.data(), count, value);
-            if (gl && count) {
-                // The window position itself: a raster position unprojected
-                // from the window's corner may fall just outside the view
-                // volume, and then nothing would be drawn.
-                glWindowPos3d(0, 0, a.depth);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glDrawPixels(a.width, a.height, GL_RGBA, GL_UNSIGNED_BYTE, a.pixels.data());
-            }
+            draw_window_pixels();
             break;
         case GL_MULT:
             accum_multiply(a.sums.data(), count, value);
@@ -139,6 +173,15 @@ void accbuffer_after_frame() {
     if (!a.cleared) accbuffer_clear();
     glFlush();
     glReadBuffer(GL_BACK);
+    if (a.ops.accumulate == ywAccum) {
+        // The software operations, as one sweep over the window's pixels.
+        read_window_pixels();
+        accum_frame_step(a.sums.data(), a.pixels.data(), 4 * a.pixel_count,
+                         static_cast<float>(a.decay), static_cast<float>(a.accumulate),
+                         static_cast<float>(a.return_factor));
+        draw_window_pixels();
+        return;
+    }
     if (a.decay < 1) a.ops.accumulate(GL_MULT, static_cast<float>(a.decay));
     a.ops.accumulate(GL_ACCUM, static_cast<float>(a.accumulate));
     a.ops.accumulate(GL_RETURN, static_cast<float>(a.return_factor));

@@ -54,5 +54,10 @@ void accbuffer_software_clear(unsigned mask);
 void accum_multiply(float* sums, size_t count, float value);
 void accum_add(float* sums, const uint8_t* bytes, size_t count, float value);
 void accum_return(const float* sums, uint8_t* bytes, size_t count, float value);
+// One after-frame step of the software buffer over COUNT channels: the
+// decay (none at 1 or more), the frame in PIXELS added, and the result
+// returned into PIXELS; the same sums and bytes as the three passes.
+void accum_frame_step(float* sums, uint8_t* pixels, size_t count, float decay, float accumulate,
+                      float return_factor);
 
 void register_accbuffer_command();   // accbuffer
