@@ -26,6 +26,8 @@
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "dynamics/rotors.h"
+#include "invariants/crossing_table.h"
 #include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
@@ -159,7 +161,7 @@ void init_commands() {
     //  76: python
     //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
-    //  79: rotor
+    register_rotor_commands();          //  79: rotor
     //  80: scenery
     //  81: select
     register_sequence_commands();       //  82: sequence
@@ -200,7 +202,7 @@ void init_commands() {
     register_text_commands();           //      font
     register_console_commands();        //      wincom
     // 114: dna worm
-    // 115: crossing lnknum dowker writhe homfly gauss clwrithe
+    register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear

@@ -22,6 +22,8 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "invariants/crossing_table.h"
+#include "invariants/dt_code.h"
 #include "model/arena.h"
 #include "construct/components.h"
 #include "model/knot_memory.h"
@@ -87,8 +89,10 @@ static void full_reset(bool delete_all, bool clean) {
     alias_reset();
     reset_swirl_axis();
     transform_state.angle_unit = 1;
+    reset_crossing_table();
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
+    reset_code_letters();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();
@@ -158,6 +162,7 @@ static void full_reset(bool delete_all, bool clean) {
 }
 
 void reset_program(const char* word) {
+    reset_code_mode();
     if (abbrev_match(word, "keepview")) {
         view_state.keep_on_reset = true;
         puts("not allowing change of view parameters in reset");
