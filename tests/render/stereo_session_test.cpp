@@ -74,21 +74,9 @@ protected:
         view = {g.x, g.y, g.width, g.height};
         ASSERT_GT(view.w, 100);
     }
-    // Sends the lines and waits until they have run and the view shows the
-    // frame they drew (its corner has the background colour).
     std::string draw(Program& yw, const std::string& lines, const std::string& name,
                      const char* background) {
-        std::string marker = "frame " + name + " drawn";
-        yw.send(lines + "; echo " + marker + "\n");
-        std::string shot = yw.folder() + "/" + name + ".png";
-        bool done = xtest::wait_until([&] {
-            if (yw.output().find(marker) == std::string::npos) return false;
-            xtest::pause_ms(300);
-            server.screenshot(shot);
-            return XServer::pixel(shot, view.x + 2, view.y + 2) == background;
-        });
-        EXPECT_TRUE(done) << lines;
-        return shot;
+        return xtest::draw_frame(server, yw, view.x, view.y, lines, name, background);
     }
     void finish(Program& yw) {
         yw.close_input();
