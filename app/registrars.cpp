@@ -49,7 +49,8 @@
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
-#include "ui/placeholders.h"
+#include "ui/menus.h"
+#include "ui/zoo_view.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 #include "render/colours.h"
@@ -130,7 +131,7 @@ void init_commands() {
     register_lua_command();
     register_lua_command();
     //  53: map
-    //  54: menu
+    register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
     //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
@@ -139,6 +140,7 @@ void init_commands() {
     //  59: mrcout
     //  60: delaunay
     register_zoo_commands();            //  61: zoo
+    register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal

@@ -38,7 +38,7 @@
 #include "ui/demo.h"
 #include "ui/windows.h"
 #include "ui/panel_commands.h"
-#include "ui/placeholders.h"
+#include "ui/menus.h"
 #include "render/placeholders.h"
 #include "scene/specials.h"
 

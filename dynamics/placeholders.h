@@ -13,3 +13,14 @@ bool bounding_spheres_disjoint();
 bool bfacf_check();
 // Ticks every rotor (nothing while none exists).
 void rotors_tick_all();
+
+// The small services the control-panel pages call, until the relaxation
+// utilities land: the dirt check and a view redisplay when the scene got
+// dirty (with the camera's projection cache marked for rebuilding in the
+// second form), the bead-deletion button, anchors off, and the lattice
+// knots' pop-up menus (built by the lattice pages; nothing yet).
+void refresh_if_dirty();
+void refresh_and_reproject();
+void delete_downto_button();
+void anchors_off();
+void bfacf_menus();

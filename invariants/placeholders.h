@@ -3,6 +3,7 @@
 // module is built, and its body leaves placeholders.cpp.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The crossings of the current projection (0) and the determinant (1).
@@ -21,3 +22,14 @@ std::string gauss_code_compute();
 // `writhe` (0 until the crossing module keeps them).
 int last_linking_total();
 int last_writhe();
+
+// What the control-panel pages set and call of the crossings and the
+// catalogue: the crossing projection (0 x, 1 y, 2 z, 3 the view), the
+// catalogue flavour (the bits of " basic| ms| mseq| mscl"), the catalogue
+// core of `knot` (the stand-in reports that the catalogue is not there),
+// and whether the proximity map has been used (false).
+extern int crossing_projection_index;
+extern uint32_t catalogue_flavour;
+void knot_command_with_arg(const char* option, int component_count, int zero, const char* word,
+                           int flag);
+bool proximity_map_used();

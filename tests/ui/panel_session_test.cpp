@@ -160,7 +160,9 @@ TEST_F(PanelSession, buttons_run_commands_and_the_picture_help_and_memo_are_writ
     type_line("resize cpanel 428 412");
     ASSERT_TRUE(xtest::wait_until([&] { return server.geometry(kPanel).height == 412; }));
     auto squashed = server.geometry(kPanel);
-    click(squashed.x + 200, squashed.y + 200);
+    // Empty space of the Main page: (90, 205) in panel units, at 0.3729 by
+    // 0.7468 units per pixel in the squashed window.
+    click(squashed.x + 241, squashed.y + 137);
     EXPECT_TRUE(xtest::wait_until([&] { return server.geometry(kPanel).width == 214; }));
     EXPECT_EQ(server.geometry(kPanel).height, 412);
     type_line("exit");
