@@ -5,7 +5,10 @@
 // positions without a call belong to modules not built yet, whose commands
 // stay unknown until they land.
 #include "app/registrars.h"
+#include "construct/cable.h"
 #include "construct/construct.h"
+#include "construct/modify.h"
+#include "construct/warp.h"
 #include "core/aliases.h"
 #include "app/core_commands.h"
 #include "core/executor.h"
@@ -26,6 +29,8 @@
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "dynamics/rotors.h"
+#include "invariants/crossing_table.h"
 #include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
@@ -39,6 +44,7 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/fourd.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "ui/camera.h"
@@ -50,6 +56,8 @@
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
+#include "ui/panel_toolkit.h"
+#include "ui/placeholders.h"
 #include "ui/zoo_view.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -68,7 +76,8 @@
 void register_registry_commands();
 
 void init_commands() {
-    //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
+    register_4d_commands();             //   1: (asmovie asmsetup spactivate spslice smovie sload ssave) suspend spin...
+    fourd_hooks.refresh_sliders = refresh_sliders;   // the theta sliders follow `spin`
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
@@ -134,7 +143,8 @@ void init_commands() {
     register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
-    //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
+    register_modify_commands();         //  56: addbead alternate bend (diagram: the DT-code issue) flex mbead
+    register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
     //  59: mrcout
@@ -144,7 +154,7 @@ void init_commands() {
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
-    //  65: cable companion double
+    register_cable_commands();          //  65: cable companion double
     //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
@@ -158,7 +168,7 @@ void init_commands() {
     //  76: python
     //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
-    //  79: rotor
+    register_rotor_commands();          //  79: rotor
     //  80: scenery
     //  81: select
     register_sequence_commands();       //  82: sequence
@@ -193,13 +203,13 @@ void init_commands() {
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
     // 110: voxel ovoxel
-    // 111: warp
+    register_warp_commands();           // 111: warp
     // 112: wavefront
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom
     // 114: dna worm
-    // 115: crossing lnknum dowker writhe homfly gauss clwrithe
+    register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "construct/construct.h"
+#include "construct/modify.h"
 #include "core/aliases.h"
 #include "core/conditions.h"
 #include "core/files.h"
@@ -22,6 +23,8 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "invariants/crossing_table.h"
+#include "invariants/dt_code.h"
 #include "model/arena.h"
 #include "construct/components.h"
 #include "model/knot_memory.h"
@@ -31,6 +34,7 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/fourd.h"
 #include "render/display_commands.h"
 #include "render/draw.h"
 #include "render/lighting.h"
@@ -80,8 +84,10 @@ static void full_reset(bool delete_all, bool clean) {
     alias_reset();
     reset_swirl_axis();
     transform_state.angle_unit = 1;
+    reset_crossing_table();
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
+    reset_code_letters();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();
@@ -105,8 +111,10 @@ static void full_reset(bool delete_all, bool clean) {
 
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
+    mangle_reset();
     reset_force_defaults();
     data_recorder_reset();
+    fourd_reset();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
@@ -150,6 +158,7 @@ static void full_reset(bool delete_all, bool clean) {
 }
 
 void reset_program(const char* word) {
+    reset_code_mode();
     if (abbrev_match(word, "keepview")) {
         view_state.keep_on_reset = true;
         puts("not allowing change of view parameters in reset");

@@ -2,6 +2,7 @@
 
 #include "render/scene.h"
 #include "scene/extras_pass.h"
+#include "scene/rotor_drawing.h"
 #include "scene/txt.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
@@ -24,4 +25,5 @@ void connect_scene_objects() {
     txt_hooks.set_passive_motion = set_passive_motion_hook;
     txt_hooks.panel_extent = panel_extent;
     extras_hooks.panel_extent = panel_extent;
+    extras_hooks.rotors = rotors_draw;
 }

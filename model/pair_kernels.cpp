@@ -6,14 +6,12 @@
 #include "model/pair_kernels.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
-#include <exception>
-#include <thread>
 #include <vector>
 
 #include "core/parameters.h"
+#include "core/util/row_pool.h"
 #include "core/util/segments.h"
 #include "model/arena.h"
 
@@ -52,31 +50,10 @@ void run_rows(int rows, int64_t threaded_pairs, RowFn row_fn) {
     const int64_t pairs = static_cast<int64_t>(rows) * rows / 2;
     // Below threaded_pairs pairs starting threads costs more than it saves,
     // unless a test or a benchmark asked for a number of threads.
-    int threads =
-        table.threads > 0 ? table.threads : static_cast<int>(std::thread::hardware_concurrency());
+    int threads = table.threads > 0 ? table.threads : processor_count();
     if (pairs < threaded_pairs && table.threads == 0) threads = 1;
     threads = std::clamp(threads, 1, std::max(1, rows / 16));
-    if (threads == 1) {
-        for (int r = 0; r < rows; ++r) row_fn(r);
-        return;
-    }
-    std::atomic<int> next_row{0};
-    auto worker = [&] {
-        for (;;) {
-            const int r0 = next_row.fetch_add(8);
-            if (r0 >= rows) return;
-            for (int r = r0; r < std::min(rows, r0 + 8); ++r) row_fn(r);
-        }
-    };
-    std::vector<std::thread> pool;
-    try {
-        for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-    } catch (const std::exception&) {
-        // Fewer threads than asked for: the rows left are shared by those
-        // that started and this one.
-    }
-    worker();
-    for (std::thread& t : pool) t.join();
+    run_rows_in_pool(rows, threads, 8, [&](int r, int) { row_fn(r); });
 }
 
 // Solid angles of cylinder p (start a, end b) against columns j0..j1-1.
@@ -150,32 +127,6 @@ __attribute__((target_clones("avx2", "default"))) void solid_angle_row(int r) {
     table.row_sum_a[r] = sum_a;
     table.row_sum_b[r] = sum_b;
 }
-
-__attribute__((target_clones("avx2", "default"))) void crossing_row(int r) {
-    const double* __restrict X0 = table.x0.data();
-    const double* __restrict Y0 = table.y0.data();
-    const double* __restrict X1 = table.x1.data();
-    const double* __restrict Y1 = table.y1.data();
-    const double px0 = X0[r], py0 = Y0[r], px1 = X1[r], py1 = Y1[r];
-    const double pminx = std::min(px0, px1), pmaxx = std::max(px0, px1);
-    const double pminy = std::min(py0, py1), pmaxy = std::max(py0, py1);
-    const double dpx = px1 - px0, dpy = py1 - py0;
-    int64_t count = 0;
-    const int skip = table.row_skip[r];
-    for (int j = table.row_start[r]; j < table.count; ++j) {
-        const double qx0 = X0[j], qy0 = Y0[j], qx1 = X1[j], qy1 = Y1[j];
-        const bool apart = std::min(qx0, qx1) > pmaxx || pminx > std::max(qx0, qx1) ||
-                           std::min(qy0, qy1) > pmaxy || pminy > std::max(qy0, qy1);
-        const double dqx = qx1 - qx0, dqy = qy1 - qy0;
-        const double sx = (qx0 + qx1) - (px0 + px1), sy = (qy0 + qy1) - (py0 + py1);
-        const double D = std::fabs(dqx * dpy - dqy * dpx);
-        const double A = std::fabs(sy * dqx - dqy * sx);
-        const double B = std::fabs(dpx * sy - dpy * sx);
-        count += (!apart & (A <= D) & (B <= D) & (j != skip)) ? 1 : 0;
-    }
-    table.row_sum_a[r] = static_cast<double>(count);
-}
-
 
 // ---- Segment distances, as segment_distance computes them
 
@@ -554,14 +505,6 @@ void solid_angle_sums(double* crossing_sum, double* writhe_sum) {
     }
     *crossing_sum = a;
     *writhe_sum = b;
-}
-
-int64_t crossing_pair_count() {
-    const int n = table.count;
-    run_rows(n, 5000000, crossing_row);
-    int64_t count = 0;
-    for (int r = 0; r < n; ++r) count += static_cast<int64_t>(table.row_sum_a[r]);
-    return count;
 }
 
 bool solid_angle_pair(const double* p1, const double* p2, const double* p3, const double* p4,

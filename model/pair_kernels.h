@@ -49,9 +49,6 @@ void table_distances(int r, double* out);
 // sum) over all pairs, before the division by 2 pi.
 void solid_angle_sums(double* crossing_sum, double* writhe_sum);
 
-// Number of pairs whose xy projections cross.
-int64_t crossing_pair_count();
-
 // The solid-angle contribution of cylinders p1-p2 and p3-p4: false when it
 // is not a number (the pair then counts for nothing); *sign is the sign of
 // its writhe contribution (-1, 0 or 1).

@@ -26,6 +26,7 @@
 #include "model/knot_memory.h"
 #include "model/transform.h"
 #include "model/view_rotation.h"
+#include "models/fourd.h"
 #include "models/placeholders.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
@@ -364,11 +365,11 @@ static void set_tube_style(uint32_t bits) {
 }
 
 static void fourd_reset_button() {
-    FourDPanelSettings& f = fourd_panel;
+    Spin4dState& f = spin4d;
     if (panel_pages.last_action == 12) {
-        for (double& v : f.increments) v = 0;
+        for (double& v : f.increment) v = 0;
     } else {
-        for (double& v : f.angles) v = 0;
+        for (double& v : f.theta_degrees) v = 0;
         spin4d_update_increments();
         message_out("\n\n *** Click button again to reset `inc' sliders to zero.\n\n");
     }
@@ -402,7 +403,7 @@ void panel_button_action(int32_t id) {
             break;
         }
         case 8: catalogue_load("s", 0); break;
-        case 10: spin_suspend_command("spin"); break;
+        case 10: spin_from_panel(); break;
         case 11: spin4d_toggle_from_panel(); break;
         case 12: fourd_reset_button(); break;
         case 13:

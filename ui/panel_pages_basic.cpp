@@ -10,9 +10,10 @@
 #include "core/shutdown.h"
 #include "core/view_hooks.h"
 #include "dynamics/movers.h"
-#include "dynamics/placeholders.h"
+#include "dynamics/bead_weights.h"
+#include "dynamics/relax_utilities.h"
 #include "dynamics/relax.h"
-#include "invariants/placeholders.h"
+#include "invariants/crossing_table.h"
 #include "model/display_link.h"
 #include "model/transform.h"
 #include "render/draw.h"
@@ -423,27 +424,17 @@ void computations_button(int32_t id) {
 }
 
 void projection_radio_changed(uint32_t, uint32_t* value, uint32_t) {
+    static const char* const kDirections[4] = {
+        "x direction (to the yz plane)", "y direction (to the zx plane)",
+        "z direction (to the xy plane)", "view direction (to the camera view plane)"};
     const uint32_t v = *value;
     message_out("\n\n *** crossing (xing) projection set to ");
     message_out(v == 8 ? "a perspective projection in the " : "an orthogonal projection in the ");
-    switch (v) {
-        case 1:
-            message_out("x direction (to the yz plane)");
-            crossing_projection_index = 0;
-            break;
-        case 2:
-            message_out("y direction (to the zx plane)");
-            crossing_projection_index = 1;
-            break;
-        case 4:
-            message_out("z direction (to the xy plane)");
-            crossing_projection_index = 2;
-            break;
-        case 8:
-            message_out("view direction (to the camera view plane)");
-            crossing_projection_index = 3;
-            break;
-        default: break;
+    const int index = v == 1 ? 0 : v == 2 ? 1 : v == 4 ? 2 : v == 8 ? 3 : -1;
+    if (index >= 0) {
+        message_out(kDirections[index]);
+        crossing_table.projection.index = index;
+        crossing_table.projection.bit = 1 << index;
     }
     message_out(
         ".\n     This is used for gauss, dowker, writhe, lnknum, and all polynomial "

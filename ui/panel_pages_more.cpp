@@ -16,6 +16,7 @@
 #include "core/util/random.h"
 #include "core/view_hooks.h"
 #include "invariants/placeholders.h"
+#include "models/fourd.h"
 #include "models/placeholders.h"
 #include "tangles/placeholders.h"
 #include "ui/panel_page_widgets.h"
@@ -285,19 +286,20 @@ void build_tcalc_page() {
 void build_4d_page() {
     if (panel_pages.fourd) return;
     panel_pages.fourd = true;
-    FourDPanelSettings& f = fourd_panel;
+    Spin4dState& f = spin4d;
     label("4D knots", k4D, 4, 275, 40, 10);
     button(panel_button_action, 10, "Spin", k4D, 5, 180, 17.7984, 11);
-    new_button_ex(&f.movie, panel_button_action, 11, "Stop movie", "Start movie", panel_colours.button_colour,
-                  panel_colours.button_colour, k4D, 1, 5, 167, 37.5967, 11);
+    new_button_ex(&f.movie_on, panel_button_action, 11, "Stop movie", "Start movie",
+                  panel_colours.button_colour, panel_colours.button_colour, k4D, 1, 5, 167, 37.5967,
+                  11);
     button(panel_button_action, 12, "Reset", k4D, 24.7984, 180, 17.7984, 11);
     static const char* const kIncrements[3] = {" th0 inc", " th1 inc", " th2 inc"};
     static const char* const kAngles[3] = {" theta0", " theta1", " theta2"};
     for (int k = 0; k < 3; k++) {
-        slider(N, &f.increments[k], kIncrements[k], spin4d_toggle_from_panel, k4D, 5, 150 - 12 * k,
+        slider(N, &f.increment[k], kIncrements[k], spin4d_toggle_from_panel, k4D, 5, 150 - 12 * k,
                150, -102.2, 102.2);
-        slider(N, &f.angles[k], kAngles[k], spin4d_update_increments, k4D, 5, 112 - 12 * k, 150, 0,
-               360);
+        slider(N, &f.theta_degrees[k], kAngles[k], spin4d_update_increments, k4D, 5, 112 - 12 * k,
+               150, 0, 360);
     }
     slider(N, &params.p4dhue, " Hue", respin_and_redisplay, k4D, 5, 74, 150, 0, 360);
     slider(L, &params.p4dhmult, " Hue Mult", respin_and_redisplay, k4D, 5, 62, 150, 0.5, 5);
@@ -319,13 +321,15 @@ void build_4d_page() {
     int_slider(N, &params.tsn, " tsn", nullptr, k4D, 30, 248, 125, -5, 5);
     label("4D -> 3D", k4D, 5, 225, 40, 14);
     label("mapping", k4D, 5, 221, 30, 14);
-    radio(&f.projection, " Ortho| Persp| Weird ", nullptr, k4D, 5, 205, 20, 20);
-    check(&f.drawing, " Surface| 4D cube| Axes", nullptr, k4D, 36, 205, 20, 20);
-    radio(&f.update, " Noupdate| Update  ", nullptr, k4D, 71, 205, 27, 20);
-    radio(reinterpret_cast<uint32_t*>(&params.p4dscm), " Depth| Latitude", nullptr, k4D, 117, 205, 20, 20);
+    radio(&f.projection_mode, " Ortho| Persp| Weird ", nullptr, k4D, 5, 205, 20, 20);
+    check(&f.draw_flags, " Surface| 4D cube| Axes", nullptr, k4D, 36, 205, 20, 20);
+    radio(&f.update_choice, " Noupdate| Update  ", nullptr, k4D, 71, 205, 27, 20);
+    radio(bits(&params.p4dscm), " Depth| Latitude", nullptr, k4D, 117, 205, 20, 20);
     slider(L, &params.p4deye, " 4D eye", respin_and_redisplay, k4D, 5, 193, 150, 5, 65);
+    // The three rotation planes, each a pair of axis choices.
     static const double kPlaneX[6] = {56, 70, 92.6525, 106.6525, 129.3050, 143.3050};
-    for (int k = 0; k < 6; k++) radio(&f.plane_axes[k], " w| z| y| x", nullptr, k4D, kPlaneX[k], 165, 10, 25);
+    for (int k = 0; k < 6; k++)
+        radio(&f.plane[k / 2][k % 2], " w| z| y| x", nullptr, k4D, kPlaneX[k], 165, 10, 25);
 }
 
 // ---------------------------------------------------------------------------

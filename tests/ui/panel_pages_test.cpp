@@ -19,9 +19,9 @@
 #include "core/startup.h"
 #include "core/view_hooks.h"
 #include "dynamics/movers.h"
-#include "invariants/placeholders.h"
+#include "invariants/crossing_table.h"
 #include "model/arena.h"
-#include "models/placeholders.h"
+#include "models/fourd.h"
 #include "render/draw.h"
 #include "scene/specials.h"
 #include "tests/model/arena_fixture.h"
@@ -58,7 +58,6 @@ protected:
         draw_state.show_flags = kShowSmoothTubes;
         specials.flags = 0;
         mover_settings = MoverSettings();
-        fourd_panel = FourDPanelSettings();
         install_panel_hooks();
     }
     void TearDown() override {
@@ -242,24 +241,25 @@ TEST_F(PanelPages, torus_pages_follow_each_other_only_when_pressed_in_a_row) {
 
 TEST_F(PanelPages, the_4d_reset_zeroes_the_angles_and_then_the_increments) {
     show(kPanel4D);
-    FourDPanelSettings& f = fourd_panel;
-    f.angles[0] = 30;
-    f.angles[2] = 90;
-    f.increments[1] = 5;
+    Spin4dState& f = spin4d;
+    f.theta_degrees[0] = 30;
+    f.theta_degrees[2] = 90;
+    f.increment[1] = 5;
     const std::string once = press(12);
-    EXPECT_EQ(f.angles[0], 0);
-    EXPECT_EQ(f.angles[2], 0);
-    EXPECT_EQ(f.increments[1], 5);
+    EXPECT_EQ(f.theta_degrees[0], 0);
+    EXPECT_EQ(f.theta_degrees[2], 0);
+    EXPECT_EQ(f.increment[1], 5);
     EXPECT_TRUE(contains(once, "Click button again to reset `inc' sliders to zero.")) << once;
     press(12);
-    EXPECT_EQ(f.increments[1], 0);
+    EXPECT_EQ(f.increment[1], 0);
     // With another shared press between, the second press zeroes the angles again.
-    f.increments[1] = 5;
+    f.increment[1] = 5;
     press(120);
     press(12);
     press(120);
     press(12);
-    EXPECT_EQ(f.increments[1], 5);
+    EXPECT_EQ(f.increment[1], 5);
+    f = Spin4dState();
 }
 
 TEST_F(PanelPages, the_drawing_buttons_and_the_anchor_switch) {
@@ -392,8 +392,10 @@ TEST_F(PanelPages, the_crossing_projection_radio_says_what_it_chose) {
         EXPECT_EQ(out, std::string("\n\n *** crossing (xing) projection set to ") + c.text +
                            ".\n     This is used for gauss, dowker, writhe, lnknum, and all "
                            "polynomial calculations.\n");
-        EXPECT_EQ(crossing_projection_index, c.index);
+        EXPECT_EQ(crossing_table.projection.index, c.index);
+        EXPECT_EQ(crossing_table.projection.bit, 1 << c.index);
     }
+    crossing_table.projection = ProjectionMode();
 }
 
 TEST_F(PanelPages, torus_auto_set_chooses_the_bead_count) {
