@@ -19,13 +19,8 @@ using xtest::kCommand;
 using xtest::kPanel;
 using xtest::kView;
 
-// On the 1600x1000 screen the panel is a 428x825 window at (914, 15) with a
-// reference width of 429 pixels for 160 units.
-constexpr double kPixelsPerUnit = 429.0 / 160.0;
-constexpr int kPanelX = 914, kPanelBottom = 15 + 825;
-
-int screen_x(double ux) { return static_cast<int>(kPanelX + ux * kPixelsPerUnit + 0.5); }
-int screen_y(double uy) { return static_cast<int>(kPanelBottom - uy * kPixelsPerUnit + 0.5); }
+using xtest::screen_x;
+using xtest::screen_y;
 
 // The lower row of tabs: 22.8 units wide, its centre line at 292.7 units.
 constexpr double kTabWidth = 159.627 / 7, kLowerTabs = 292.7;

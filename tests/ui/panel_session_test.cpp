@@ -16,13 +16,8 @@ using xtest::XServer;
 using xtest::kCommand;
 using xtest::kPanel;
 
-// On the 1600x1000 screen the panel is a 428x825 window at (914, 15) with a
-// reference width of 429 pixels for 160 units.
-constexpr double kPixelsPerUnit = 429.0 / 160.0;
-constexpr int kPanelX = 914, kPanelBottom = 15 + 825;
-
-int screen_x(double ux) { return static_cast<int>(kPanelX + ux * kPixelsPerUnit + 0.5); }
-int screen_y(double uy) { return static_cast<int>(kPanelBottom - uy * kPixelsPerUnit + 0.5); }
+using xtest::screen_x;
+using xtest::screen_y;
 
 // The FOV slider of the camera settings: its row, its knob at fov 60 (the
 // centre of the 8-unit knob at t = 55/70 of the 97-unit travel from x 5),
