@@ -45,7 +45,9 @@
 #include "model/view_rotation.h"
 #include "model/zoo.h"
 #include "models/fourd.h"
+#include "render/accumulation.h"
 #include "render/lighting.h"
+#include "render/stereo.h"
 #include "render/materials.h"
 #include "ui/camera.h"
 #include "ui/console.h"
@@ -60,6 +62,7 @@
 #include "ui/placeholders.h"
 #include "ui/zoo_view.h"
 #include "ui/text.h"
+#include "ui/value_plot.h"
 #include "ui/windows.h"
 #include "render/colours.h"
 #include "render/component_modes.h"
@@ -82,10 +85,10 @@ void init_commands() {
     register_file_command();            //   3: file
     //   4: news lsystem turtle
     //   5: portal
-    //   6: accbuffer
+    register_accbuffer_command();       //   6: accbuffer
     register_misc_info_commands();      //   7: age www require guipref pid hostname
     register_misc_info_commands();      //      (called twice in a row)
-    //   8: anaglyph
+    register_anaglyph_command();        //   8: anaglyph
     //   9: star (called twice in a row)
     register_trough_command();          //  10: trough
     //  11: construct whereis
@@ -97,7 +100,7 @@ void init_commands() {
     //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
-    //  20: while
+    register_while_command();           //  20: while
     register_data_command();            //  21: data
     //  22: dla
     //  23: ldna
@@ -160,7 +163,7 @@ void init_commands() {
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
-    //  71: plot
+    register_plot_command();            //  71: plot
     //  72: plugin
     //  73: psout pdfout psoption pspattern
     //  74: PCmap PCcom
@@ -178,7 +181,7 @@ void init_commands() {
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
-    //  89: aa
+    register_aa_command();              //  89: aa
     //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
     //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...

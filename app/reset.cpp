@@ -37,14 +37,17 @@
 #include "models/fourd.h"
 #include "render/display_commands.h"
 #include "render/draw.h"
+#include "render/accumulation.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "render/scene.h"
 #include "render/tube.h"
 #include "ui/camera.h"
+#include "ui/camera_flight.h"
+#include "ui/value_plot.h"
 #include "ui/console.h"
 #include "ui/windows.h"
-#include "render/placeholders.h"
+#include "render/stereo.h"
 #include "ui/placeholders.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
@@ -55,7 +58,10 @@ ResetState reset_state;
 
 // The drawing state of the view window, as it is after start-up.
 static void reset_view_window_drawing() {
+    blink_reset();
+    plot_reset();
     zoo_clear_all();
+    accbuffer_reset();
     tfunc_cancel(100);
     make_view_current();
     // Without a passive-motion callback no exhibit interrupt is pending.
@@ -66,6 +72,7 @@ static void reset_view_window_drawing() {
         int width = 0, height = 0;
         view_window_size(&width, &height);
         glViewport(0, 0, width, height);
+        stereo_setup_screen(width, height);
     }
     blend_function("off", "", 1);
     cull_backface(0);
@@ -99,6 +106,7 @@ static void full_reset(bool delete_all, bool clean) {
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
     until_reset();
+    fly_reset();
     // The rotation senses went back to R R R with the transform module's
     // reset hook, which reports them.
     arena.per_component_radius = false;

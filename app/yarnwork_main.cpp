@@ -40,7 +40,8 @@
 #include "ui/windows.h"
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
-#include "render/placeholders.h"
+#include "ui/placeholders.h"
+#include "render/stereo.h"
 #include "scene/specials.h"
 
 // The shutdown steps of the modules above the ground layer, in the order the

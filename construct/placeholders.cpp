@@ -2,6 +2,12 @@
 
 #include "core/messages.h"
 
+int warping_link(const double (**rail_a)[3], const double (**rail_b)[3]) {
+    *rail_a = nullptr;
+    *rail_b = nullptr;
+    return 0;
+}
+
 double chain_spacing = 1.0;
 LorenzSettings lorenz_settings;
 

@@ -1,10 +1,16 @@
 // Stand-ins for construction services whose modules are not built yet: the
-// chains of rings, the braid section of the Construction page and the
-// Lorenz curve's settings. Each declaration moves to its module's header
-// when that module is built, and its body leaves placeholders.cpp.
+// warping link, the chains of rings, the braid section of the Construction
+// page and the Lorenz curve's settings. Each declaration moves to its
+// module's header when that module is built, and its body leaves
+// placeholders.cpp.
 #pragma once
 
 #include <cstdint>
+
+// The warping link that the warp tools install: two rails A and B of n
+// points each. Returns n and points the rails at the two arrays; 0 while
+// nothing is installed (always, for the stand-in).
+int warping_link(const double (**rail_a)[3], const double (**rail_b)[3]);
 
 // A chain of N rings of K beads each (the stand-in reports that chains are
 // not there yet), and the chain module's own spacing of its rings.

@@ -31,7 +31,7 @@
 #include "render/draw.h"
 #include "render/geometry_sink.h"
 #include "render/materials.h"
-#include "render/placeholders.h"
+#include "render/stereo.h"
 #include "render/scene.h"
 #include "tangles/placeholders.h"
 #include "ui/camera.h"
