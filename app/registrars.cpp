@@ -57,8 +57,10 @@
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
+#include "ui/menus.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/zoo_view.h"
 #include "ui/text.h"
 #include "ui/value_plot.h"
 #include "ui/windows.h"
@@ -141,7 +143,7 @@ void init_commands() {
     register_lua_command();
     register_lua_command();
     //  53: map
-    //  54: menu
+    register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
     register_modify_commands();         //  56: addbead alternate bend (diagram: the DT-code issue) flex mbead
@@ -151,6 +153,7 @@ void init_commands() {
     //  59: mrcout
     //  60: delaunay
     register_zoo_commands();            //  61: zoo
+    register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal

@@ -39,6 +39,7 @@
 #include "ui/demo.h"
 #include "ui/windows.h"
 #include "ui/panel_commands.h"
+#include "ui/menus.h"
 #include "ui/placeholders.h"
 #include "render/stereo.h"
 #include "scene/specials.h"

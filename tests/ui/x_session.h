@@ -287,6 +287,12 @@ inline constexpr char kView[] = "Yarnwork Arena";
 inline constexpr char kPanel[] = "Yarnwork Control Panel";
 inline constexpr char kCommand[] = "Yarnwork Command Window";
 
+// On the 1600x1000 screen the panel is a 428x825 window at (914, 15) with a
+// reference width of 429 pixels for 160 units: the screen pixel of a point
+// in panel units.
+inline int screen_x(double ux) { return static_cast<int>(914 + ux * 429.0 / 160.0 + 0.5); }
+inline int screen_y(double uy) { return static_cast<int>(15 + 825 - uy * 429.0 / 160.0 + 0.5); }
+
 // Types a line into the command window, presses Return and gives the
 // program a moment to run it.
 inline void type_command_line(const XServer& server, const std::string& line) {
