@@ -105,6 +105,8 @@ struct SinkState {
     int gl_ready = 0;                // an OpenGL context is set up
     FILE* export_file = nullptr;     // the exporter's open output (DXF callbacks)
     int export_total = 0;            // quads the exporter expects (progress lines)
+    double export_keep = 1.02;       // the vertex sample keeps a quad below this draw
+    int export_count = 0;            // lines the vertex sample wrote
     DrawFunctionCallbacks callbacks;
 };
 extern SinkState sink_state;
