@@ -41,6 +41,7 @@ struct PendingQuad {
     int component;
 };
 std::vector<PendingQuad> pending;
+bool lighting_switched_off = false;   // by this pass's quads
 
 void component_colour(int c, double* rgb) {
     if (c >= 0 && c < arena.component_count) {
@@ -212,7 +213,10 @@ void se_colour_vertices(int count, const double (*normals)[3], const double (*po
 
 void se_end_quad() {
     if (!lights.valid) se_prepare_lights();
-    if (params.par_Npoly == 0 && sink_state.gl_ready) glDisable(GL_LIGHTING);
+    if (params.par_Npoly == 0 && sink_state.gl_ready) {
+        glDisable(GL_LIGHTING);
+        lighting_switched_off = true;
+    }
     PendingQuad q;
     std::copy(&quad.normal[0][0], &quad.normal[0][0] + 12, &q.normal[0][0]);
     std::copy(&quad.corner[0][0], &quad.corner[0][0] + 12, &q.corner[0][0]);
@@ -223,6 +227,10 @@ void se_end_quad() {
 
 void se_flush() {
     draw_pending();
+    // The self-lit quads are drawn without lighting; what is drawn after
+    // the pass, and the next draw function, are lit again.
+    if (lighting_switched_off && sink_state.gl_ready) glEnable(GL_LIGHTING);
+    lighting_switched_off = false;
     // The beads may move before the next pass.
     lights.valid = false;
 }
