@@ -51,8 +51,11 @@ void component_colour(int c, double* rgb) {
     }
 }
 
-// The light of beads j0 .. j1 - 1 at P with normal N, added into SUM.
-void tile_light(int j0, int j1, const double* n, const double* p, double* sum) {
+// The light of beads j0 .. j1 - 1 at P with normal N, into SUM. Built for
+// AVX2 as well, which is taken where the processor has it: a processor
+// always runs the same build, so its colours do not depend on the number
+// of threads; the two builds' sums differ in their last bits only.
+__attribute__((target_clones("avx2", "default"))) void tile_light(int j0, int j1, const double* n, const double* p, double* sum) {
     const double* __restrict X = lights.x.data();
     const double* __restrict Y = lights.y.data();
     const double* __restrict Z = lights.z.data();
@@ -66,10 +69,12 @@ void tile_light(int j0, int j1, const double* n, const double* p, double* sum) {
     for (int j = j0; j < j1; ++j) {
         const double dx = X[j] - px, dy = Y[j] - py, dz = Z[j] - pz;
         const double s = dx * nx + dy * ny + dz * nz;
-        const double l = std::sqrt(dx * dx + dy * dy + dz * dz);
-        // Both arms are computed; a bead at the vertex gives 0/0, which the
-        // choice drops.
-        const double w = s > 0 ? (s / l) * (half_linear / l + quadratic / (l * l)) : 0.0;
+        // (s / l) (linear / 2l + quadratic / l^2) with one division: the
+        // terms differ from the plain loop's in their last bits only. Both
+        // arms are computed; a bead at the vertex gives infinities, which
+        // the choice drops.
+        const double inverse = 1.0 / std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double w = s > 0 ? s * inverse * inverse * (half_linear + quadratic * inverse) : 0.0;
         sr += w * R[j];
         sg += w * G[j];
         sb += w * B[j];
