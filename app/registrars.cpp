@@ -22,8 +22,12 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/data_recorder.h"
+#include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "dynamics/rotors.h"
+#include "invariants/crossing_table.h"
 #include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
@@ -43,8 +47,10 @@
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/exhibit.h"
+#include "ui/help_window.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
+#include "ui/panel_commands.h"
 #include "ui/placeholders.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -62,6 +68,10 @@
 #include "render/textures.h"
 #include "export/animate_commands.h"
 #include "export/stuff_commands.h"
+#include "app/scene_links.h"
+#include "scene/edge.h"
+#include "scene/specials.h"
+#include "scene/txt.h"
 
 void register_registry_commands();
 
@@ -87,15 +97,15 @@ void init_commands() {
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     //  20: while
-    //  21: data
+    register_data_command();            //  21: data
     //  22: dla
     //  23: ldna
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
     register_extras_commands();         //      arrow tess
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
-    //  25: edge
+    register_edge_command();            //  25: edge
     //  26: edit mouse
-    //  27: energy distance
+    register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
     register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
@@ -112,10 +122,10 @@ void init_commands() {
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     register_orb_commands();            //  38: orbit orb glsl
     register_shader_commands();
-    register_core_commands();           //  39: glmatrix reset record read chkmouse (button) path home func undo GLin...
+    register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     //  40: cgraph penta tree graph
     //  41: group
-    //  42: help
+    register_help_commands();           //  42: help
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
@@ -145,7 +155,7 @@ void init_commands() {
     //  64: oal
     //  65: cable companion double
     //  66: osc
-    //  67: alert panel ppp
+    register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
@@ -157,14 +167,14 @@ void init_commands() {
     //  76: python
     //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
-    //  79: rotor
+    register_rotor_commands();          //  79: rotor
     //  80: scenery
     //  81: select
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
     //  85: sound
-    //  86: clipplane drop sphere string special show shm nstring 3dop
+    register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
     //  89: aa
@@ -183,7 +193,8 @@ void init_commands() {
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv
-    // 104: txt (called four times in a row)
+    register_txt_commands();            // 104: txt (called four times in a row)
+    connect_scene_objects();            //      the frame's and the view's slots of the scene objects
     register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
@@ -197,7 +208,7 @@ void init_commands() {
     register_text_commands();           //      font
     register_console_commands();        //      wincom
     // 114: dna worm
-    // 115: crossing lnknum dowker writhe homfly gauss clwrithe
+    register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear

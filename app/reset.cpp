@@ -19,8 +19,11 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/values.h"
+#include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "invariants/crossing_table.h"
+#include "invariants/dt_code.h"
 #include "model/arena.h"
 #include "construct/components.h"
 #include "model/knot_memory.h"
@@ -46,6 +49,10 @@
 #include "ui/windows.h"
 #include "render/placeholders.h"
 #include "ui/placeholders.h"
+#include "scene/specials.h"
+#include "scene/txt.h"
+#include "ui/panel_commands.h"
+#include "ui/panel_toolkit.h"
 
 ResetState reset_state;
 
@@ -80,14 +87,17 @@ static void full_reset(bool delete_all, bool clean) {
     alias_reset();
     reset_swirl_axis();
     transform_state.angle_unit = 1;
+    reset_crossing_table();
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
+    reset_code_letters();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();
     }
     arena.knot_name.reset();
     params.silent = 1;
+    if (graphics) panel_on();
 
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
@@ -102,7 +112,11 @@ static void full_reset(bool delete_all, bool clean) {
     if (graphics) reset_view_window_drawing();
     reset_display_commands();
 
+    set_special_mode("", "", 0);   // every view extra off
+    reset_overlay_line_style();
     reset_force_defaults();
+    data_recorder_reset();
+    set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
     execute_line(std::string("colour init"));
@@ -124,6 +138,7 @@ static void full_reset(bool delete_all, bool clean) {
     tube_circle_tables();
     texturing_off();
     fog_reset();
+    txt_init();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 
     if (graphics) {
@@ -150,6 +165,7 @@ static void full_reset(bool delete_all, bool clean) {
 }
 
 void reset_program(const char* word) {
+    reset_code_mode();
     if (abbrev_match(word, "keepview")) {
         view_state.keep_on_reset = true;
         puts("not allowing change of view parameters in reset");

@@ -38,7 +38,10 @@
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/windows.h"
+#include "ui/panel_commands.h"
 #include "ui/placeholders.h"
+#include "render/placeholders.h"
+#include "scene/specials.h"
 
 // The shutdown steps of the modules above the ground layer, in the order the
 // orderly exit takes them.
@@ -119,6 +122,7 @@ int yarnwork_main(int argc, char** argv) {
     channels.graphics = display_available() ? 1 : 0;
     if (argc > 0) program_name_mode(argv[0]);
     startup.user_name = environment_variable("USER");
+    set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     read_options(argc, argv);
     if (startup.notification_names)
         set_notification_names(startup.notification_names->first.c_str(),
@@ -162,6 +166,7 @@ int yarnwork_main(int argc, char** argv) {
         set_display_mode(startup.display_mode);
         open_view_window();
         init_graphics();
+        reset_overlay_line_style();
     }
     find_Yarnwork_home();
     startup.home_found = 1;

@@ -16,7 +16,6 @@
 #include "core/util/vec3.h"
 #include "model/arena.h"
 #include "model/measure_crossings.h"
-#include "model/reset_hooks.h"
 
 MoverSettings mover_settings;
 
@@ -505,10 +504,7 @@ static void selfavoid_command(COMMAND_ARGS) {
     message_printf("%d %d %d %d %d %d\n", f[0], f[1], f[2], f[3], f[4], f[5]);
 }
 
-static void stop_using_weights() { mover_settings.weights_in_use = false; }
-
 void register_collision_commands() {
-    add_reset_hook(stop_using_weights, "bead weights");
     register_command("selfavoid,self", selfavoid_command);
     register_command("collision,coll", collision_command);
     register_command("force", force_command);

@@ -16,11 +16,11 @@ enum : int {
     kCollisionFast = 4,    // the same as none
 };
 
+// Whether per-bead weights are in use is `bead_weights.in_use`.
 struct MoverSettings {
     int ForceType = 2;                       // 1 velocity, 2 position step, 64 z only
     int CollisionMode = kCollisionFast;
     int self_avoid[6] = {1, 1, 1, 1, 1, 1};  // component c uses flag c mod 6
-    bool weights_in_use = false;             // per-bead weights (set by `rmass`)
 };
 extern MoverSettings mover_settings;
 

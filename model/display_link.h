@@ -47,6 +47,8 @@ struct DisplayLink {
     void (*view_changed)() = nullptr;
     // The window position (pixels and depth) of a model point; 0 0 0 without it.
     void (*project_to_window)(const double* point, double* window) = nullptr;
+    // The model point at a window position (pixels and depth); 0 0 0 without it.
+    void (*window_to_world)(const double* window, double* point) = nullptr;
 };
 extern DisplayLink display_link;
 

@@ -13,7 +13,7 @@
 #include "core/util/vec3.h"
 #include "model/arena.h"
 #include "model/reset_hooks.h"
-#include "render/arrows.h"
+#include "render/arrow.h"
 #include "render/colours.h"
 #include "render/display_commands.h"
 #include "render/extras.h"
@@ -443,6 +443,14 @@ static void draw_mesh_tubes() {
             message_printf("\n\n *** OpenGL Error: %s\n\n",
                            reinterpret_cast<const char*>(gluErrorString(error)));
     }
+}
+
+// Bit 6: an arrow along every bead's force, `fscale` long per unit of force.
+static void draw_force_arrows() {
+    if (!arena.bead_force) return;
+    call_display_list(2);
+    for (int b = 0; b < arena.bead_count; ++b)
+        draw_arrow(pos(b), arena.bead_force[b], params.fscale, 7.0, 22.0, 42.0, 12.0);
 }
 
 static void run(void (*slot)()) {

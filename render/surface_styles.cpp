@@ -13,7 +13,7 @@
 #include "core/view_hooks.h"
 #include "model/arena.h"
 #include "model/view_rotation.h"
-#include "render/arrows.h"
+#include "render/arrow.h"
 #include "render/colours.h"
 #include "render/draw.h"
 #include "render/materials.h"

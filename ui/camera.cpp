@@ -1,5 +1,5 @@
 #include "render/placeholders.h"
-#include "ui/placeholders.h"
+#include "ui/panel_toolkit.h"
 #include "ui/camera.h"
 
 #include <GL/freeglut.h>
@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -135,6 +136,14 @@ static void look_at_checked(const double* e, const double* c, const double* u) {
     look_at(e, c, u);
 }
 
+// The fov and distance only mean something in perspective: their widgets
+// take presses only then.
+static void set_camera_widgets_active(bool active) {
+    view_state.panel_controls_active = active;
+    for (ControlPanelObject* o : view_state.panel_widgets)
+        if (o) o->enabled = active ? 1 : 0;
+}
+
 void set_perspective(bool store_reference, int count, const char* const* words,
                      const double* values) {
     ViewState& v = view_state;
@@ -178,7 +187,7 @@ void set_perspective(bool store_reference, int count, const char* const* words,
         message_printf("using `perspective (%d, %f, %f, %f)'\n",
                        static_cast<int>(fov * 10 + 0.5), aspect, near_plane, far_plane);
     if (store_reference) v.reference_fov = params.fov;
-    v.panel_controls_active = true;
+    set_camera_widgets_active(true);
 }
 
 void set_orthographic(int count, double a, double b, double c) {
@@ -215,7 +224,7 @@ void set_orthographic(int count, double a, double b, double c) {
     v.ortho_extent[1] = y;
     v.ortho_extent[2] = z;
     glMatrixMode(GL_MODELVIEW);
-    v.panel_controls_active = false;
+    set_camera_widgets_active(false);
     v.cache_state = 1;
     params.dirty = 1;
 }
@@ -274,6 +283,28 @@ void distance_slider_changed() {
         refresh_sliders();
     }
     apply_fov_distance(true);
+}
+
+static void projection_radio_changed(uint32_t, uint32_t* value, uint32_t) {
+    if (*value == 2) execute_line(std::string("persp"));
+    if (*value == 1) execute_line(std::string("ortho"));
+}
+
+void camera_panel() {
+    if (view_state.panel_widgets[0]) return;   // built once
+    constexpr uint32_t kSurface = 1u << 3;
+    ViewState& v = view_state;
+    new_label_button("Camera settings", kSurface, 4, 59.78, 60, 15);
+    const uint32_t linear = kSliderHorizontal | kSliderLinear;
+    v.panel_widgets[0] = new_slider(linear, &params.fov, nullptr, " FOV", fov_slider_changed,
+                                    kSurface, 4, 47.78, 10, 152, 5, 75);
+    v.panel_widgets[1] = new_slider(linear, &params.v_dist, nullptr, " Distance",
+                                    distance_slider_changed, kSurface, 4, 35.78, 10, 152, 7, 102.2);
+    v.panel_widgets[2] = new_radio(0, &v.fov_coupling, " Uncoupled| Coupled  ", kSurface, 59,
+                                   13.78, 30, 20);
+    new_radio_cb(0, &v.projection_choice, " Orthographic| Perspective", projection_radio_changed,
+                 kSurface, 1, 109, 13.78, 30, 20);
+    set_camera_widgets_active(v.panel_controls_active);
 }
 
 // ---------------------------------------------------------------------------
@@ -448,6 +479,7 @@ void register_view_commands() {
     add_reset_hook(reset_camera, "camera");
     display_link.view_changed = [] { view_state.cache_state = 1; };
     display_link.project_to_window = project_to_window;
+    display_link.window_to_world = [](const double* w, double* p) { window_to_world(p, w); };
     register_command("lookat,look", lookat_command);
     register_command("perspective,persp", perspective_command);
     register_command("orthographic,ortho", orthographic_command);

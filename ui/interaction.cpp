@@ -1,3 +1,4 @@
+#include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
 #include "ui/interaction.h"
 

@@ -1,5 +1,5 @@
 #include "render/placeholders.h"
-#include "ui/placeholders.h"
+#include "ui/panel_window.h"
 #include "ui/windows.h"
 
 #include <GL/freeglut.h>

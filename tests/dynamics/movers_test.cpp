@@ -155,7 +155,7 @@ TEST_F(Movers, force_type_selects_the_mover) {
     run_steps(1);
     EXPECT_EQ(relax.mover, move_velocity_step);
     mover_settings.ForceType = 2;
-    mover_settings.weights_in_use = true;
+    bead_weights.in_use = true;
     run_steps(1);
     EXPECT_EQ(relax.mover, move_bead_step_weighted);
 }

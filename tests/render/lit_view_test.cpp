@@ -21,6 +21,7 @@
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "tests/render/recording_sink.h"
+#include "tests/render/view_in_process.h"
 #include "tests/ui/x_session.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -71,27 +72,8 @@ void frame() {
 class LitView : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!xtest::tool_exists("Xvfb")) return;
-        server = std::make_unique<xtest::XServer>();
-        if (!server->start()) return;
-        setenv("DISPLAY", server->display().c_str(), 1);
-        gl_started = true;
-        int argc = 1;
-        char name[] = "yarnwork";
-        char* argv[] = {name, nullptr};
-        channels.graphics = 1;
-        param_set_defaults();
-        init_window_records();
-        glut_initialise(&argc, argv);
-        set_display_mode(startup.display_mode);
-        open_view_window(0);
-        init_graphics();
         // Let the window be mapped and exposed before pixels are read back.
-        for (int k = 0; k < 25; k++) {
-            glutMainLoopEvent();
-            xtest::pause_ms(20);
-        }
-        ready = true;
+        ready = view_test::open_view_in_process(server, gl_started);
     }
     void SetUp() override {
         if (!ready) GTEST_SKIP() << "no X server (Xvfb) for the window tests";
@@ -149,29 +131,7 @@ TEST_F(LitView, the_silhouette_pass_outlines_in_black) {
     EXPECT_GE(black_on_centre_row(), 2);
 }
 
-// Polygons that OpenGL's feedback mode reports for whatever is drawn.
-int feedback_polygons(void (*draw)()) {
-    std::vector<GLfloat> buffer(1 << 22);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    int used = glRenderMode(GL_RENDER);
-    EXPECT_GE(used, 0) << "feedback buffer overflow";
-    int polygons = 0;
-    for (int at = 0; at < used;) {
-        int token = static_cast<int>(buffer[at++]);
-        if (token == GL_POLYGON_TOKEN) {
-            polygons++;
-            at += 1 + 3 * static_cast<int>(buffer[at]);
-        } else if (token == GL_PASS_THROUGH_TOKEN) {
-            at += 1;
-        } else {
-            ADD_FAILURE() << "unexpected feedback token " << token;
-            break;
-        }
-    }
-    return polygons;
-}
+using view_test::feedback_polygons;
 
 // The display pass emits the same quads to OpenGL as to a recording sink:
 // the OpenGL sinks drop and add nothing.

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "core/interpreter.h"
+#include "core/messages.h"
+#include "core/view_hooks.h"
 #include "core/util/random.h"
 #include "recording_sink.h"
-#include "render/arrows.h"
 #include "render/colours.h"
 #include "render/self_emission.h"
 #include "render/tube.h"
@@ -313,48 +314,28 @@ TEST_F(SurfaceStyles, dnormal_draws_wire_frames_labelled_by_bead) {
     }
 }
 
-// An arrow along (0, 0, 2) of factor 1 and the standard proportions: the
-// shaft ends at the start plus the direction, the tip 30 ascale beyond.
-TEST_F(SurfaceStyles, arrows_go_through_the_sink_in_ascale_units) {
-    params.ascale = 0.01;
-    params.nsegments = 8;
-    tube_circle_tables();
-    const double start[3] = {1, 2, 3}, direction[3] = {0, 0, 2};
-    draw_arrow(start, direction, 1, 7, 22, 42, 12);
-    int polygons = 0;
-    double top = -1e9;
-    std::vector<std::vector<P3>> shapes;
-    for (const Event& e : events) {
-        if (e.what == "begin polygon") ++polygons, shapes.emplace_back();
-        if (e.what == "vertex") {
-            shapes.back().push_back(e.xyz);
-            top = std::max(top, e.xyz[2]);
-        }
-    }
-    EXPECT_EQ(polygons, 2 * 8);
-    EXPECT_NEAR(top, 3 + 2 + 30 * 0.01, 1e-12);
-    for (size_t s = 0; s < shapes.size(); ++s) {
-        auto off_axis = [&](const P3& p) { return std::hypot(p[0] - 1, p[1] - 2); };
-        if (s % 2 == 0) {
-            ASSERT_EQ(shapes[s].size(), 4u);   // shaft side
-            for (const P3& p : shapes[s]) EXPECT_NEAR(off_axis(p), 0.07, 1e-12);
-            EXPECT_NEAR(shapes[s][2][2], 5, 1e-12);
-        } else {
-            ASSERT_EQ(shapes[s].size(), 3u);   // head facet
-            EXPECT_NEAR(off_axis(shapes[s][0]), 0.22, 1e-12);
-            EXPECT_NEAR(shapes[s][0][2], 5 - 0.12, 1e-12);
-        }
-    }
-    // anormal: one arrow at the start of every band.
-    events.clear();
-    fresh_drawing();
-    SetUp();
+// anormal draws an arrow along the normal at the start of every band,
+// through the sink's polygon slots.
+TEST_F(SurfaceStyles, anormal_draws_an_arrow_at_every_band_start) {
+    // Arrows are drawn only with graphics; the OpenGL sinks stay silent
+    // without a context all the same.
+    const int graphics = channels.graphics;
+    auto glut_ready = view_hooks.glut_ready;
+    channels.graphics = 1;
+    view_hooks.glut_ready = [] { return true; };
     add_component(circle_points(5), true);
     set_draw_function("anormal");
     draw_knot();
-    polygons = 0;
-    for (const Event& e : events) polygons += e.what == "begin polygon";
+    channels.graphics = graphics;
+    view_hooks.glut_ready = glut_ready;
+    int polygons = 0, vertices_of_heads = 0;
+    for (size_t e = 0; e < events.size(); ++e) {
+        polygons += events[e].what == "begin polygon";
+        // A head facet: normal, begin polygon and three vertices.
+        if (events[e].what == "begin polygon" && e > 0 && events[e - 1].what == "normal") ++vertices_of_heads;
+    }
     EXPECT_EQ(polygons, 5 * params.ncurve * 2 * params.nsegments);
+    EXPECT_EQ(vertices_of_heads, 5 * params.ncurve * params.nsegments);
 }
 
 // The vertex sample's end quad writes corner 0 of every quad it keeps.

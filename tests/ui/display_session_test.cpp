@@ -48,21 +48,8 @@ protected:
         view = {g.x, g.y, g.width, g.height};
         ASSERT_GT(view.w, 100);
     }
-    // Sends the lines and waits until they have run and the view shows the
-    // frame they drew: the program reports a marker after them, and a
-    // drawn view has the background in its corner.
     std::string draw(Program& yw, const std::string& lines, const std::string& name) {
-        std::string marker = "frame " + name + " drawn";
-        yw.send(lines + "; echo " + marker + "\n");
-        std::string shot = yw.folder() + "/" + name + ".png";
-        bool done = xtest::wait_until([&] {
-            if (yw.output().find(marker) == std::string::npos) return false;
-            xtest::pause_ms(300);
-            server.screenshot(shot);
-            return XServer::pixel(shot, view.x + 2, view.y + 2) == kBackground;
-        });
-        EXPECT_TRUE(done) << lines;
-        return shot;
+        return xtest::draw_frame(server, yw, view.x, view.y, lines, name, kBackground);
     }
     Box view{};
 };

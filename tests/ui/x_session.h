@@ -343,6 +343,26 @@ std::pair<std::string, std::string> run_line_cases(Program& yw, const LineCase (
     return {out, expected};
 }
 
+// Sends the lines to a program with a view window whose corner is at
+// (view_x, view_y) and waits until they have run and the view shows the
+// frame they drew: the program reports a marker after them, and a drawn
+// view has the background colour in its corner. Returns the screenshot.
+inline std::string draw_frame(const XServer& server, const Program& yw, int view_x, int view_y,
+                              const std::string& lines, const std::string& name,
+                              const std::string& background = "#444444") {
+    const std::string marker = "frame " + name + " drawn";
+    yw.send(lines + "; echo " + marker + "\n");
+    const std::string shot = yw.folder() + "/" + name + ".png";
+    const bool done = wait_until([&] {
+        if (yw.output().find(marker) == std::string::npos) return false;
+        pause_ms(300);
+        server.screenshot(shot);
+        return XServer::pixel(shot, view_x + 2, view_y + 2) == background;
+    });
+    EXPECT_TRUE(done) << lines;
+    return shot;
+}
+
 // Compares line by line, so that a failure names the command.
 inline void expect_same_lines(const std::string& out, const std::string& expected) {
     std::stringstream got(out), want(expected);

@@ -1,0 +1,3 @@
+#include "invariants/overlay_labels.h"
+
+OverlayLabels overlay_labels;

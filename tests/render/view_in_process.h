@@ -1,0 +1,78 @@
+// The program's own view window, opened inside the test process on a
+// private X server, and what OpenGL's feedback mode reports of a drawing.
+#pragma once
+
+#include <GL/freeglut.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "core/startup.h"
+#include "render/scene.h"
+#include "tests/ui/x_session.h"
+#include "ui/windows.h"
+
+namespace view_test {
+
+// Starts Xvfb, initialises GLUT and opens and sets up the view window, then
+// lets it be mapped and exposed. False where there is no Xvfb. STARTED is
+// set once OpenGL is about to start (the leak check cannot run after it).
+inline bool open_view_in_process(std::unique_ptr<xtest::XServer>& server, bool& started) {
+    if (!xtest::tool_exists("Xvfb")) return false;
+    server = std::make_unique<xtest::XServer>();
+    if (!server->start()) return false;
+    setenv("DISPLAY", server->display().c_str(), 1);
+    started = true;
+    int argc = 1;
+    char name[] = "yarnwork";
+    char* argv[] = {name, nullptr};
+    channels.graphics = 1;
+    param_set_defaults();
+    init_window_records();
+    glut_initialise(&argc, argv);
+    set_display_mode(startup.display_mode);
+    open_view_window(0);
+    init_graphics();
+    for (int k = 0; k < 25; k++) {
+        glutMainLoopEvent();
+        xtest::pause_ms(20);
+    }
+    return true;
+}
+
+// Polygons OpenGL's feedback mode reports for what DRAW draws (Mesa
+// reports a polygon of n corners as n - 2 triangles).
+inline int feedback_polygons(void (*draw)()) {
+    std::vector<GLfloat> buffer(1 << 22);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    int used = glRenderMode(GL_RENDER);
+    EXPECT_GE(used, 0) << "feedback buffer overflow";
+    int polygons = 0;
+    for (int at = 0; at < used;) {
+        int token = static_cast<int>(buffer[at++]);
+        if (token == GL_POLYGON_TOKEN) {
+            polygons++;
+            at += 1 + 3 * static_cast<int>(buffer[at]);
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            at += 6;
+        } else if (token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+                   token == GL_COPY_PIXEL_TOKEN || token == GL_POINT_TOKEN) {
+            at += 3;
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            at += 1;
+        } else {
+            ADD_FAILURE() << "unexpected feedback token " << token;
+            break;
+        }
+    }
+    return polygons;
+}
+
+}  // namespace view_test
