@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/torus_knot.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "model/arena.h"
@@ -40,29 +41,10 @@ void ignore() {}
 // The knot, its components' colours, and the first vertices of its tube.
 void build() {
     if (!points.empty()) return;
-    channels.graphics = 0;
-    param_set_defaults();
-    if (arena.bead_capacity < kBeads) allocate_beads(kBeads, 1);
-    if (arena.component_capacity < kStartComponents + 2) allocate_components(kStartComponents, 1);
-    arena.bead_count = kBeads;
-    arena.component_count = 1;
-    ComponentRecord& r = arena.components[0];
-    r = ComponentRecord{};
-    r.first = 0;
-    r.last = kBeads - 1;
-    r.closed = 1;
-    r.rgb[0] = 1.0;
-    r.rgb[1] = 0.6;
-    r.rgb[2] = 0.2;
-    for (int i = 0; i < kBeads; ++i) {
-        double t = 2 * M_PI * i / kBeads;
-        double rho = 40 + 15 * std::cos(3 * t);
-        arena.bead_pos[i][0] = rho * std::cos(2 * t);
-        arena.bead_pos[i][1] = rho * std::sin(2 * t);
-        arena.bead_pos[i][2] = 15 * std::sin(3 * t);
-    }
-    relink_component(0);
-    draw_state = DrawState{};
+    build_torus_knot(kBeads);
+    arena.components[0].rgb[0] = 1.0;
+    arena.components[0].rgb[1] = 0.6;
+    arena.components[0].rgb[2] = 0.2;
     params.scmode = 1;   // keep the component's colour
     sink.begin_quad = ignore;
     sink.end_quad = keep_quad;

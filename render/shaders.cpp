@@ -57,6 +57,16 @@ void report_log(const char* heading, const std::string& log) {
     }
 }
 
+// The info log of a shader or program object.
+std::string info_log(GLuint object, void (*get_length)(GLuint, GLenum, GLint*),
+                     void (*get_log)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+    GLint length = 0;
+    get_length(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+    get_log(object, length, nullptr, log.data());
+    return log.c_str();
+}
+
 unsigned compile(GLenum kind, const std::string& source, const std::string& file) {
     GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
@@ -65,11 +75,8 @@ unsigned compile(GLenum kind, const std::string& source, const std::string& file
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        report_log(("!shader `" + file + "' does not compile:").c_str(), log.c_str());
+        report_log(("!shader `" + file + "' does not compile:").c_str(),
+                   info_log(shader, glGetShaderiv, glGetShaderInfoLog));
         glDeleteShader(shader);
         return 0;
     }
@@ -281,11 +288,8 @@ void load_program_set(char (*words)[kWordSize], int* ivals, double* rvals, int n
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-        glGetProgramInfoLog(program, length, nullptr, log.data());
-        report_log(("!shader set `" + name + "' does not link:").c_str(), log.c_str());
+        report_log(("!shader set `" + name + "' does not link:").c_str(),
+                   info_log(program, glGetProgramiv, glGetProgramInfoLog));
         glDeleteProgram(program);
         return;
     }

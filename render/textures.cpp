@@ -164,34 +164,41 @@ bool read_view_window() {
     return true;
 }
 
-bool set_coordinate_mode(const char* word) {
-    static const struct { const char* word; int mode; } kModes[] = {
-        {"environment", kTextureEnvironment}, {"normal", kTextureNormal},
-        {"eye", kTextureEye},                 {"object", kTextureObject},
-    };
-    for (const auto& m : kModes)
+struct NamedMode {
+    const char* word;
+    int mode;
+};
+
+// The first mode whose name the word abbreviates into *OUT; false after
+// reporting the choices.
+template <size_t N>
+bool choose_mode(const char* word, const NamedMode (&modes)[N], int* out, const char* what,
+                 const char* choices) {
+    for (const NamedMode& m : modes)
         if (abbrev_match(word, m.word)) {
-            textures.coordinate_mode = m.mode;
+            *out = m.mode;
             return true;
         }
-    complainf("!unknown texture mode `%s'", word);
-    message_out("choose from: environment normal eye object\n");
+    complainf(what, word);
+    message_out(choices);
     return false;
 }
 
+bool set_coordinate_mode(const char* word) {
+    static const NamedMode kModes[] = {{"environment", kTextureEnvironment},
+                                       {"normal", kTextureNormal},
+                                       {"eye", kTextureEye},
+                                       {"object", kTextureObject}};
+    return choose_mode(word, kModes, &textures.coordinate_mode, "!unknown texture mode `%s'",
+                       "choose from: environment normal eye object\n");
+}
+
 bool set_application_mode(const char* word) {
-    static const struct { const char* word; int mode; } kModes[] = {
-        {"decal", GL_DECAL}, {"modulate", GL_MODULATE}, {"blend", GL_BLEND},
-        {"replace", GL_REPLACE},
-    };
-    for (const auto& m : kModes)
-        if (abbrev_match(word, m.word)) {
-            textures.application_mode = m.mode;
-            return true;
-        }
-    complainf("!unknown texture application mode `%s'", word);
-    message_out("choose from: decal modulate blend replace\n");
-    return false;
+    static const NamedMode kModes[] = {
+        {"decal", GL_DECAL}, {"modulate", GL_MODULATE}, {"blend", GL_BLEND}, {"replace", GL_REPLACE}};
+    return choose_mode(word, kModes, &textures.application_mode,
+                       "!unknown texture application mode `%s'",
+                       "choose from: decal modulate blend replace\n");
 }
 
 void checker_option(int nargs, const int* ivals) {

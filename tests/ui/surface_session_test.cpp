@@ -17,16 +17,8 @@ using xtest::kView;
 
 constexpr char kBackground[] = "#444444";
 
-struct Box {
-    int x, y, w, h;
-};
-
-long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
-    long other = 0;
-    for (const auto& [c, n] : XServer::colour_counts(shot, b.x, b.y, b.w, b.h))
-        if (c != colour) other += n;
-    return other;
-}
+using xtest::Box;
+using xtest::pixels_other_than;
 
 // Pixels of the box whose colour passes the test.
 template <class Test>
@@ -42,26 +34,10 @@ long pixels_where(const std::string& shot, const Box& b, Test test) {
 
 class SurfaceSession : public xtest::SessionTest {
 protected:
-    void start(Program& yw) {
-        ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-        ASSERT_TRUE(server.wait_for_window(kView));
-        auto g = server.geometry(kView);
-        view = {g.x, g.y, g.width, g.height};
-        ASSERT_GT(view.w, 100);
-    }
-    // Sends the lines and waits until the view shows the frame they drew.
+    void start(Program& yw) { ASSERT_TRUE(xtest::start_with_view(server, yw, &view)); }
+    // Runs the lines, draws the view and returns its screenshot.
     std::string draw(Program& yw, const std::string& lines, const std::string& name) {
-        std::string marker = "frame " + name + " drawn";
-        yw.send(lines + "; disp; echo " + marker + "\n");
-        std::string shot = yw.folder() + "/" + name + ".png";
-        bool done = xtest::wait_until([&] {
-            if (yw.output().find(marker) == std::string::npos) return false;
-            xtest::pause_ms(300);
-            server.screenshot(shot);
-            return XServer::pixel(shot, view.x + 2, view.y + 2) == kBackground;
-        });
-        EXPECT_TRUE(done) << lines;
-        return shot;
+        return xtest::draw_frame(server, yw, view.x, view.y, lines + "; disp", name, kBackground);
     }
     void finish(Program& yw) {
         yw.close_input();
