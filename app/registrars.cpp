@@ -5,7 +5,10 @@
 // positions without a call belong to modules not built yet, whose commands
 // stay unknown until they land.
 #include "app/registrars.h"
+#include "construct/cable.h"
 #include "construct/construct.h"
+#include "construct/modify.h"
+#include "construct/warp.h"
 #include "core/aliases.h"
 #include "app/core_commands.h"
 #include "core/executor.h"
@@ -41,7 +44,10 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/fourd.h"
+#include "render/accumulation.h"
 #include "render/lighting.h"
+#include "render/stereo.h"
 #include "render/materials.h"
 #include "ui/camera.h"
 #include "ui/console.h"
@@ -51,8 +57,10 @@
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
+#include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
 #include "ui/text.h"
+#include "ui/value_plot.h"
 #include "ui/windows.h"
 #include "render/colours.h"
 #include "render/component_modes.h"
@@ -76,15 +84,16 @@
 void register_registry_commands();
 
 void init_commands() {
-    //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
+    register_4d_commands();             //   1: (asmovie asmsetup spactivate spslice smovie sload ssave) suspend spin...
+    fourd_hooks.refresh_sliders = refresh_sliders;   // the theta sliders follow `spin`
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
     //   5: portal
-    //   6: accbuffer
+    register_accbuffer_command();       //   6: accbuffer
     register_misc_info_commands();      //   7: age www require guipref pid hostname
     register_misc_info_commands();      //      (called twice in a row)
-    //   8: anaglyph
+    register_anaglyph_command();        //   8: anaglyph
     //   9: star (called twice in a row)
     register_trough_command();          //  10: trough
     //  11: construct whereis
@@ -96,7 +105,7 @@ void init_commands() {
     //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
-    //  20: while
+    register_while_command();           //  20: while
     register_data_command();            //  21: data
     //  22: dla
     //  23: ldna
@@ -144,7 +153,8 @@ void init_commands() {
     //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
-    //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
+    register_modify_commands();         //  56: addbead alternate bend (diagram: the DT-code issue) flex mbead
+    register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
     //  59: mrcout
@@ -153,13 +163,13 @@ void init_commands() {
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
-    //  65: cable companion double
+    register_cable_commands();          //  65: cable companion double
     //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
-    //  71: plot
+    register_plot_command();            //  71: plot
     //  72: plugin
     //  73: psout pdfout psoption pspattern
     //  74: PCmap PCcom
@@ -177,7 +187,7 @@ void init_commands() {
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
-    //  89: aa
+    register_aa_command();              //  89: aa
     register_stuff_commands();          //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
     register_animate_commands();        //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
@@ -202,7 +212,7 @@ void init_commands() {
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
     // 110: voxel ovoxel
-    // 111: warp
+    register_warp_commands();           // 111: warp
     // 112: wavefront
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font

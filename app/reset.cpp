@@ -6,6 +6,7 @@
 #include <string>
 
 #include "construct/construct.h"
+#include "construct/modify.h"
 #include "core/aliases.h"
 #include "core/conditions.h"
 #include "core/files.h"
@@ -33,8 +34,10 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/fourd.h"
 #include "render/display_commands.h"
 #include "render/draw.h"
+#include "render/accumulation.h"
 #include "render/fog.h"
 #include "render/lighting.h"
 #include "render/materials.h"
@@ -45,9 +48,11 @@
 #include "render/textures.h"
 #include "render/tube.h"
 #include "ui/camera.h"
+#include "ui/camera_flight.h"
+#include "ui/value_plot.h"
 #include "ui/console.h"
 #include "ui/windows.h"
-#include "render/placeholders.h"
+#include "render/stereo.h"
 #include "ui/placeholders.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
@@ -58,7 +63,10 @@ ResetState reset_state;
 
 // The drawing state of the view window, as it is after start-up.
 static void reset_view_window_drawing() {
+    blink_reset();
+    plot_reset();
     zoo_clear_all();
+    accbuffer_reset();
     tfunc_cancel(100);
     make_view_current();
     // Without a passive-motion callback no exhibit interrupt is pending.
@@ -69,6 +77,7 @@ static void reset_view_window_drawing() {
         int width = 0, height = 0;
         view_window_size(&width, &height);
         glViewport(0, 0, width, height);
+        stereo_setup_screen(width, height);
     }
     blend_function("off", "", 1);
     cull_backface(0);
@@ -102,6 +111,7 @@ static void full_reset(bool delete_all, bool clean) {
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
     until_reset();
+    fly_reset();
     // The rotation senses went back to R R R with the transform module's
     // reset hook, which reports them.
     arena.per_component_radius = false;
@@ -114,8 +124,10 @@ static void full_reset(bool delete_all, bool clean) {
 
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
+    mangle_reset();
     reset_force_defaults();
     data_recorder_reset();
+    fourd_reset();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();

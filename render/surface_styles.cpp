@@ -421,19 +421,6 @@ void broken_surface_options(const char* option, int n, int nargs, double x, doub
     if (nargs >= 1) params.dirty = 1;
 }
 
-void save_restore_draw_function(int what) {
-    SurfaceStyleState& s = surface_styles;
-    if (what == 0) {
-        memcpy(s.saved_name, sink_state.name, sizeof s.saved_name);
-        s.saved_table = sink;
-    } else if (what == 1) {
-        if (s.saved_name[0])
-            set_draw_function(s.saved_name);
-        else
-            sink = s.saved_table;   // no function was ever chosen by name
-    }
-}
-
 void vertex_list_sink() {
     if (random_uniform() < sink_state.export_keep) {
         if (sink_state.export_file) {

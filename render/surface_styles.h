@@ -34,8 +34,6 @@ struct SurfaceStyleState {
     int uv_corner = 0;
     double repeats_per_side = 0, repeats_per_band = 0;   // set per component by the pass
     double force_cache[2] = {0, 0};   // |F| of the band's bead and of its next bead
-    char saved_name[32] = {};         // save_restore_draw_function's copy
-    GeometrySink saved_table;         // the table beside it, for a nameless one
     // The last colour a callback chose (RGB, 0..1), and how many it chose.
     double colour[3] = {0, 0, 0};
     long colour_decisions = 0;
@@ -59,9 +57,6 @@ void compose_broken_matrix();
 // The body of `breakup`: option word, the integer of word 2, the number of
 // argument words, the reals of words 2 to 4.
 void broken_surface_options(const char* option, int n, int nargs, double x, double y, double z);
-
-// 0 saves the current draw-function name, 1 installs the saved one.
-void save_restore_draw_function(int what);
 
 // The bead and its Bezier step that a band of the current component starts
 // at (the numbers `dnormal` labels bands with, and `forces` reads).
