@@ -66,11 +66,18 @@
 #include "ui/windows.h"
 #include "render/colours.h"
 #include "render/component_modes.h"
+#include "render/bead_scene.h"
 #include "render/cross_sections.h"
 #include "render/display_commands.h"
 #include "render/extras.h"
 #include "render/draw.h"
+#include "render/fog.h"
+#include "render/orbs.h"
 #include "render/scene.h"
+#include "render/shaders.h"
+#include "render/textures.h"
+#include "export/animate_commands.h"
+#include "export/stuff_commands.h"
 #include "app/scene_links.h"
 #include "scene/edge.h"
 #include "scene/specials.h"
@@ -118,12 +125,14 @@ void init_commands() {
     register_fullscreen_commands();
     register_exhibit_commands();        //  31: abcd exhibit
     //  32: export slout
-    //  33: bssdl fog
+    register_bead_scene_command();      //  33: bssdl fog
+    register_fog_command();
     //  34: field
     register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
-    //  38: orbit orb glsl
+    register_orb_commands();            //  38: orbit orb glsl
+    register_shader_commands();
     register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     //  40: cgraph penta tree graph
     //  41: group
@@ -182,15 +191,15 @@ void init_commands() {
     //  87: spline
     //  88: stats
     register_aa_command();              //  89: aa
-    //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
-    //  91: twfix draw pfdxf pgdxf animate Fun
+    register_stuff_commands();          //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
+    register_animate_commands();        //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     register_draw_commands();           //  92: mode
     //  93: knot alexander mf determinant
     register_template_command();        //  94: template
     //  95: conway tangle
     //  96: test
-    //  97: teximage texture
+    register_texture_commands();        //  97: teximage texture
     //  98: tholder
     //  99: tsolver
     // 100: gentrace

@@ -38,9 +38,14 @@
 #include "render/display_commands.h"
 #include "render/draw.h"
 #include "render/accumulation.h"
+#include "render/fog.h"
 #include "render/lighting.h"
 #include "render/materials.h"
+#include "render/radius_program.h"
 #include "render/scene.h"
+#include "render/shaders.h"
+#include "render/surface_styles.h"
+#include "render/textures.h"
 #include "render/tube.h"
 #include "ui/camera.h"
 #include "ui/camera_flight.h"
@@ -138,7 +143,13 @@ static void full_reset(bool delete_all, bool clean) {
     // The counts describe the knot, which a plain reset keeps.
     params.nbeads = arena.bead_count;
     params.ncomps = arena.component_count;
+    radfunction_cache_reset(1);
+    radfunction_clear_program();
+    shader_reset();
+    set_broken_mode(1);
     tube_circle_tables();
+    texturing_off();
+    fog_reset();
     txt_init();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 

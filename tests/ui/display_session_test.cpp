@@ -17,18 +17,8 @@ using xtest::kView;
 
 constexpr char kBackground[] = "#444444";
 
-// A rectangle of the screen.
-struct Box {
-    int x, y, w, h;
-};
-
-// Pixels of the box other than the colour.
-long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
-    long other = 0;
-    for (const auto& [c, n] : XServer::colour_counts(shot, b.x, b.y, b.w, b.h))
-        if (c != colour) other += n;
-    return other;
-}
+using xtest::Box;
+using xtest::pixels_other_than;
 
 // The distinct colours of the box, the background left out.
 std::vector<std::string> colours_of(const std::string& shot, const Box& b) {
@@ -41,13 +31,7 @@ std::vector<std::string> colours_of(const std::string& shot, const Box& b) {
 class DisplaySession : public xtest::SessionTest {
 protected:
     // Starts the program with a view window and standard input.
-    void start(Program& yw) {
-        ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-        ASSERT_TRUE(server.wait_for_window(kView));
-        auto g = server.geometry(kView);
-        view = {g.x, g.y, g.width, g.height};
-        ASSERT_GT(view.w, 100);
-    }
+    void start(Program& yw) { ASSERT_TRUE(xtest::start_with_view(server, yw, &view)); }
     std::string draw(Program& yw, const std::string& lines, const std::string& name) {
         return xtest::draw_frame(server, yw, view.x, view.y, lines, name, kBackground);
     }

@@ -369,6 +369,29 @@ inline std::string draw_frame(const XServer& server, const Program& yw, int view
     return shot;
 }
 
+// A rectangle of the screen.
+struct Box {
+    int x, y, w, h;
+};
+
+// Pixels of the box in a screenshot other than the colour ("#RRGGBB").
+inline long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
+    long other = 0;
+    for (const auto& [c, n] : XServer::colour_counts(shot, b.x, b.y, b.w, b.h))
+        if (c != colour) other += n;
+    return other;
+}
+
+// Starts the program with a view window and standard input (-stdin) and
+// finds where the view window is; false when it did not come up.
+inline bool start_with_view(const XServer& server, Program& yw, Box* view) {
+    if (!yw.start({"-stdin", "-nomonitor", "-nopanel"}) || !server.wait_for_window(kView))
+        return false;
+    auto g = server.geometry(kView);
+    *view = {g.x, g.y, g.width, g.height};
+    return view->w > 100;
+}
+
 // Compares line by line, so that a failure names the command.
 inline void expect_same_lines(const std::string& out, const std::string& expected) {
     std::stringstream got(out), want(expected);
