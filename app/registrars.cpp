@@ -24,6 +24,12 @@
 #include "core/util_commands.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/delaunay.h"
+#include "export/mrc.h"
+#include "export/qmap.h"
+#include "export/soundfile.h"
+#include "export/voxels.h"
+#include "export/wavefront.h"
 #include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
@@ -132,8 +138,8 @@ void init_commands() {
     //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
-    //  59: mrcout
-    //  60: delaunay
+    register_mrcout_command();          //  59: mrcout
+    register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
@@ -150,7 +156,7 @@ void init_commands() {
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     //  76: python
-    //  77: qmap qmop
+    register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     //  79: rotor
     //  80: scenery
@@ -158,7 +164,7 @@ void init_commands() {
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
-    //  85: sound
+    register_soundfile_commands();      //  85: sound
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
@@ -186,9 +192,9 @@ void init_commands() {
     // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
-    // 110: voxel ovoxel
+    register_voxel_commands();          // 110: voxel ovoxel
     // 111: warp
-    // 112: wavefront
+    register_wavefront_commands();      // 112: wavefront
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom

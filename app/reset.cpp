@@ -21,6 +21,8 @@
 #include "core/values.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/qmap.h"
+#include "export/wavefront.h"
 #include "model/arena.h"
 #include "construct/components.h"
 #include "model/knot_memory.h"
@@ -50,6 +52,7 @@ ResetState reset_state;
 static void reset_view_window_drawing() {
     zoo_clear_all();
     tfunc_cancel(100);
+    wavefront_defaults();
     make_view_current();
     // Without a passive-motion callback no exhibit interrupt is pending.
     glutPassiveMotionFunc(nullptr);
@@ -79,6 +82,7 @@ static void full_reset(bool delete_all, bool clean) {
     transform_state.angle_unit = 1;
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
+    qmap_default_textures();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();
