@@ -130,9 +130,9 @@ size_t DelaunayTriangulation::legalize(size_t a) {
         const size_t al = a0 + (a + 1) % 3;
         const size_t bl = b0 + (b + 2) % 3;
         const size_t p0 = triangles[ar], pr = triangles[a], pl = triangles[al], p1 = triangles[bl];
-        const bool illegal = in_circle(coords[2 * p0], coords[2 * p0 + 1], coords[2 * pr],
-                                       coords[2 * pr + 1], coords[2 * pl], coords[2 * pl + 1],
-                                       coords[2 * p1], coords[2 * p1 + 1]);
+        const double* c = pts_.data();
+        const bool illegal = in_circle(c[2 * p0], c[2 * p0 + 1], c[2 * pr], c[2 * pr + 1],
+                                       c[2 * pl], c[2 * pl + 1], c[2 * p1], c[2 * p1 + 1]);
         if (!illegal) {
             if (edge_stack_.empty()) break;
             a = edge_stack_.back();
@@ -144,17 +144,17 @@ size_t DelaunayTriangulation::legalize(size_t a) {
         const size_t hbl = halfedges[bl];
         if (hbl == kDelaunayNone) {
             // The flipped edge lay on the hull: the hull point that named
-            // it names its new half-edge. The ring is walked backwards,
-            // since points this insertion removed point to themselves
-            // forwards.
-            size_t e = hull_start;
+            // it names its new half-edge. A point this insertion removed
+            // points to itself, and ends the walk rather than holding it.
+            size_t e = hull_start_;
             do {
-                if (hull_tri[e] == bl) {
-                    hull_tri[e] = a;
+                if (hull_tri_[e] == bl) {
+                    hull_tri_[e] = a;
                     break;
                 }
-                e = hull_prev[e];
-            } while (e != hull_start);
+                if (hull_next_[e] == e) break;
+                e = hull_next_[e];
+            } while (e != hull_start_);
         }
         link(a, hbl);
         link(b, halfedges[ar]);
@@ -223,34 +223,57 @@ void DelaunayTriangulation::construct() {
     }
     circumcentre(i0x, i0y, i1x, i1y, i2x, i2y, &cx_, &cy_);
 
-    std::vector<double> dists(n);
-    for (size_t i = 0; i < n; ++i) dists[i] = dist2(i, cx_, cy_);
-    std::vector<size_t> ids(n);
-    std::iota(ids.begin(), ids.end(), size_t{0});
-    // Stable: of points that are exactly equal, the first in index order
-    // is the one kept.
-    std::stable_sort(ids.begin(), ids.end(), [&](size_t a, size_t b) {
-        if (dists[a] != dists[b]) return dists[a] < dists[b];
-        if (coords[2 * a] != coords[2 * b]) return coords[2 * a] < coords[2 * b];
-        return coords[2 * a + 1] < coords[2 * b + 1];
+    // By distance from the centre, ties by x and then y; of points that
+    // are exactly equal the first in index order comes first, and is the
+    // one kept. The keys sit beside their points, so that the sort reads
+    // memory in order.
+    struct Key {
+        double d, x, y;
+        size_t id;
+    };
+    std::vector<Key> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = {dist2(i, cx_, cy_), coords[2 * i], coords[2 * i + 1], i};
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.d != b.d) return a.d < b.d;
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        return a.id < b.id;
     });
+    std::vector<size_t> ids(n);
+    for (size_t k = 0; k < n; ++k) ids[k] = keys[k].id;
+
+    // The points in the order they are added: the hull and the newest
+    // triangles then lie close together in memory, and they are what every
+    // step reads. The triangles name the points' own indices again at the
+    // end.
+    pts_.resize(2 * n);
+    std::vector<size_t> rank(n);
+    for (size_t k = 0; k < n; ++k) {
+        rank[ids[k]] = k;
+        pts_[2 * k] = keys[k].x;
+        pts_[2 * k + 1] = keys[k].y;
+    }
+    i0 = rank[i0];
+    i1 = rank[i1];
+    i2 = rank[i2];
+    const double* c = pts_.data();
 
     hash_size_ = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
     hash_.assign(hash_size_, kDelaunayNone);
-    hull_prev.assign(n, 0);
-    hull_next.assign(n, 0);
-    hull_tri.assign(n, 0);
+    hull_prev_.assign(n, 0);
+    hull_next_.assign(n, 0);
+    hull_tri_.assign(n, 0);
     const size_t room = n < 3 ? 3 : 3 * (2 * n - 5);
     triangles.reserve(room);
     halfedges.reserve(room);
 
-    hull_start = i0;
-    hull_next[i0] = hull_prev[i2] = i1;
-    hull_next[i1] = hull_prev[i0] = i2;
-    hull_next[i2] = hull_prev[i1] = i0;
-    hull_tri[i0] = 0;
-    hull_tri[i1] = 1;
-    hull_tri[i2] = 2;
+    hull_start_ = i0;
+    hull_next_[i0] = hull_prev_[i2] = i1;
+    hull_next_[i1] = hull_prev_[i0] = i2;
+    hull_next_[i2] = hull_prev_[i1] = i0;
+    hull_tri_[i0] = 0;
+    hull_tri_[i1] = 1;
+    hull_tri_[i2] = 2;
     hash_[hash_key(i0x, i0y)] = i0;
     hash_[hash_key(i1x, i1y)] = i1;
     hash_[hash_key(i2x, i2y)] = i2;
@@ -258,8 +281,8 @@ void DelaunayTriangulation::construct() {
 
     double xp = 0, yp = 0;
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = ids[k];
-        const double x = coords[2 * i], y = coords[2 * i + 1];
+        const size_t i = k;
+        const double x = c[2 * i], y = c[2 * i + 1];
         if (k > 0 && near_equal(x, y, xp, yp)) continue;
         xp = x;
         yp = y;
@@ -272,17 +295,17 @@ void DelaunayTriangulation::construct() {
         const size_t key = hash_key(x, y);
         for (size_t j = 0; j < hash_size_; ++j) {
             const size_t candidate = hash_[(key + j) % hash_size_];
-            if (candidate != kDelaunayNone && candidate != hull_next[candidate]) {
+            if (candidate != kDelaunayNone && candidate != hull_next_[candidate]) {
                 start = candidate;
                 break;
             }
         }
-        if (start == kDelaunayNone) start = hull_start;
-        start = hull_prev[start];
+        if (start == kDelaunayNone) start = hull_start_;
+        start = hull_prev_[start];
         size_t e = start, q;
         bool visible = true;
-        while (q = hull_next[e], !orient(x, y, coords[2 * e], coords[2 * e + 1], coords[2 * q],
-                                         coords[2 * q + 1])) {
+        while (q = hull_next_[e], !orient(x, y, c[2 * e], c[2 * e + 1], c[2 * q],
+                                         c[2 * q + 1])) {
             e = q;
             if (e == start) {
                 visible = false;
@@ -291,34 +314,35 @@ void DelaunayTriangulation::construct() {
         }
         if (!visible) continue;   // a near-duplicate of a hull point
 
-        size_t t = add_triangle(e, i, hull_next[e], kDelaunayNone, kDelaunayNone, hull_tri[e]);
-        hull_tri[i] = legalize(t + 2);
-        hull_tri[e] = t;
+        size_t t = add_triangle(e, i, hull_next_[e], kDelaunayNone, kDelaunayNone, hull_tri_[e]);
+        hull_tri_[i] = legalize(t + 2);
+        hull_tri_[e] = t;
 
-        size_t m = hull_next[e];
-        while (q = hull_next[m],
-               orient(x, y, coords[2 * m], coords[2 * m + 1], coords[2 * q], coords[2 * q + 1])) {
-            t = add_triangle(m, i, q, hull_tri[i], kDelaunayNone, hull_tri[m]);
-            hull_tri[i] = legalize(t + 2);
-            hull_next[m] = m;
+        size_t m = hull_next_[e];
+        while (q = hull_next_[m],
+               orient(x, y, c[2 * m], c[2 * m + 1], c[2 * q], c[2 * q + 1])) {
+            t = add_triangle(m, i, q, hull_tri_[i], kDelaunayNone, hull_tri_[m]);
+            hull_tri_[i] = legalize(t + 2);
+            hull_next_[m] = m;
             m = q;
         }
         if (e == start) {
-            while (q = hull_prev[e],
-                   orient(x, y, coords[2 * q], coords[2 * q + 1], coords[2 * e], coords[2 * e + 1])) {
-                t = add_triangle(q, i, e, kDelaunayNone, hull_tri[e], hull_tri[q]);
+            while (q = hull_prev_[e],
+                   orient(x, y, c[2 * q], c[2 * q + 1], c[2 * e], c[2 * e + 1])) {
+                t = add_triangle(q, i, e, kDelaunayNone, hull_tri_[e], hull_tri_[q]);
                 legalize(t + 2);
-                hull_tri[q] = t;
-                hull_next[e] = e;
+                hull_tri_[q] = t;
+                hull_next_[e] = e;
                 e = q;
             }
         }
-        hull_start = hull_prev[i] = e;
-        hull_next[e] = hull_prev[m] = i;
-        hull_next[i] = m;
+        hull_start_ = hull_prev_[i] = e;
+        hull_next_[e] = hull_prev_[m] = i;
+        hull_next_[i] = m;
         hash_[hash_key(x, y)] = i;
-        hash_[hash_key(coords[2 * e], coords[2 * e + 1])] = e;
+        hash_[hash_key(c[2 * e], c[2 * e + 1])] = e;
     }
+    for (size_t& p : triangles) p = ids[p];
 }
 
 namespace {

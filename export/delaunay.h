@@ -31,8 +31,6 @@ public:
     const std::vector<double>& coords;
     std::vector<size_t> triangles;   // three point indices per triangle
     std::vector<size_t> halfedges;   // the twin of each half-edge, or none
-    std::vector<size_t> hull_prev, hull_next, hull_tri;
-    size_t hull_start = 0;
 
     size_t triangle_count() const { return triangles.size() / 3; }
 
@@ -43,6 +41,12 @@ private:
     size_t legalize(size_t a);
     size_t hash_key(double x, double y) const;
 
+    // While the triangulation is built: the points in the order they are
+    // added, and the hull over those positions (a ring through hull_next_
+    // and hull_prev_; a point taken off it is its own hull_next_).
+    std::vector<double> pts_;
+    std::vector<size_t> hull_prev_, hull_next_, hull_tri_;
+    size_t hull_start_ = 0;
     std::vector<size_t> hash_;
     std::vector<size_t> edge_stack_;
     double cx_ = 0, cy_ = 0;
