@@ -72,6 +72,12 @@ const Writer kWriters[] = {
     {"sequence write", "", "sequence write out.seq", "out.seq", "sequence close"},
     {"redirection", "", "info > out.txt", "out.txt", ""},
     {"appending redirection", "", "info >> out.txt", "out.txt", ""},
+    {"qmap", "", "qmap bns out.map", "out.map", ""},
+    {"mrcout", "mrcout -size 8", "mrcout out.mrc", "out.mrc", ""},
+    {"mrcout image", "", "mrcout out.pgm", "out.pgm", ""},
+    {"delaunay", "", "delaunay objout out.obj", "out.obj", ""},
+    // Last: only one component of the knot stays.
+    {"sound", "keep 0", "sound out 0.01", "out.au", ""},
 };
 
 void write_sequence_record() {
