@@ -168,6 +168,10 @@ void DelaunayTriangulation::construct() {
     delaunay_state.success = false;
     const size_t n = coords.size() / 2;
     if (n < 3) return;
+    // A point at no finite place (a knot that blew up) has no place in the
+    // order the sweep needs.
+    for (double v : coords)
+        if (!std::isfinite(v)) return;
     double min_x = std::numeric_limits<double>::infinity(), min_y = min_x;
     double max_x = -min_x, max_y = -min_x;
     for (size_t i = 0; i < n; ++i) {

@@ -93,6 +93,22 @@ Segment segment_of(int i) {
     return s;
 }
 
+// The two ends of the brush along the segment from bead i: a flat cap at
+// an end of an open component, else the mitre plane shared with the
+// neighbouring brush. (A, B, T) is the brush's right-handed frame.
+void end_faces(int i, const ComponentRecord& rec, const double* a, const double* b,
+               const double* t) {
+    const int j = next_of(i);
+    if (!rec.closed && j == rec.last)
+        qmap_write_face(pos(j), a, b, t, false, 0);
+    else
+        joint_face(j, true);
+    if (!rec.closed && i == rec.first)
+        qmap_write_face(pos(i), b, a, t, false, 0);
+    else
+        joint_face(i, false);
+}
+
 // One side of a slab preview: a quad round M + e N with half-extents k1
 // along D1 and k2 along D2.
 void slab_quad(const double* m, const double* d1, double k1, const double* d2, double k2,
@@ -114,7 +130,6 @@ void slab_quad(const double* m, const double* d1, double k1, const double* d2, d
 // h = aspect r, so that its edge lies on the tube of radius `cradius`.
 void slab_brush(int i, int c) {
     const ComponentRecord& rec = arena.components[c];
-    const int j = next_of(i);
     const double r = params.cradius / std::sqrt(q.slab_aspect * q.slab_aspect + 1);
     const double h = q.slab_aspect * r;
     const Segment seg = segment_of(i);
@@ -133,14 +148,7 @@ void slab_brush(int i, int c) {
         return;
     }
     open_brush(i, "cylinder");
-    if (!rec.closed && j == rec.last)
-        qmap_write_face(pos(j), s, w, seg.t, false, 0);
-    else
-        joint_face(j, true);
-    if (!rec.closed && i == rec.first)
-        qmap_write_face(pos(i), w, s, seg.t, false, 0);
-    else
-        joint_face(i, false);
+    end_faces(i, rec, s, w, seg.t);
     qmap_write_face(seg.m, seg.t, s, w, false, h);
     qmap_write_face(seg.m, s, seg.t, minus_w, false, h);
     qmap_write_face(seg.m, w, seg.t, s, false, r);
@@ -150,19 +158,11 @@ void slab_brush(int i, int c) {
 
 // A prism of `nsegments` sides round the segment from bead i.
 void cylinder_brush(int i, const ComponentRecord& rec) {
-    const int j = next_of(i);
     const Segment seg = segment_of(i);
     Vec3 a, b;
     vec3_perpendicular_frame(a, b, seg.t);
     open_brush(i, "cylinder");
-    if (!rec.closed && j == rec.last)
-        qmap_write_face(pos(j), a, b, seg.t, false, 0);
-    else
-        joint_face(j, true);
-    if (!rec.closed && i == rec.first)
-        qmap_write_face(pos(i), b, a, seg.t, false, 0);
-    else
-        joint_face(i, false);
+    end_faces(i, rec, a, b, seg.t);
     for (int k = 0; k < params.nsegments; ++k) {
         const double theta = 2 * M_PI * k / params.nsegments;
         Vec3 rho;

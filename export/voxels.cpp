@@ -23,10 +23,10 @@ namespace {
 // The cell of one coordinate of a sample: kept two cells inside the grid,
 // so that a cube of radius 2 round it still fits.
 int clamp_cell(double s, int n) {
-    int c = nint(s) + n / 2;
+    int64_t c = static_cast<int64_t>(nint(s)) + n / 2;   // far samples must not overflow
     if (c > n - 3) c = n - 3;
     if (c < 3) c = 2;
-    return c;
+    return static_cast<int>(c);
 }
 
 void stamp_cube(unsigned char* grid, int n, const int* c, int r, unsigned char stamp) {
@@ -130,8 +130,8 @@ double voxel_auto_scale(int n, const char* word, int nargs, double scale) {
         complain("Zero size.");
         return 0;
     }
-    if (n < 0) {
-        complainf_int("!size must be positive, not %d", n);
+    if (n < 0 || n > kVoxelMaxSize) {
+        complain_printf("!grid size must be from 1 to %d, not %d", kVoxelMaxSize, n);
         return 0;
     }
     update_force_constants();

@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
+#include <exception>
 
 #include "core/clock.h"
 #include "core/messages.h"
@@ -71,7 +71,7 @@ void set_wave_count(int32_t n) {
     try {
         w.waves.assign(static_cast<size_t>(n), WaveFront{});
         w.count = n;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {   // no room, or more than a vector can hold
         complain("!couldn't get memory");
         w.count = 0;
     }

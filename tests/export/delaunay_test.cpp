@@ -120,6 +120,7 @@ TEST(Delaunay, degenerate_sets_give_no_triangles_and_duplicates_are_left_out) {
         {{0, 0, 1, 1, 2, 2, 3, 3}, false, {}},        // all on one line
         {{1, 1, 1, 1, 1, 1}, false, {}},              // one point three times
         {{0, 0, 1, 0, 1, 1}, true, {{0, 1, 2}}},
+        {{0, 0, 1, 0, 1, 1, NAN, 2}, false, {}},      // a point at no finite place
     };
     for (const Case& c : cases) {
         const DelaunayTriangulation d(c.xy);

@@ -14,6 +14,7 @@
 
 #include "core/interpreter.h"
 #include "tests/model/arena_fixture.h"
+#include "tests/ui/x_session.h"
 
 namespace export_test {
 
@@ -28,18 +29,7 @@ protected:
         EXPECT_EQ(chdir(home_), 0);
         FileFixture::TearDown();
     }
-    // Runs the lines one by one, as typed, and returns what they printed.
-    static std::string run(const std::string& lines) {
-        return shown([&] {
-            size_t start = 0;
-            while (start < lines.size()) {
-                size_t end = lines.find('\n', start);
-                if (end == std::string::npos) end = lines.size();
-                execute_line(lines.substr(start, end - start));
-                start = end + 1;
-            }
-        });
-    }
+    static std::string run(const std::string& lines) { return run_lines(lines); }
     std::string file(const std::string& name) const { return contents(path(name)); }
     char home_[4096];
 };
@@ -47,14 +37,7 @@ protected:
 // Runs a command of the test's own (a reader of a written file) and returns
 // what it printed on standard output, and on standard error when asked.
 inline std::string command_output(const std::string& command, bool with_errors = true) {
-    std::string out;
-    FILE* pipe = popen((command + (with_errors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return xtest::shell(command + (with_errors ? " 2>&1" : " 2>/dev/null"));
 }
 
 inline bool program_exists(const std::string& path) { return access(path.c_str(), X_OK) == 0; }

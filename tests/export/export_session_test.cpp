@@ -14,40 +14,13 @@
 
 namespace {
 
-using xtest::kView;
 using xtest::Program;
 using xtest::XServer;
 
-constexpr char kBackground[] = "#444444";
+constexpr const char* kBackground = xtest::kViewBackground;
 
-struct Box {
-    int x, y, w, h;
-};
-
-class ExportSession : public xtest::SessionTest {
+class ExportSession : public xtest::ViewSessionTest {
 protected:
-    void start(Program& yw) {
-        ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-        ASSERT_TRUE(server.wait_for_window(kView));
-        const XServer::Geometry g = server.geometry(kView);
-        view = {g.x, g.y, g.width, g.height};
-        ASSERT_GT(view.w, 100);
-    }
-    // Sends the lines, waits until they have run and the view shows their
-    // frame, and returns the screenshot.
-    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
-        const std::string marker = "frame " + name + " drawn";
-        yw.send(lines + "; echo " + marker + "\n");
-        const std::string shot = yw.folder() + "/" + name + ".png";
-        const bool done = xtest::wait_until([&] {
-            if (yw.output().find(marker) == std::string::npos) return false;
-            xtest::pause_ms(300);
-            server.screenshot(shot);
-            return XServer::pixel(shot, view.x + 2, view.y + 2) == kBackground;
-        });
-        EXPECT_TRUE(done) << lines;
-        return shot;
-    }
     // Pixels of the view in COLOUR, or, with COLOUR empty, of any colour
     // but the background.
     long count(const std::string& shot, const std::string& colour = "") const {
@@ -56,7 +29,6 @@ protected:
             if (colour.empty() ? c != kBackground : c == colour) n += k;
         return n;
     }
-    Box view{};
 };
 
 TEST_F(ExportSession, previews_the_delaunay_overlay_and_wave_fronts_show_in_the_view) {

@@ -43,6 +43,7 @@ TEST_F(VoxelTest, samples_land_in_their_cells_clamped_two_cells_inside_the_grid)
         {{1.4, -2.5, 3.5}, 11, 7, 14},   // halves round away from zero
         {{100, -100, 0}, 17, 2, 10},     // beyond the grid: layers n - 3 and 2
         {{-8.6, 7.2, -9}, 2, 17, 2},
+        {{1e300, -1e300, NAN}, 17, 2, 10},   // beyond every integer, and no number
     };
     for (const Case& c : cases) {
         set_arena({{{c.bead}, true}});   // one bead: its segment is a point
@@ -172,6 +173,8 @@ TEST_F(VoxelTest, ovoxel_checks_or_finds_its_scale_and_refuses_a_zero_size) {
         for (char c : file(std::to_string(k))) largest = std::max(largest, static_cast<unsigned char>(c) + 0);
     EXPECT_GE(largest, 254);
     EXPECT_EQ(run("ovoxel 0"), " *** Zero size.\n");
+    EXPECT_EQ(run("ovoxel -3"), " *** grid size must be from 1 to 1024, not -3\n");
+    EXPECT_EQ(run("ovoxel 100000"), " *** grid size must be from 1 to 1024, not 100000\n");
 }
 
 }  // namespace

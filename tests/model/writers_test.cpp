@@ -30,17 +30,7 @@ protected:
         EXPECT_EQ(chdir(home_), 0);
         FileFixture::TearDown();
     }
-    std::string run(const std::string& lines) {
-        return shown([&] {
-            size_t start = 0;
-            while (start < lines.size()) {
-                size_t end = lines.find('\n', start);
-                if (end == std::string::npos) end = lines.size();
-                execute_line(lines.substr(start, end - start));
-                start = end + 1;
-            }
-        });
-    }
+    std::string run(const std::string& lines) { return run_lines(lines); }
     // The names in the folder, so that a stray temporary file shows.
     std::string listing() const {
         std::string names;

@@ -15,12 +15,9 @@ using xtest::XServer;
 
 using xtest::kView;
 
-constexpr char kBackground[] = "#444444";
+using xtest::Box;
 
-// A rectangle of the screen.
-struct Box {
-    int x, y, w, h;
-};
+constexpr const char* kBackground = xtest::kViewBackground;
 
 // Pixels of the box other than the colour.
 long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
@@ -38,34 +35,7 @@ std::vector<std::string> colours_of(const std::string& shot, const Box& b) {
     return colours;
 }
 
-class DisplaySession : public xtest::SessionTest {
-protected:
-    // Starts the program with a view window and standard input.
-    void start(Program& yw) {
-        ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-        ASSERT_TRUE(server.wait_for_window(kView));
-        auto g = server.geometry(kView);
-        view = {g.x, g.y, g.width, g.height};
-        ASSERT_GT(view.w, 100);
-    }
-    // Sends the lines and waits until they have run and the view shows the
-    // frame they drew: the program reports a marker after them, and a
-    // drawn view has the background in its corner.
-    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
-        std::string marker = "frame " + name + " drawn";
-        yw.send(lines + "; echo " + marker + "\n");
-        std::string shot = yw.folder() + "/" + name + ".png";
-        bool done = xtest::wait_until([&] {
-            if (yw.output().find(marker) == std::string::npos) return false;
-            xtest::pause_ms(300);
-            server.screenshot(shot);
-            return XServer::pixel(shot, view.x + 2, view.y + 2) == kBackground;
-        });
-        EXPECT_TRUE(done) << lines;
-        return shot;
-    }
-    Box view{};
-};
+class DisplaySession : public xtest::ViewSessionTest {};
 
 TEST_F(DisplaySession, symmetry_copies_fill_the_four_quadrants_around_the_window_centre) {
     Program yw(server);

@@ -315,6 +315,44 @@ protected:
     XServer server;
 };
 
+// A rectangle of the screen.
+struct Box {
+    int x, y, w, h;
+};
+
+// What the view window shows where nothing is drawn.
+inline constexpr char kViewBackground[] = "#444444";
+
+// A test of what the view window shows: the program with a view window and
+// standard input, and frames it draws caught in screenshots.
+class ViewSessionTest : public SessionTest {
+protected:
+    void start(Program& yw) {
+        ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+        ASSERT_TRUE(server.wait_for_window(kView));
+        auto g = server.geometry(kView);
+        view = {g.x, g.y, g.width, g.height};
+        ASSERT_GT(view.w, 100);
+    }
+    // Sends the lines and waits until they have run and the view shows the
+    // frame they drew: the program reports a marker after them, and a
+    // drawn view has the background in its corner. Returns the screenshot.
+    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
+        std::string marker = "frame " + name + " drawn";
+        yw.send(lines + "; echo " + marker + "\n");
+        std::string shot = yw.folder() + "/" + name + ".png";
+        bool done = wait_until([&] {
+            if (yw.output().find(marker) == std::string::npos) return false;
+            pause_ms(300);
+            server.screenshot(shot);
+            return XServer::pixel(shot, view.x + 2, view.y + 2) == kViewBackground;
+        });
+        EXPECT_TRUE(done) << lines;
+        return shot;
+    }
+    Box view{};
+};
+
 // One command line with a window and what it prints.
 struct LineCase {
     const char* line;
