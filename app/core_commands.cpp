@@ -12,6 +12,7 @@
 #include "core/view_hooks.h"
 #include "model/knot_memory.h"
 #include "render/gl_info.h"
+#include "ui/panel_buttons.h"
 
 // Does nothing; scripts written for older builds still call it.
 static void chkmouse_command(COMMAND_ARGS) {}
@@ -24,6 +25,8 @@ void register_core_commands() {
     register_command("record", record_command, kEffectWritesFiles);
     register_command("read", read_command);
     register_command("chkmouse", chkmouse_command);
+    // A button keeps its command line to run at a press.
+    register_command("button", button_command, kEffectDefinesBindings);
     register_command("path", path_command, kEffectChangesFolders);
     register_command("home", home_command);
     register_command("func,function", func_command, kEffectDefinesBindings);

@@ -1,5 +1,5 @@
-// The core registrar: glmatrix, reset, record, read, chkmouse, path, home,
-// func, undo, GLinfo, echo, NONPROP.
+// The core registrar: glmatrix, reset, record, read, chkmouse, button, path,
+// home, func, undo, GLinfo, echo, NONPROP.
 #pragma once
 
 void register_core_commands();

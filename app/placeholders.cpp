@@ -3,8 +3,6 @@
 #include "core/conditions.h"
 #include "dynamics/placeholders.h"
 #include "invariants/placeholders.h"
-#include "model/arena.h"
-#include "render/placeholders.h"
 #include "ui/placeholders.h"
 
 bool shm_start() { return false; }
@@ -15,18 +13,8 @@ void music_close() {}
 void osc_stop() {}
 
 void register_placeholder_conditions() {
-    set_if_condition("compsep", [] { return arena.component_count < 2 || bounding_spheres_disjoint(); });
     set_if_condition("tight", [] { return bfacf_check(); });
     set_if_condition("taut", [] { return bfacf_check(); });
-    set_if_condition("anaglyph", [] { return anaglyph_mode_on(); });
-    set_if_condition("stereo", [] { return stereo_mode_on() || anaglyph_mode_on(); });
-    set_if_condition("sstereo", [] { return split_screen_stereo_on(); });
-    set_if_condition("relaxing", [] { return relax_running(); });
     set_if_condition("idling", [] { return idle_command_set(); });
-    set_if_condition("accbuffon", [] { return accumulation_buffer_in_use(); });
-    set_if_key("xings", [] { return static_cast<double>(current_projection_crossings()); });
     set_until_goal("knotted", [](double, int) { return knot_determinant() != 1; });
-    set_until_goal("energy", [](double r, int) { return current_energy() <= r; });
-    set_until_goal("Nxings", [](double, int n) { return current_projection_crossings() == n; });
-    set_until_goal("NxingsLE", [](double, int n) { return current_projection_crossings() <= n; });
 }

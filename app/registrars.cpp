@@ -5,7 +5,10 @@
 // positions without a call belong to modules not built yet, whose commands
 // stay unknown until they land.
 #include "app/registrars.h"
+#include "construct/cable.h"
 #include "construct/construct.h"
+#include "construct/modify.h"
+#include "construct/warp.h"
 #include "core/aliases.h"
 #include "app/core_commands.h"
 #include "core/executor.h"
@@ -22,6 +25,8 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/data_recorder.h"
+#include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
@@ -30,6 +35,8 @@
 #include "export/soundfile.h"
 #include "export/voxels.h"
 #include "export/wavefront.h"
+#include "dynamics/rotors.h"
+#include "invariants/crossing_table.h"
 #include "links/lua_command.h"
 #include "model/info_commands.h"
 #include "core/version.h"
@@ -43,16 +50,23 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/fourd.h"
+#include "render/accumulation.h"
 #include "render/lighting.h"
+#include "render/stereo.h"
 #include "render/materials.h"
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/exhibit.h"
+#include "ui/help_window.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
+#include "ui/panel_commands.h"
+#include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
 #include "ui/text.h"
+#include "ui/value_plot.h"
 #include "ui/windows.h"
 #include "render/colours.h"
 #include "render/component_modes.h"
@@ -69,15 +83,16 @@
 void register_registry_commands();
 
 void init_commands() {
-    //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
+    register_4d_commands();             //   1: (asmovie asmsetup spactivate spslice smovie sload ssave) suspend spin...
+    fourd_hooks.refresh_sliders = refresh_sliders;   // the theta sliders follow `spin`
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
     //   5: portal
-    //   6: accbuffer
+    register_accbuffer_command();       //   6: accbuffer
     register_misc_info_commands();      //   7: age www require guipref pid hostname
     register_misc_info_commands();      //      (called twice in a row)
-    //   8: anaglyph
+    register_anaglyph_command();        //   8: anaglyph
     //   9: star (called twice in a row)
     register_trough_command();          //  10: trough
     //  11: construct whereis
@@ -89,8 +104,8 @@ void init_commands() {
     //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
-    //  20: while
-    //  21: data
+    register_while_command();           //  20: while
+    register_data_command();            //  21: data
     //  22: dla
     //  23: ldna
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
@@ -98,7 +113,7 @@ void init_commands() {
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
     register_edge_command();            //  25: edge
     //  26: edit mouse
-    //  27: energy distance
+    register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
     register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
@@ -113,10 +128,10 @@ void init_commands() {
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
-    register_core_commands();           //  39: glmatrix reset record read chkmouse (button) path home func undo GLin...
+    register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     //  40: cgraph penta tree graph
     //  41: group
-    //  42: help
+    register_help_commands();           //  42: help
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
@@ -135,7 +150,8 @@ void init_commands() {
     //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
-    //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
+    register_modify_commands();         //  56: addbead alternate bend (diagram: the DT-code issue) flex mbead
+    register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
     register_mrcout_command();          //  59: mrcout
@@ -144,13 +160,13 @@ void init_commands() {
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
-    //  65: cable companion double
+    register_cable_commands();          //  65: cable companion double
     //  66: osc
-    //  67: alert panel ppp
+    register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
-    //  71: plot
+    register_plot_command();            //  71: plot
     //  72: plugin
     //  73: psout pdfout psoption pspattern
     //  74: PCmap PCcom
@@ -158,7 +174,7 @@ void init_commands() {
     //  76: python
     register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
-    //  79: rotor
+    register_rotor_commands();          //  79: rotor
     //  80: scenery
     //  81: select
     register_sequence_commands();       //  82: sequence
@@ -168,7 +184,7 @@ void init_commands() {
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
-    //  89: aa
+    register_aa_command();              //  89: aa
     //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
     //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
@@ -193,13 +209,13 @@ void init_commands() {
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
     register_voxel_commands();          // 110: voxel ovoxel
-    // 111: warp
+    register_warp_commands();           // 111: warp
     register_wavefront_commands();      // 112: wavefront
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom
     // 114: dna worm
-    // 115: crossing lnknum dowker writhe homfly gauss clwrithe
+    register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear

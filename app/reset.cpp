@@ -6,6 +6,7 @@
 #include <string>
 
 #include "construct/construct.h"
+#include "construct/modify.h"
 #include "core/aliases.h"
 #include "core/conditions.h"
 #include "core/files.h"
@@ -19,10 +20,13 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/values.h"
+#include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "export/qmap.h"
 #include "export/wavefront.h"
+#include "invariants/crossing_table.h"
+#include "invariants/dt_code.h"
 #include "model/arena.h"
 #include "construct/components.h"
 #include "model/knot_memory.h"
@@ -32,25 +36,34 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/fourd.h"
 #include "render/display_commands.h"
 #include "render/draw.h"
+#include "render/accumulation.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "render/scene.h"
 #include "render/tube.h"
 #include "ui/camera.h"
+#include "ui/camera_flight.h"
+#include "ui/value_plot.h"
 #include "ui/console.h"
 #include "ui/windows.h"
-#include "render/placeholders.h"
+#include "render/stereo.h"
 #include "ui/placeholders.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
+#include "ui/panel_commands.h"
+#include "ui/panel_toolkit.h"
 
 ResetState reset_state;
 
 // The drawing state of the view window, as it is after start-up.
 static void reset_view_window_drawing() {
+    blink_reset();
+    plot_reset();
     zoo_clear_all();
+    accbuffer_reset();
     tfunc_cancel(100);
     wavefront_defaults();
     make_view_current();
@@ -62,6 +75,7 @@ static void reset_view_window_drawing() {
         int width = 0, height = 0;
         view_window_size(&width, &height);
         glViewport(0, 0, width, height);
+        stereo_setup_screen(width, height);
     }
     blend_function("off", "", 1);
     cull_backface(0);
@@ -80,8 +94,10 @@ static void full_reset(bool delete_all, bool clean) {
     alias_reset();
     reset_swirl_axis();
     transform_state.angle_unit = 1;
+    reset_crossing_table();
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
+    reset_code_letters();
     qmap_default_textures();
     if (delete_all) {
         delete_components(0, "all", 1);
@@ -89,10 +105,12 @@ static void full_reset(bool delete_all, bool clean) {
     }
     arena.knot_name.reset();
     params.silent = 1;
+    if (graphics) panel_on();
 
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
     until_reset();
+    fly_reset();
     // The rotation senses went back to R R R with the transform module's
     // reset hook, which reports them.
     arena.per_component_radius = false;
@@ -105,7 +123,10 @@ static void full_reset(bool delete_all, bool clean) {
 
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
+    mangle_reset();
     reset_force_defaults();
+    data_recorder_reset();
+    fourd_reset();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
@@ -149,6 +170,7 @@ static void full_reset(bool delete_all, bool clean) {
 }
 
 void reset_program(const char* word) {
+    reset_code_mode();
     if (abbrev_match(word, "keepview")) {
         view_state.keep_on_reset = true;
         puts("not allowing change of view parameters in reset");

@@ -29,6 +29,7 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
+#include "models/fourd.h"
 #include "render/colours.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
@@ -37,8 +38,9 @@
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/windows.h"
+#include "ui/panel_commands.h"
 #include "ui/placeholders.h"
-#include "render/placeholders.h"
+#include "render/stereo.h"
 #include "scene/specials.h"
 
 // The shutdown steps of the modules above the ground layer, in the order the
@@ -119,6 +121,7 @@ int yarnwork_main(int argc, char** argv) {
     channels.graphics = display_available() ? 1 : 0;
     if (argc > 0) program_name_mode(argv[0]);
     startup.user_name = environment_variable("USER");
+    fourd_startup();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     read_options(argc, argv);
     if (startup.notification_names)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "bench/bench_knots.h"
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
@@ -26,12 +27,7 @@ void make_walk(int n) {
         random_unit_vec3(d);
         vec3_add(p, p, d);
     }
-    arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_all_components();
+    close_single_component(n);
 }
 
 void BM_exact_acn_writhe(benchmark::State& state) {
@@ -60,12 +56,10 @@ void BM_exact_acn_writhe_reference(benchmark::State& state) {
 
 void BM_crossings(benchmark::State& state) {
     make_walk(static_cast<int>(state.range(0)));
-    set_pair_threads(static_cast<int>(state.range(1)));
     const Vec3 dir = {0.3, 0.4, std::sqrt(0.75)};
     int count = 0;
     for (auto _ : state) benchmark::DoNotOptimize(count = projection_crossings(dir));
     state.counters["crossings"] = count;
-    set_pair_threads(0);
 }
 
 void BM_crossings_reference(benchmark::State& state) {
@@ -87,11 +81,6 @@ BENCHMARK(BM_exact_acn_writhe)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_exact_acn_writhe_reference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_crossings)
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// The crossing count runs on one thread, through its grid.
+BENCHMARK(BM_crossings)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crossings_reference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

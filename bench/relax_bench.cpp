@@ -13,37 +13,9 @@
 #include "dynamics/movers.h"
 #include "dynamics/relax.h"
 #include "model/arena.h"
+#include "bench/bench_knots.h"
 
 namespace {
-
-// A trefoil of n beads about one unit apart, relaxed for a few steps so that
-// its beads sit where the default forces put them.
-void relaxed_trefoil(int n) {
-    param_set_defaults();
-    reset_force_defaults();
-    params.verbose = 0;
-    channels.graphics = 0;
-    interp.running = 1;
-    if (arena.bead_capacity < n) allocate_beads(n, 1);
-    if (arena.component_capacity < 4) allocate_components(10, 1);
-    const double R = n / (2 * M_PI * 2.2), r = R * 0.4;
-    for (int i = 0; i < n; ++i) {
-        const double t = 2 * M_PI * i / n;
-        const double w = R + r * std::cos(3 * t);
-        arena.bead_pos[i][0] = w * std::cos(2 * t);
-        arena.bead_pos[i][1] = w * std::sin(2 * t);
-        arena.bead_pos[i][2] = r * std::sin(3 * t);
-    }
-    arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_all_components();
-    zero_velocities_and_forces();
-    relax.relaxing = 1;
-    for (int i = 0; i < 5; ++i) relax_step();
-}
 
 // What the default step computes, written plainly.
 void reference_step() {

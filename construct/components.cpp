@@ -25,7 +25,7 @@
 #include "model/refine.h"
 #include "render/cross_sections.h"
 #include "render/tube.h"
-#include "invariants/placeholders.h"
+#include "invariants/gauss_code.h"
 #include "tangles/placeholders.h"
 
 namespace {

@@ -29,14 +29,6 @@ std::string vformat(const char* format, va_list args) {
     return out;
 }
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string out = vformat(fmt, args);
-    va_end(args);
-    return out;
-}
 
 void write_to(FILE* f, const char* text) {
     if (f) fputs(text, f);
@@ -55,7 +47,7 @@ std::string local_date_text() {
 [[noreturn]] void fatal_stop(const char* text) {
     const char* body = text + 1;  // the text after its "!"
     params.silent = 0;
-    std::string report = format("\n\n *** Fatal error: %s\n     I'm outa here!!\n\n", body);
+    std::string report = format_text("\n\n *** Fatal error: %s\n     I'm outa here!!\n\n", body);
     fputs(report.c_str(), stderr);
     fflush(stderr);
     message_out(report.size() < kMessageLimit ? report
@@ -123,13 +115,13 @@ void message_out_string(const std::string& text) {
     message_out(text.c_str());
 }
 
-void message_printf_str(const char* fmt, const char* arg) { message_out(format(fmt, arg)); }
-void message_printf_uint(const char* fmt, uint32_t arg) { message_out(format(fmt, arg)); }
-void message_printf_int(const char* fmt, int32_t arg) { message_out(format(fmt, arg)); }
-void message_printf_double(const char* fmt, double arg) { message_out(format(fmt, arg)); }
+void message_printf_str(const char* fmt, const char* arg) { message_out(format_text(fmt, arg)); }
+void message_printf_uint(const char* fmt, uint32_t arg) { message_out(format_text(fmt, arg)); }
+void message_printf_int(const char* fmt, int32_t arg) { message_out(format_text(fmt, arg)); }
+void message_printf_double(const char* fmt, double arg) { message_out(format_text(fmt, arg)); }
 
 void print_vec3_plain(const char*, const double* v) {
-    message_out(format("%f %f %f", v[0], v[1], v[2]));
+    message_out(format_text("%f %f %f", v[0], v[1], v[2]));
 }
 
 void message_out_verbose(const char* text) {
@@ -175,13 +167,13 @@ void complain(const char* text) {
 }
 
 void complain(const std::string& text) { complain(text.c_str()); }
-void complainf(const char* fmt, const char* arg) { complain(format(fmt, arg)); }
-void complainf_int(const char* fmt, int arg) { complain(format(fmt, arg)); }
-void complainf_int2(const char* fmt, int a, int b) { complain(format(fmt, a, b)); }
-void complainf_double(const char* fmt, double arg) { complain(format(fmt, arg)); }
+void complainf(const char* fmt, const char* arg) { complain(format_text(fmt, arg)); }
+void complainf_int(const char* fmt, int arg) { complain(format_text(fmt, arg)); }
+void complainf_int2(const char* fmt, int a, int b) { complain(format_text(fmt, a, b)); }
+void complainf_double(const char* fmt, double arg) { complain(format_text(fmt, arg)); }
 
 void assert_fail(const char* message, int line, const char* file) {
-    complain(format("%s\n         Line %d in file %s", message, line, file));
+    complain(format_text("%s\n         Line %d in file %s", message, line, file));
 }
 
 void panic_exit(const char* reason) {
@@ -192,4 +184,12 @@ void panic_exit(const char* reason) {
     fflush(stdout);
     remove_scratch_folder();
     _exit(1022);
+}
+
+std::string format_text(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string out = vformat(fmt, args);
+    va_end(args);
+    return out;
 }

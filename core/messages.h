@@ -48,6 +48,8 @@ void message_printf_double(const char* format, double arg);
 void print_vec3_plain(const char* label, const double* v);
 void message_out_verbose(const char* text);
 
+// printf-style text built in code, of exactly the length it needs.
+std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // printf-style output for texts built in code; never overruns a buffer.
 void message_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void complain_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -10,8 +10,6 @@
 #include "model/knot_memory.h"
 #include "tangles/placeholders.h"
 
-BeadWeightState bead_weights;
-
 int comp_of_bead(int b) {
     for (int c = 0; c < arena.component_count; ++c)
         if (arena.components[c].last >= b) return c;

@@ -2,10 +2,7 @@
 // through itself, and the bead weights that the removal carries along.
 #pragma once
 
-struct BeadWeightState {
-    bool in_use = false;   // weighted movers scale each step by bead_rmass
-};
-extern BeadWeightState bead_weights;
+#include "dynamics/bead_weights.h"
 
 // The first component whose last bead is b or beyond; 0 when none is.
 int comp_of_bead(int b);

@@ -1,7 +1,9 @@
 #include "dynamics/placeholders.h"
 
-double current_energy() { return 0.0; }
-bool relax_running() { return false; }
-bool bounding_spheres_disjoint() { return true; }
+#include "core/messages.h"
+
 bool bfacf_check() { return false; }
-void rotors_tick_all() {}
+bool knot_to_lattice_component() {
+    complain("!the lattice conversion is not available yet");
+    return false;
+}

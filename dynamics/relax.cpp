@@ -5,15 +5,18 @@
 #include <cstring>
 
 #include "core/clock.h"
+#include "core/conditions.h"
 #include "core/interpreter.h"
 #include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/values.h"
+#include "dynamics/bead_weights.h"
 #include "dynamics/forces.h"
 #include "core/view_hooks.h"
-#include "dynamics/placeholders.h"
+#include "dynamics/relax_utilities.h"
+#include "dynamics/rotors.h"
 #include "model/arena.h"
 #include "model/transform.h"
 #include "model/knot_memory.h"
@@ -79,10 +82,10 @@ static void choose_mover() {
     switch (mover_settings.ForceType) {
         case 1:
             if (params.velforce) velocity_damping();
-            relax.mover = mover_settings.weights_in_use ? move_velocity_step_weighted : move_velocity_step;
+            relax.mover = bead_weights.in_use ? move_velocity_step_weighted : move_velocity_step;
             break;
         case 2:
-            relax.mover = mover_settings.weights_in_use ? move_bead_step_weighted : move_bead_step;
+            relax.mover = bead_weights.in_use ? move_bead_step_weighted : move_bead_step;
             break;
         case 64: relax.mover = move_bead_step_capped; break;
         default: break;   // keep the previous mover
@@ -174,7 +177,7 @@ void relax_step() {
     if (params.tanforce) tangent_force();
     if (params.symmforce) symm_force();
     if (forces.pinned_bead >= 0) pinned_bead_force();
-    rotors_tick_all();
+    if (rotor_state.exist) rotors_tick_all();
 
     // Uses the mover of the previous step: the choice below comes later.
     cluster_pass();
@@ -424,7 +427,11 @@ void register_relax_commands() {
     transform_state.relax_steps = relax_run_sync;
     register_command("go", go_command);
     register_command("ago", ago_command);
+    register_rmsgo_command();
     register_command("safe", safe_command);
+    register_trace_and_array_commands();   // snaff bswap fmax
+    register_rmass_command();
+    set_if_condition("relaxing", [] { return relax.relaxing != 0; });
     arena.change_hooks.clear_refused_moves = forget_refused_moves;
     add_reset_hook(stop_relaxing, "relaxation");
 }

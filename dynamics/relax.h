@@ -59,5 +59,6 @@ void go_command(int n, const char* word1, const char* word2, int n2, int synchro
 // is zeroed.
 void glue_bead_move(int b);
 
-// Registers `go`, `ago` and `safe`.
+// Registers, in this order, `go`, `ago`, `rmsgo`, `safe`, `snaff`, `bswap`,
+// `fmax` and `rmass,mass`.
 void register_relax_commands();

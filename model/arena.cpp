@@ -455,12 +455,15 @@ bool boxes_overlap(const Box& a, const Box& b, double tolerance) {
 
 }  // namespace
 
+bool components_close(int c1, int c2) {
+    return boxes_overlap(component_box(c1), component_box(c2), 1e-5);
+}
+
 void for_each_close_cylinder_pair(void (*fn)(int, int, int, int)) {
     if (arena.component_count < 2) return;
     for (int c1 = 0; c1 < arena.component_count; ++c1) {
-        const Box b1 = component_box(c1);
         for (int c2 = c1 + 1; c2 < arena.component_count; ++c2) {
-            if (!boxes_overlap(b1, component_box(c2), 1e-5)) continue;
+            if (!components_close(c1, c2)) continue;
             const int end1 = last_cylinder_bead(c1);
             const int end2 = last_cylinder_bead(c2);
             for (int i = arena.components[c1].first; i <= end1; ++i)

@@ -136,6 +136,9 @@ void for_each_cylinder_pair(void (*fn)(int i, int ci, int j, int cj));
 void for_each_intercomponent_cylinder_pair(void (*fn)(int i, int ci, int j, int cj));
 void for_each_cylinder_pair_with_last(void (*fn)(int i, int ci, int j, int cj));
 void for_each_close_cylinder_pair(void (*fn)(int i, int ci, int j, int cj));
+// Whether the bounding boxes of components c1 and c2 overlap within 1e-5:
+// the pairs of for_each_close_cylinder_pair.
+bool components_close(int c1, int c2);
 
 bool bead_range_begin(int component, int from, int to);
 bool bead_range_next(double* point);

@@ -21,6 +21,16 @@ bool bead_position_at(Vec3 a, double t, std::string* error) {
     return true;
 }
 
+void store_reference_positions() {
+    for (int i = 0; i < arena.bead_count; ++i) vec3_copy(arena.bead_prev_pos[i], arena.bead_pos[i]);
+}
+
+double rms_distance_from_reference() {
+    double sum = 0;
+    for (int i = 0; i < arena.bead_count; ++i) sum += vec3_distance2(arena.bead_pos[i], arena.bead_prev_pos[i]);
+    return std::sqrt(sum);
+}
+
 void rmsd_components() {
     if (arena.component_count != 2) {
         complain("!must have exactly 2 components");

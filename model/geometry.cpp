@@ -18,6 +18,7 @@
 #include "model/measure_axes.h"
 #include "model/measure_crossings.h"
 #include "model/measure_thickness.h"
+#include "model/pair_kernels.h"
 #include "model/reset_hooks.h"
 
 namespace {
@@ -307,9 +308,14 @@ static void eqmeasure_command(COMMAND_ARGS) {
         complain("!must be a proper knot");
         return;
     }
+    const double distance = min_cylinder_distance();
+    if (distance >= 1e18) {
+        complain("!can't measure because no two cylinders are apart");
+        return;
+    }
     double average = 0;
     component_edge_stats(false, 0, nullptr, &average, nullptr);
-    const double r = min_cylinder_distance() / average;
+    const double r = distance / average;
     const double m = std::min(r / arena.bead_count, r * r / 4);
     const ComponentRecord& rec = arena.components[0];
     double worst = 0;
@@ -344,8 +350,24 @@ static void cofm_command(COMMAND_ARGS) {
     message_out("\n");
 }
 
+ClosestCylinders closest_cylinders;
+
 double min_cylinder_distance() {
-    double best = -1;
+    build_cylinder_table(arena.bead_pos);
+    const ClosestPair pair = closest_cylinder_pair(false);
+    closest_cylinders = {pair.distance, pair.first, pair.second};
+    return pair.distance;
+}
+
+double min_intercomponent_distance() {
+    build_cylinder_table(arena.bead_pos);
+    const ClosestPair pair = closest_cylinder_pair(true);
+    closest_cylinders = {pair.distance, pair.first, pair.second};
+    return pair.distance;
+}
+
+ClosestCylinders min_cylinder_distance_reference() {
+    ClosestCylinders best;
     const int32_t* next = arena.bead_next;
     for (int c = 0; c < arena.component_count; ++c) {
         const int end = last_cylinder_bead(c);
@@ -358,11 +380,11 @@ double min_cylinder_distance() {
                     const double d = segment_distance(arena.bead_pos[i], arena.bead_pos[next[i]],
                                                       arena.bead_pos[j], arena.bead_pos[next[j]],
                                                       pa, pb);
-                    if (best < 0 || d < best) best = d;
+                    if (d < best.distance) best = {d, i, j};
                 }
             }
     }
-    return best < 0 ? 0 : best;
+    return best;
 }
 
 static bool two_components_share_box() {

@@ -6,6 +6,8 @@
 // component measure of an absent component does nothing.
 #pragma once
 
+#include <cstdint>
+
 #include "core/util/vec3.h"
 
 // Both corners start from bead 0: callers make sure there is a bead.
@@ -18,9 +20,24 @@ void knot_extent(Vec3 max, Vec3 min, Vec3 centre, double* radius = nullptr);
 double knot_radius();
 void component_extent(Vec3 max, Vec3 min, Vec3 centre, double* radius, int comp);
 double max_bead_distance_from_origin();
-// The smallest distance between two cylinders that share no bead; 0 with
-// fewer than two such cylinders.
+// The closest pair of cylinders found last: the distance and the beads that
+// start the two cylinders, the lower first.
+struct ClosestCylinders {
+    double distance = 1e18;
+    int32_t first = -1, second = -1;
+};
+extern ClosestCylinders closest_cylinders;
+
+// The smallest distance between two cylinders that share no bead (those of
+// the cylinder iterators: an open component has no closing cylinder), and
+// the first pair that has it in the order of bead indices; 1e18 and the pair
+// (-1, -1) when no two cylinders are apart. Kept in closest_cylinders.
 double min_cylinder_distance();
+// The same over pairs of cylinders of different components.
+double min_intercomponent_distance();
+// The plain walk over every pair that min_cylinder_distance must agree
+// with; it keeps nothing.
+ClosestCylinders min_cylinder_distance_reference();
 double knot_diameter();
 // Largest and smallest distance of a bead from the z axis.
 void radial_extent_xy(double* max, double* min);

@@ -20,6 +20,7 @@
 #include "model/arena.h"
 #include "model/display_link.h"
 #include "model/load.h"
+#include "model/recorder_slot.h"
 #include "model/save.h"
 #include "model/text_file.h"
 
@@ -344,6 +345,8 @@ void tube_mesh_info(const char* form, FILE* stream, const char* prefix, double* 
     const int nseg = params.nsegments, ncur = params.ncurve, beads = arena.bead_count;
     const Extent e = bead_extent(0, arena.bead_count - 1);
     const double volume = (e.hi[0] - e.lo[0]) * (e.hi[1] - e.lo[1]) * (e.hi[2] - e.lo[2]);
+    data_set_double('V', volume);
+    data_set_double('R', e.radius);
     const char* p = prefix ? prefix : "";
     if (short_form) {
         out(stream, format("%d %d ", arena.component_count, beads) +

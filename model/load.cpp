@@ -28,6 +28,7 @@
 #include "model/knot_memory.h"
 #include "model/meta.h"
 #include "model/native_file.h"
+#include "model/recorder_slot.h"
 #include "model/save.h"
 #include "model/text_file.h"
 
@@ -746,7 +747,7 @@ int load_knot_file(const char* first, const char* second, int count) {
     }
     clear_knot_label();
     if (mirrored) reflect_knot("z", 0, "", 1);
-    if (load_state.record_loaded_name) load_state.record_loaded_name(load_state.last_loaded_name);
+    data_alloc_text('f', load_state.last_loaded_name);
     if (params.afflag) fit_to_default(1, params.afsize);
     if (params.afcentre) centre_knot_default();
     colour_after_load();

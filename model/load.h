@@ -22,8 +22,6 @@ struct LoadState {
     void (*validate_tangle_holders)() = nullptr;
     // Reads an AFM height map; 1 on success.
     int (*read_afm)(FILE* stream) = nullptr;
-    // The crossing-code recorder's text buffer of kind 102.
-    void (*record_loaded_name)(const std::string& name) = nullptr;
 };
 extern LoadState load_state;
 

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <string>
 #include <vector>
 
+#include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -16,6 +19,7 @@
 #include "model/recorder_slot.h"
 #include "model/geometry_commands.h"
 #include "model/pair_kernels.h"
+#include "model/projected_pairs.h"
 
 CrossingMeasures crossing_measures;
 
@@ -188,8 +192,9 @@ int projection_crossings_reference(const Vec3 dir) {
 int projection_crossings(const Vec3 dir) {
     if (params.Debug) return projection_crossings_reference(dir);
     project_along(dir);
-    build_cylinder_table(arena.bead_prev_pos);
-    return static_cast<int>(crossing_pair_count());
+    pair_count.crossings = 0;
+    for_each_overlapping_cylinder_pair(arena.bead_prev_pos, count_crossing_pair);
+    return pair_count.crossings;
 }
 
 int max_plane_crossings(const Vec3 dir) {
@@ -343,17 +348,59 @@ void acn_command(COMMAND_ARGS) {
     }
 }
 
+double bridge_number_views(int views, int limit) {
+    if (views < 1) return 0;
+    const int32_t silent = params.silent;
+    if (views > limit) params.silent = 1;
+    std::vector<double> saved;
+    try {
+        saved.assign(arena.bead_pos[0], arena.bead_pos[0] + 3 * static_cast<size_t>(arena.bead_count));
+    } catch (const std::bad_alloc&) {
+        params.silent = silent;
+        complain("!Can't get memory!!!  This is bad!!!!");
+        return 0;
+    }
+    double sum = 0;
+    for (int v = 0; v < views; ++v) {
+        Vec3 d, e1, e2;
+        random_unit_vec3(d);
+        vec3_perpendicular_frame(e1, e2, d);
+        if (!params.silent) message_printf("Projection direction: %f %f %f\n", d[0], d[1], d[2]);
+        for (int i = 0; i < arena.bead_count; ++i) {
+            const double* q = &saved[3 * static_cast<size_t>(i)];
+            vec3_set(arena.bead_pos[i], vec3_dot(e1, q), vec3_dot(e2, q), vec3_dot(d, q));
+        }
+        sum += crossing_measures.bridge_count_along_z();
+        if (!params.silent) {
+            execute_line(std::string("disp t"));
+            execute_line(std::string("nap .2"));
+            message_out("\n");
+        }
+    }
+    std::copy(saved.begin(), saved.end(), arena.bead_pos[0]);
+    params.dirty = 1;
+    params.silent = silent;
+    return sum / views;
+}
+
 void abn_command(COMMAND_ARGS) {
     if (nargs >= 1 && abbrev_match(words[1], "nviews")) {
         crossing_measures.default_views = nargs >= 2 ? ivals[1] : 0;
         message_printf("Default number of views set to %d.\n", crossing_measures.default_views);
         return;
     }
-    if (arena.component_count != 1) {
+    const CrossingMeasures& m = crossing_measures;
+    if (arena.component_count != 1 || (m.crossings_allowed && !m.crossings_allowed())) {
         complain("!Must be a proper knot");
         return;
     }
-    // Bridge numbers are counted by the crossing-code computation, which
-    // this build does not have.
-    complain("!bridge numbers are not available: this build has no crossing codes");
+    if (!m.bridge_count_along_z) {
+        complain("!bridge numbers are not available: this build has no crossing codes");
+        return;
+    }
+    const int views = nargs >= 1 ? ivals[0] : m.default_views;
+    const int limit = nargs >= 2 ? ivals[1] : 10;
+    const double average = bridge_number_views(views, limit);
+    message_printf("Average bridge number (%d views) is %f\n", views, average);
+    if (data_recorder_on()) data_set_double('b', average);
 }

@@ -2,7 +2,7 @@
 // direction and their average over random directions, the average
 // crossing number and space writhe as Gauss double integrals over pairs of
 // cylinders, the linking numbers of a link, and the most cylinders that one
-// plane cuts.
+// plane cuts, and the bridge number over random views.
 //
 // The crossing and plane counts write each bead's projected coordinates
 // into the arena's previous positions, overwriting them.
@@ -23,6 +23,13 @@ struct CrossingMeasures {
     // of the relaxation fill it. `acn test` draws knots until one is safe;
     // without the slot the first draw is taken.
     bool (*position_is_safe)() = nullptr;
+    // What the bridge number needs of the crossing codes above this layer:
+    // whether the knot may be projected (having reported why not when it
+    // may not), and the bridge count of the knot's diagram along z, its
+    // code printed unless `silent`. While they are empty there are no
+    // bridge numbers.
+    bool (*crossings_allowed)() = nullptr;
+    int (*bridge_count_along_z)() = nullptr;
 };
 extern CrossingMeasures crossing_measures;
 
@@ -41,6 +48,9 @@ double gauss_acn_writhe();
 double split_gauss_acn(int k);
 double split_gauss_acn_all(int k);
 void acn_matrix();
+// The bridge number averaged over random views; with more views than limit
+// the views run with `silent` set.
+double bridge_number_views(int views, int limit);
 
 // Plain forms of the two hot passes, walking the pairs one by one through
 // the arena's iterators; the fast forms above must agree with them.

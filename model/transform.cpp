@@ -11,6 +11,7 @@
 #include "core/util/numeric.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/arena_queries.h"
 #include "model/display_link.h"
 #include "model/geometry.h"
 #include "model/knot_memory.h"
@@ -110,13 +111,9 @@ void natural_size(const Arguments& a) {
     memorize(".natsize");
     // How far one relaxation step moves the beads from where they are.
     auto displacement_after_step = [] {
-        for (int i = 0; i < arena.bead_count; ++i)
-            vec3_copy(arena.bead_prev_pos[i], arena.bead_pos[i]);
+        store_reference_positions();
         if (transform_state.relax_steps) transform_state.relax_steps(1);
-        double sum = 0;
-        for (int i = 0; i < arena.bead_count; ++i)
-            sum += vec3_distance2(arena.bead_pos[i], arena.bead_prev_pos[i]);
-        return std::sqrt(sum);
+        return rms_distance_from_reference();
     };
     double best = 1.0, best_m = displacement_after_step();
     if (params.verbose) message_printf("%.2f:%.2f (current)  ", 1.0, best_m);
@@ -440,6 +437,12 @@ static void fitto_command(COMMAND_ARGS) {
         const double d = min_cylinder_distance();
         if (d == 0) {
             complain("!can't fit because shortest distance is zero!");
+            return;
+        }
+        // Without two cylinders apart the search stays at 1e18: scaling by
+        // it would shrink the knot to a point.
+        if (d >= 1e18) {
+            complain("!can't fit because no two cylinders are apart!");
             return;
         }
         scale_all_by((v == 0 ? 1.02 * params.close : v) / d);

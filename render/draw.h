@@ -51,8 +51,8 @@ struct DrawState {
         void (*force_arrows)() = nullptr;        // bit 6
     } slots;
     const uint32_t* special_mode_flags = nullptr; // scene extras' word (energy bit 0x40, bead bit 0x10)
-    const int* fourd_projection_mode = nullptr;
-    const int* fourd_drawing_mode = nullptr;
+    const uint32_t* fourd_projection_mode = nullptr;   // the 4-D model's projection mode
+    const uint32_t* fourd_drawing_mode = nullptr;      // and its draw flags
 };
 extern DrawState draw_state;
 

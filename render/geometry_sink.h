@@ -115,6 +115,17 @@ void emit_quad();
 // Fills the table for the draw function the (possibly abbreviated) name
 // selects; "!Unknown drawing function." when none does.
 void set_draw_function(const char* name);
+// The draw function in use, kept to be put back: by name when one was
+// chosen by name, else the whole table.
+struct SavedDrawFunction {
+    char name[32] = {};
+    GeometrySink table;
+    void save();
+    void restore() const;
+};
+// Saves (0) or restores (1) the draw function in use, for a pass that draws
+// through a function of its own in between.
+void save_restore_draw_function(int restore);
 // The OpenGL defaults into both tables' primitive slots.
 void reset_gl_sinks();
 // Measures and stores the closing twist of every closed component.

@@ -20,7 +20,7 @@
 #include "core/version.h"
 #include "core/view_hooks.h"
 #include "invariants/overlay_labels.h"
-#include "invariants/placeholders.h"
+#include "invariants/crossing_table.h"
 #include "model/arena.h"
 #include "model/load.h"
 #include "render/colours.h"

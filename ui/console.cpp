@@ -1,4 +1,4 @@
-#include "ui/placeholders.h"
+#include "ui/panel_toolkit.h"
 #include "ui/console.h"
 
 #include <GL/freeglut.h>

@@ -1,3 +1,4 @@
+#include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
 #include "ui/history.h"
 
@@ -51,8 +52,8 @@ void history_save(int type, const std::string& text) {
     entry.type = type;
     entry.text = text;
     entry.serial = history.serial_counter++;
-    entry.panel = current_panel_number();
-    entry.page = current_page_number();
+    entry.panel = current_panel_mask();
+    entry.page = current_page_mask();
     entry.view_scale = params.scale;
     entry.trans_x = params.trx;
     entry.trans_y = params.try_;

@@ -12,7 +12,7 @@ struct HistoryEntry {
     std::string text;         // the command line, or the stored knot's name
     int32_t type = 0;         // 0 command, 1 knot snapshot
     int32_t serial = 0;
-    int32_t panel = 0, page = 0;
+    uint32_t panel = 0, page = 0;   // masks of the panel and page on show
     double view_scale = 0, trans_x = 0, trans_y = 0;
 };
 

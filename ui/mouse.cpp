@@ -1,5 +1,5 @@
 #include "core/util/vec3.h"
-#include "ui/placeholders.h"
+#include "ui/panel_toolkit.h"
 #include "ui/mouse.h"
 
 #include <GL/freeglut.h>

@@ -8,70 +8,8 @@
 #include "core/startup.h"
 #include "ui/camera.h"
 #include "ui/console.h"
+#include "ui/panel_toolkit.h"
 #include "ui/windows.h"
-
-static void draw_panel_window() {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glutSwapBuffers();
-}
-
-static void reshape_panel_window(int width, int height) {
-    WindowRecord& r = windows.records[1];
-    if (width > 0 && height > 0) glViewport(0, 0, width, height);
-    r.x = glutGet(GLUT_WINDOW_X);
-    r.y = glutGet(GLUT_WINDOW_Y);
-    r.width = width;
-    r.height = height;
-    if (width > 0) r.units_per_pixel_x = (r.x1 - r.x0) / width;
-    if (height > 0) r.units_per_pixel_y = (r.y1 - r.y0) / height;
-    snprintf(r.name, sizeof r.name, "cpanel");
-}
-
-void init_control_panel(int preferred_x) {
-    if (!graphics_enabled()) return;
-    int sw = windows.screen_w, sh = windows.screen_h;
-    int x, width, height, reference;
-    if (sw == 1440 && sh == 900) {
-        x = 813; width = 344; height = 663; reference = 344;
-    } else if (sh > 776) {
-        reference = sw >= 1283 ? 429 : sw * 429 / 1280;
-        width = reference;
-        height = reference * 827 / 429;
-        x = std::min(sw - reference - 8, preferred_x);
-    } else {
-        x = 633; width = 283; height = 545; reference = 283;
-    }
-    if (width > 428 || height >= 826) {
-        width = 428;
-        height = 825;
-    }
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowPosition(x, 15);
-    glutInitWindowSize(width, height);
-    WindowRecord& r = windows.records[1];
-    r.glut_id = glutCreateWindow("Yarnwork Control Panel");
-    r.open = 1;
-    r.x0 = 0;
-    r.y0 = 0;
-    r.x1 = width * 160.0 / reference;
-    r.y1 = height * 160.0 / reference;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(r.x0, r.x1, r.y0, r.y1, -50, 50);
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_CULL_FACE);
-    glutDisplayFunc(draw_panel_window);
-    glutReshapeFunc(reshape_panel_window);
-    glutKeyboardFunc([](unsigned char key, int, int) { command_window_key(key); });
-    glutSpecialFunc(special_key);
-    glutCloseFunc(window_closed);
-    reshape_panel_window(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-    glutPostRedisplay();
-    console.panel_present = true;
-    glutInitDisplayMode(startup.display_mode);
-    make_view_current();
-}
 
 void screen_to_world(int x, int y, double* point, double depth) {
     const double w[3] = {static_cast<double>(x),
@@ -81,16 +19,48 @@ void screen_to_world(int x, int y, double* point, double depth) {
 int sketch_add_bead(int mode, int, int) { return mode; }
 int sketch_spacing() { return 42; }
 
-void refresh_sliders() {}
-void panel_relayout_buttons() {}
-bool panel_own_stroke_size = false;
+// The tab strip: every tab twice, in the lower row for the panels of its
+// own row and in the upper row for the panels of the other row, so that
+// the row holding the panel on show is always in front.
+static void build_panel_tabs() {
+    static bool built = false;
+    if (built) return;
+    built = true;
+    struct Tab {
+        const char* label;
+        int panel;
+    };
+    static const Tab kRows[2][7] = {
+        {{"Main", 0}, {"Dyna", 12}, {"Sketch", 2}, {"Cons", 19}, {"Export", 21}, {"TCalc", 14},
+         {"DemoA", 8}},
+        {{"Edit", 7}, {"Surf", 3}, {"Celtic", 23}, {"Cat", 16}, {"CLK", 18}, {"Sorvane", 9},
+         {"DemoB", 11}},
+    };
+    static const uint32_t kRowPanels[2] = {0x7AF547, 0x850A88};
+    const WindowRecord& r = windows.records[1];
+    const double w = r.x1 / 7, h = 0.875 * w * 0.5;
+    for (int row = 0; row < 2; row++) {
+        for (int k = 0; k < 7; k++) {
+            const Tab& tab = kRows[row][k];
+            const int32_t mask = static_cast<int32_t>(1u << tab.panel);
+            new_panel_tab(nullptr, select_subpanel_tab, mask, tab.label, tab.label,
+                          panel_colours.label, kRowPanels[row], k * w, r.y1 - 2 * h, w, h);
+            new_panel_tab(nullptr, select_subpanel_tab, mask, tab.label, tab.label,
+                          panel_colours.label, kRowPanels[1 - row], k * w, r.y1 - h, w, h);
+        }
+    }
+}
 
-int current_panel_number() { return 0; }
-int current_page_number() { return 0; }
-void select_subpanel(int, int) {}
+static void enter_panel(uint32_t panel, uint32_t) {
+    build_panel_tabs();
+    if (panel == (1u << 3)) camera_panel();
+}
+
+void install_panel_hooks() { panel_toolkit.hooks.enter = enter_panel; }
+
 void set_history_buttons(bool, bool) {}
-void save_panel_memo() {}
 
 void init_menus() {}
+void menu_add_entry(const char*, const char*) {}
 
 bool idle_command_set() { return false; }

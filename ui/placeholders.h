@@ -1,25 +1,24 @@
 // Stand-ins for interface services whose modules are not built yet: the
-// control panel, the pop-up menus, sketching and the idle command's state.
+// panel pages' history buttons, the pop-up menus, sketching and the idle
+// command's state.
 // Each declaration moves to its module's header when that module is built,
 // and its body leaves placeholders.cpp.
 #pragma once
 
-// Control panel: a window at the panel's place that draws nothing yet.
-void init_control_panel(int preferred_x);
-void refresh_sliders();
-void panel_relayout_buttons();
-extern bool panel_own_stroke_size;
-// The panel and page on show, selecting them, and the back and forward
-// buttons' enabled flags (the command history sets them).
-int current_panel_number();
-int current_page_number();
-void select_subpanel(int panel, int page);
-void set_history_buttons(bool back_enabled, bool forward_enabled);
-// The control-panel memo, written at the orderly exit.
-void save_panel_memo();
+// The panel hooks of the panel pages, in their least form: entering any
+// panel builds the two rows of tabs once, and entering the Surface panel
+// builds the camera settings. The control panel installs them when its
+// window opens.
+void install_panel_hooks();
 
-// Pop-up menus.
+// The control panel's back and forward buttons, which the shared buttons
+// of the panel pages will be: the command history sets their enabled flags.
+void set_history_buttons(bool back_enabled, bool forward_enabled);
+
+// Pop-up menus, and the colour-scheme submenu's entries that `panel
+// colmenu` adds (nothing keeps them yet).
 void init_menus();
+void menu_add_entry(const char* label, const char* command);
 
 // Sketching: the model point of a view-window pixel (GLUT's y, from the top)
 // at a depth; the bead adder, which returns the bead mode to keep (the

@@ -1,4 +1,4 @@
-#include "ui/placeholders.h"
+#include "ui/panel_toolkit.h"
 #include "ui/text.h"
 
 #include <GL/freeglut.h>
@@ -152,7 +152,7 @@ static void font_command(COMMAND_ARGS) {
             text_fonts.text_font = kFonts[n];
         } else if (n == 21) {
             text_fonts.stroke_mode = true;
-            panel_own_stroke_size = false;
+            panel_toolkit.own_stroke_size = false;
             text_fonts.stroke_size = 16.0;
         }
         text_fonts.text_font_index = n;

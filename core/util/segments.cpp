@@ -122,8 +122,9 @@ double segment_distance_sampled(const Vec3 a0, const Vec3 a1, const Vec3 b0, con
     return best;
 }
 
-double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
-                        Vec3 pb) {
+double segment_distance_quiet(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                              Vec3 pb, bool* in_line) {
+    *in_line = false;
     Vec3 u, v;
     vec3_sub(u, a1, a0);
     const double La = vec3_length(u);
@@ -168,9 +169,7 @@ double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 
         vec3_cross(khat, u, v);
         kk = vec3_length(khat);
         if (kk < kPointLength) {
-            complain(
-                "khat_mag is zero! the knot embedding may be bad or the projection is not "
-                "well defined!");
+            *in_line = true;
             return segment_distance_sampled(a0, a1, b0, b1, pa, pb, 30);
         }
     }
@@ -187,6 +186,18 @@ double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 
         pb[k] = b0[k] + t * v[k];
     }
     return vec3_distance(pb, pa);
+}
+
+void report_segments_in_line() {
+    complain("khat_mag is zero! the knot embedding may be bad or the projection is not well defined!");
+}
+
+double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                        Vec3 pb) {
+    bool in_line = false;
+    const double d = segment_distance_quiet(a0, a1, b0, b1, pa, pb, &in_line);
+    if (in_line) report_segments_in_line();
+    return d;
 }
 
 double segment_distance_bounded(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,

@@ -25,8 +25,7 @@ const char* letters_for(UserConversion c) {
 }
 
 // Finds the one allowed conversion; returns an error text or "".
-std::string scan(const std::string& format, UserConversion kind, Conversion* found) {
-    const char* allowed = letters_for(kind);
+std::string scan(const std::string& format, const char* allowed, Conversion* found) {
     for (size_t i = 0; i < format.size(); i++) {
         if (format[i] != '%') continue;
         size_t j = i + 1;
@@ -59,7 +58,7 @@ template <class T>
 std::optional<std::string> render(const std::string& format, UserConversion kind, T value,
                                   const char* length_modifier) {
     Conversion c;
-    std::string error = scan(format, kind, &c);
+    std::string error = scan(format, letters_for(kind), &c);
     if (!error.empty()) {
         complain("!" + error);
         return std::nullopt;
@@ -85,7 +84,15 @@ std::optional<std::string> render(const std::string& format, UserConversion kind
 
 std::string check_user_format(const std::string& format, UserConversion conversion) {
     Conversion c;
-    return scan(format, conversion, &c);
+    return scan(format, letters_for(conversion), &c);
+}
+
+std::string check_user_format_one(const std::string& format, const char* letters) {
+    Conversion c;
+    std::string error = scan(format, letters, &c);
+    if (error.empty() && c.start == std::string::npos)
+        error = "format `" + format + "' has no conversion";
+    return error;
 }
 
 std::optional<std::string> format_user_int(const std::string& format, long value) {

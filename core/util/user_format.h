@@ -20,3 +20,6 @@ std::optional<std::string> format_user_char(const std::string& format, int value
 
 // Checks the format alone; returns the error message ("" when it is good).
 std::string check_user_format(const std::string& format, UserConversion conversion);
+// The same check for a format that must hold exactly one conversion, with
+// one of the given letters (and "%%" anywhere).
+std::string check_user_format_one(const std::string& format, const char* letters);

@@ -9,6 +9,7 @@
 #include "../model/arena_fixture.h"
 #include "core/interpreter.h"
 #include "core/util/vec3.h"
+#include "dynamics/bead_weights.h"
 #include "dynamics/forces.h"
 #include "dynamics/movers.h"
 #include "dynamics/relax.h"
@@ -18,7 +19,7 @@ inline void fresh_relaxation() {
     fresh_arena();
     reset_force_defaults();
     update_force_constants();
-    mover_settings.weights_in_use = false;
+    bead_weights.in_use = false;
     channels.graphics = 0;
     interp.running = 1;
     relax.relaxing = 0;

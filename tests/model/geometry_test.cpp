@@ -347,13 +347,28 @@ TEST_F(GeometryTest, random_test_link_has_small_components_in_the_ball) {
     }
 }
 
-TEST_F(GeometryTest, abn_needs_one_knot_and_the_crossing_code) {
+TEST_F(GeometryTest, abn_needs_one_knot_and_averages_over_the_default_views) {
     set_arena(hopf_link(10));
     EXPECT_EQ(run("abn 5"), " *** Must be a proper knot\n");
     EXPECT_EQ(run("abn nviews 50"), "Default number of views set to 50.\n");
     EXPECT_EQ(crossing_measures.default_views, 50);
     set_arena({{trefoil_points(30), true}});
-    EXPECT_EQ(run("abn"), " *** bridge numbers are not available: this build has no crossing codes\n");
+    // The crossing codes count the bridges; here a count of the views
+    // stands in, and each view must see the beads turned.
+    const CrossingMeasures saved = crossing_measures;
+    static int views;
+    static double first_x;
+    views = 0;
+    first_x = arena.bead_pos[0][0];
+    crossing_measures.crossings_allowed = [] { return true; };
+    crossing_measures.bridge_count_along_z = [] {
+        ++views;
+        return arena.bead_pos[0][0] != first_x ? 3 : 0;
+    };
+    EXPECT_EQ(run("abn"), "Average bridge number (50 views) is 3.000000\n");
+    EXPECT_EQ(views, 50);
+    EXPECT_EQ(arena.bead_pos[0][0], first_x);
+    crossing_measures = saved;
     EXPECT_EQ(run("clacn"), "clacn is being implemented...\n");
 }
 

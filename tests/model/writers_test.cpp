@@ -122,7 +122,11 @@ TEST_F(WritersTest, coords_without_a_knot_leaves_the_file_alone) {
 
 TEST_F(WritersTest, a_device_that_refuses_bytes_is_reported) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    EXPECT_EQ(run("liz /dev/full"), "\n *** error writing file `/dev/full', nothing saved\n");
+    // The code (of two components that do not cross) is shown, then the error.
+    const std::string liz = run("liz /dev/full");
+    const std::string tail = "|\n *** error writing file `/dev/full', nothing saved\n";
+    EXPECT_TRUE(liz.size() >= tail.size() && liz.compare(liz.size() - tail.size(), tail.size(), tail) == 0)
+        << liz;
     // Redirected output shows on the screen as well.
     EXPECT_EQ(run("echo lost > /dev/full"), "lost\n *** error writing file `/dev/full', nothing saved\n");
     EXPECT_EQ(run("echo fine > /dev/null"), "fine\n");

@@ -92,8 +92,9 @@ TEST_F(SceneSession, the_hopf_link_is_labelled_with_linking_number_one_and_one_s
         if (line.find("/1849920988: >+<") != std::string::npos ||
             line.find("/1849920988: >-<") != std::string::npos)
             signs.push_back(line.substr(line.find(">") + 1, 1));
-    ASSERT_EQ(signs.size(), 2u) << out;
-    EXPECT_EQ(signs[0], signs[1]);
+    // Each crossing is labelled twice, at its angle and opposite it.
+    ASSERT_EQ(signs.size(), 4u) << out;
+    for (const std::string& s : signs) EXPECT_EQ(s, signs[0]);
 }
 
 // The view window's pixel (x, y) on the screen, from its top left corner.

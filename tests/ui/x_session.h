@@ -323,36 +323,6 @@ struct Box {
 // What the view window shows where nothing is drawn.
 inline constexpr char kViewBackground[] = "#444444";
 
-// A test of what the view window shows: the program with a view window and
-// standard input, and frames it draws caught in screenshots.
-class ViewSessionTest : public SessionTest {
-protected:
-    void start(Program& yw) {
-        ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-        ASSERT_TRUE(server.wait_for_window(kView));
-        auto g = server.geometry(kView);
-        view = {g.x, g.y, g.width, g.height};
-        ASSERT_GT(view.w, 100);
-    }
-    // Sends the lines and waits until they have run and the view shows the
-    // frame they drew: the program reports a marker after them, and a
-    // drawn view has the background in its corner. Returns the screenshot.
-    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
-        std::string marker = "frame " + name + " drawn";
-        yw.send(lines + "; echo " + marker + "\n");
-        std::string shot = yw.folder() + "/" + name + ".png";
-        bool done = wait_until([&] {
-            if (yw.output().find(marker) == std::string::npos) return false;
-            pause_ms(300);
-            server.screenshot(shot);
-            return XServer::pixel(shot, view.x + 2, view.y + 2) == kViewBackground;
-        });
-        EXPECT_TRUE(done) << lines;
-        return shot;
-    }
-    Box view{};
-};
-
 // One command line with a window and what it prints.
 struct LineCase {
     const char* line;
@@ -380,6 +350,43 @@ std::pair<std::string, std::string> run_line_cases(Program& yw, const LineCase (
     out = out.substr(std::min(out.find("Yarnwork> "), out.size()));   // past the banner
     return {out, expected};
 }
+
+// Sends the lines to a program with a view window whose corner is at
+// (view_x, view_y) and waits until they have run and the view shows the
+// frame they drew: the program reports a marker after them, and a drawn
+// view has the background colour in its corner. Returns the screenshot.
+inline std::string draw_frame(const XServer& server, const Program& yw, int view_x, int view_y,
+                              const std::string& lines, const std::string& name,
+                              const std::string& background = "#444444") {
+    const std::string marker = "frame " + name + " drawn";
+    yw.send(lines + "; echo " + marker + "\n");
+    const std::string shot = yw.folder() + "/" + name + ".png";
+    const bool done = wait_until([&] {
+        if (yw.output().find(marker) == std::string::npos) return false;
+        pause_ms(300);
+        server.screenshot(shot);
+        return XServer::pixel(shot, view_x + 2, view_y + 2) == background;
+    });
+    EXPECT_TRUE(done) << lines;
+    return shot;
+}
+
+// A test of what the view window shows: the program with a view window and
+// standard input, and frames it draws caught in screenshots.
+class ViewSessionTest : public SessionTest {
+protected:
+    void start(Program& yw) {
+        ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+        ASSERT_TRUE(server.wait_for_window(kView));
+        auto g = server.geometry(kView);
+        view = {g.x, g.y, g.width, g.height};
+        ASSERT_GT(view.w, 100);
+    }
+    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
+        return draw_frame(server, yw, view.x, view.y, lines, name, kViewBackground);
+    }
+    Box view{};
+};
 
 // Compares line by line, so that a failure names the command.
 inline void expect_same_lines(const std::string& out, const std::string& expected) {

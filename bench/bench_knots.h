@@ -1,0 +1,47 @@
+// Knots for the benchmarks: random walks, and knots relaxed the way the
+// program relaxes them.
+#pragma once
+
+#include <cmath>
+
+#include "core/interpreter.h"
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "dynamics/forces.h"
+#include "dynamics/relax.h"
+#include "model/arena.h"
+
+// Makes the n beads written into the arena one closed component.
+inline void close_single_component(int n) {
+    arena.bead_count = n;
+    arena.component_count = 1;
+    arena.components[0].first = 0;
+    arena.components[0].last = n - 1;
+    arena.components[0].closed = 1;
+    relink_all_components();
+}
+
+// A trefoil of n beads about one unit apart, relaxed for a few steps so that
+// its beads sit where the default forces put them.
+inline void relaxed_trefoil(int n) {
+    param_set_defaults();
+    reset_force_defaults();
+    params.verbose = 0;
+    channels.graphics = 0;
+    interp.running = 1;
+    if (arena.bead_capacity < n) allocate_beads(n, 1);
+    if (arena.component_capacity < 4) allocate_components(10, 1);
+    const double R = n / (2 * M_PI * 2.2), r = R * 0.4;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * i / n;
+        const double w = R + r * std::cos(3 * t);
+        arena.bead_pos[i][0] = w * std::cos(2 * t);
+        arena.bead_pos[i][1] = w * std::sin(2 * t);
+        arena.bead_pos[i][2] = r * std::sin(3 * t);
+    }
+    close_single_component(n);
+    zero_velocities_and_forces();
+    relax.relaxing = 1;
+    for (int i = 0; i < 5; ++i) relax_step();
+}
+

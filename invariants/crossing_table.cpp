@@ -1,0 +1,804 @@
+#include "invariants/crossing_table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/clock.h"
+#include "core/conditions.h"
+#include "core/safe_file.h"
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "core/registry.h"
+#include "core/util/numeric.h"
+#include "core/util/row_pool.h"
+#include "core/util/segments.h"
+#include "core/util/vec3.h"
+#include "core/values.h"
+#include "core/view_hooks.h"
+#include "invariants/dt_code.h"
+#include "model/arena.h"
+#include "model/display_link.h"
+#include "model/measure_crossings.h"
+#include "model/projected_pairs.h"
+#include "model/recorder_slot.h"
+#include "model/transform.h"
+
+CrossingTable crossing_table;
+
+const char* const kProjectionNames[5] = {"x", "y", "z", "view", "test"};
+
+namespace {
+constexpr double kDegrees = 180 / M_PI;
+constexpr double kRadians = M_PI / 180;
+constexpr int kViewIndex = 3;
+}  // namespace
+
+// ---- records and chains
+
+CrossingRecord* CrossingRecordPool::make() {
+    while (block_ < blocks_.size() && used_ == blocks_[block_].size) {
+        ++block_;
+        used_ = 0;
+    }
+    if (block_ == blocks_.size()) blocks_.push_back({std::make_unique<CrossingRecord[]>(kBlock), kBlock});
+    CrossingRecord* r = &blocks_[block_].records[used_++];
+    *r = CrossingRecord();
+    return r;
+}
+
+CrossingRecord* CrossingRecordPool::make_run(size_t n) {
+    if (block_ < blocks_.size() && used_ > 0 && blocks_[block_].size - used_ < n) {
+        ++block_;
+        used_ = 0;
+    }
+    if (block_ == blocks_.size()) blocks_.emplace_back();
+    if (blocks_[block_].size < n) {
+        // Nothing of this block is in use: a larger one takes its place.
+        const size_t size = std::max(n, kBlock);
+        blocks_[block_] = {std::make_unique<CrossingRecord[]>(size), size};
+    }
+    CrossingRecord* run = &blocks_[block_].records[used_];
+    used_ += n;
+    return run;
+}
+
+void CrossingRecordPool::release() {
+    block_ = 0;
+    used_ = 0;
+}
+
+void CrossingRecordPool::drop() {
+    blocks_.clear();
+    release();
+}
+
+void chain_insert(CrossingRecord** head, CrossingRecord* r, int bead) {
+    const double t = chain_parameter(r, bead);
+    CrossingRecord** link = head;
+    while (*link && t > chain_parameter(*link, bead))
+        link = (*link)->over_bead == bead ? &(*link)->over_link : &(*link)->under_link;
+    CrossingRecord*& own = r->over_bead == bead ? r->over_link : r->under_link;
+    own = *link;
+    *link = r;
+}
+
+void free_crossings() {
+    CrossingTable& t = crossing_table;
+    t.pool.release();
+    t.first = t.last = nullptr;
+    t.count = 0;
+}
+
+void alloc_crossing_arrays(int n) {
+    CrossingTable& t = crossing_table;
+    if (n > 0 && t.capacity >= n) return;
+    t.projected = std::vector<double>();
+    t.depth = std::vector<double>();
+    t.chain_head = std::vector<CrossingRecord*>();
+    t.chain_count = std::vector<int32_t>();
+    t.capacity = 0;
+    if (n <= 0) return;
+    t.capacity = n + 20;
+    t.projected.assign(3 * static_cast<size_t>(t.capacity), 0.0);
+    t.depth.assign(t.capacity, 0.0);
+    t.chain_head.assign(t.capacity, nullptr);
+    t.chain_count.assign(t.capacity, 0);
+}
+
+CrossingRecord* append_crossing(CrossingRecordPool& pool, CrossingRecord*& first,
+                                CrossingRecord*& last, int32_t& count, CrossingRecord** heads,
+                                int over, int under, int sign, double over_parameter,
+                                double under_parameter) {
+    CrossingRecord* r = pool.make();
+    (last ? last->next : first) = r;
+    last = r;
+    r->id = count++;
+    r->over_bead = over;
+    r->under_bead = under;
+    r->over_parameter = over_parameter;
+    r->under_parameter = under_parameter;
+    r->sign = sign;
+    chain_insert(&heads[over], r, over);
+    chain_insert(&heads[under], r, under);
+    return r;
+}
+
+void add_crossing(int over_bead, int under_bead, int sign, double over_parameter,
+                  double under_parameter, double x, double y) {
+    CrossingTable& t = crossing_table;
+    CrossingRecord* r = append_crossing(t.pool, t.first, t.last, t.count, t.chain_head.data(),
+                                        over_bead, under_bead, sign, over_parameter,
+                                        under_parameter);
+    r->x = x;
+    r->y = y;
+    r->mean_z = (arena.bead_pos[under_bead][2] + arena.bead_pos[over_bead][2]) / 2;
+    ++t.chain_count[over_bead];
+    ++t.chain_count[under_bead];
+}
+
+bool cyclic_within(int a, int b, int n, int d) {
+    const int lo = a - d, hi = a + d;
+    if (lo < 0) return b <= hi || b >= lo + n;
+    if (hi >= n) return b >= lo || b <= hi - n;
+    return lo <= b && b <= hi;
+}
+
+void print_crossing_chains() {
+    const CrossingTable& t = crossing_table;
+    printf("\n\n");
+    for (int b = 0; b < arena.bead_count; ++b) {
+        const CrossingRecord* r = t.chain_head[b];
+        if (!r) continue;
+        printf("\ncyl %d: ", b);
+        const CrossingRecord* last = r;
+        for (; r; r = chain_next(r, b)) {
+            if (r->over_bead == b)
+                printf("over %d (%f) ", r->under_bead, r->over_parameter);
+            else
+                printf("under %d (%f) ", r->over_bead, r->under_parameter);
+            last = r;
+        }
+        printf("x %f  y %f\n", last->x, last->y);
+    }
+    fflush(stdout);
+}
+
+// ---- the check and the build
+
+bool check_knot_for_crossings() {
+    const CrossingTable& t = crossing_table;
+    if (arena.component_count < 1) {
+        complain("!nothing loaded");
+        return false;
+    }
+    if (arena.bead_count > params.mxbx) {
+        complain_printf("!number of beads (%d) exceeds maximum number allowed (%d) for this "
+                        "operation, try setting mxbx = %d\n",
+                        arena.bead_count, params.mxbx, arena.bead_count);
+        return false;
+    }
+    for (int c = 0; c < arena.component_count; ++c) {
+        const ComponentRecord& r = arena.components[c];
+        if (t.closure_required && !r.closed) {
+            complainf_int("!component #%d is not closed", c);
+            return false;
+        }
+        if (r.last - r.first < 2) {
+            complainf_int("!component #%d has too few vertices", c);
+            return false;
+        }
+    }
+    // Along z whatever the projection: the bound is on the work, not on
+    // the diagram that will be drawn.
+    const Vec3 z = {0, 0, 1};
+    const int n = projection_crossings(z);
+    if (n >= 334) {
+        complainf_int("!too many crossings (%d)", n);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void set_projection_matrix() {
+    CrossingTable& t = crossing_table;
+    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(t.matrix, identity, sizeof t.matrix);
+    // The rotations by +90 degrees that a graphics library's rotate call
+    // lays on the identity, about y for x and about x for y.
+    const double c = std::cos(90 * kRadians), s = std::sin(90 * kRadians);
+    if (t.projection.index == 0) {
+        t.matrix[0] = c, t.matrix[2] = -s, t.matrix[8] = s, t.matrix[10] = c;
+    } else if (t.projection.index == 1) {
+        t.matrix[5] = c, t.matrix[6] = s, t.matrix[9] = -s, t.matrix[10] = c;
+    } else if (t.projection.index == kViewIndex && display_link.view_changed) {
+        display_link.view_changed();
+    }
+}
+
+// The plane position and the depth of bead b.
+void project_bead(int b) {
+    CrossingTable& t = crossing_table;
+    double out[3];
+    if (t.projection.index == kViewIndex && display_link.project_to_window) {
+        display_link.project_to_window(arena.bead_pos[b], out);
+        out[2] = -out[2];
+    } else {
+        mat34_apply(out, t.matrix, arena.bead_pos[b]);
+    }
+    double* p = &t.projected[3 * static_cast<size_t>(b)];
+    p[0] = out[0];
+    p[1] = out[1];
+    p[2] = 0;
+    t.depth[b] = out[2];
+}
+
+const double* projected(int b) { return &crossing_table.projected[3 * static_cast<size_t>(b)]; }
+
+// What the test of one segment pair finds: the two segments (from beads i
+// and j to their next beads, i the earlier visited), the places of the
+// crossing along them, its point, which strand is over, the sign and the
+// over strand's direction in degrees.
+struct PairHit {
+    int32_t i, ci, j, cj;
+    double place_i, place_j, x, y, over_direction;
+    int32_t sign;
+    bool i_over;
+};
+
+// The test itself, which changes nothing, so that rows of pairs can be
+// tested side by side. The plane intersection is tried before the distance
+// filter, since almost every pair fails it; both must pass, so the order
+// changes nothing.
+bool test_pair(int i, int ci, int j, int cj, PairHit* hit) {
+    const CrossingTable& t = crossing_table;
+    const int ni = arena.bead_next[i], nj = arena.bead_next[j];
+    const double *a0 = projected(i), *a1 = projected(ni), *b0 = projected(j), *b1 = projected(nj);
+    Vec3 point;
+    double s = 0, u = 0;
+    if (!segments_intersect_2d(a0, a1, b0, b1, point, &s, &u)) return false;
+    Vec3 pa, pb;
+    if (segment_distance_bounded(a0, a1, b0, b1, pa, pb) > 0.01) return false;
+    const double sa = s / vec3_distance(a0, a1), sb = u / vec3_distance(b0, b1);
+    const double da = t.depth[i] + sa * (t.depth[ni] - t.depth[i]);
+    const double db = t.depth[j] + sb * (t.depth[nj] - t.depth[j]);
+    const double dir_a = std::atan2(a1[1] - a0[1], a1[0] - a0[0]) * kDegrees;
+    const double dir_b = std::atan2(b1[1] - b0[1], b1[0] - b0[0]) * kDegrees;
+    const bool a_over = da > db;
+    const double over_dir = a_over ? dir_a : dir_b, under_dir = a_over ? dir_b : dir_a;
+    *hit = {i, ci, j, cj, sa, sb, point[0], point[1], over_dir,
+            std::sin((under_dir - over_dir) * kRadians) > 0 ? 1 : -1, a_over};
+    return true;
+}
+
+// Sums a found crossing into the writhe and the linking matrix and makes
+// its record, in the list and in both chains.
+void apply_hit(const PairHit& h) {
+    CrossingTable& t = crossing_table;
+    t.writhe += h.sign;
+    if (t.linking) t.linking[h.ci * t.linking_size + h.cj] += h.sign;
+    if (params.Debug >= 3)
+        printf("xing %d: cyl %d %s%d   %f %f  %d\n", t.count, h.i, h.i_over ? "over " : "under ",
+               h.j, h.place_i, h.place_j, h.sign);
+    if (h.i_over)
+        add_crossing(h.i, h.j, h.sign, h.place_i, h.place_j, h.x, h.y);
+    else
+        add_crossing(h.j, h.i, h.sign, h.place_j, h.place_i, h.x, h.y);
+    t.last->angle = (h.over_direction + 45) * kRadians;
+}
+
+// A crossing exactly at a bead lies on both segments that meet there (on
+// four pairs when it is at a bead of both strands, as the beads of a
+// symmetric torus knot are), and each pair that finds it would count it
+// once more: only the first finding, in pair order, counts. A crossing
+// inside both segments is found by one pair only.
+bool first_sighting(const PairHit& h) {
+    constexpr double kAtBead = 1e-9;
+    auto place_key = [](int bead, double place) -> uint64_t {
+        if (place <= kAtBead) return 2 * static_cast<uint64_t>(bead);
+        if (place >= 1 - kAtBead) return 2 * static_cast<uint64_t>(arena.bead_next[bead]);
+        return 2 * static_cast<uint64_t>(bead) + 1;   // inside the segment
+    };
+    const uint64_t a = place_key(h.i, h.place_i), b = place_key(h.j, h.place_j);
+    if ((a & 1) && (b & 1)) return true;
+    return crossing_table.bead_crossings.insert(std::min(a, b) << 32 | std::max(a, b)).second;
+}
+
+void reference_pair(int i, int ci, int j, int cj) {
+    PairHit h;
+    if (test_pair(i, ci, j, cj, &h) && first_sighting(h)) apply_hit(h);
+}
+
+// The hits of one block of rows; aligned so that threads filling
+// neighbouring blocks do not share a cache line.
+struct alignas(64) HitBlock {
+    std::vector<PairHit> hits;
+    size_t first_id = 0;
+};
+struct alignas(64) WorkerScratch {
+    PairRowScratch rows;
+    std::vector<PairHit> hits;
+};
+
+// One segment's place in a chain being built: the record's place along the
+// segment, its id and whether the segment is its over segment.
+struct ChainEntry {
+    double place;
+    int32_t id;
+    int32_t over;
+};
+
+void fill_record(CrossingRecord* r, int32_t id, const PairHit& h, CrossingRecord* next) {
+    const int over = h.i_over ? h.i : h.j, under = h.i_over ? h.j : h.i;
+    *r = CrossingRecord();
+    r->id = id;
+    r->next = next;
+    r->over_bead = over;
+    r->under_bead = under;
+    r->over_parameter = h.i_over ? h.place_i : h.place_j;
+    r->under_parameter = h.i_over ? h.place_j : h.place_i;
+    r->x = h.x;
+    r->y = h.y;
+    r->sign = h.sign;
+    r->mean_z = (arena.bead_pos[under][2] + arena.bead_pos[over][2]) / 2;
+    r->angle = (h.over_direction + 45) * kRadians;
+}
+
+// The records of the hits, in pair order, with their chains, made by the
+// threads of the pass. Each segment's records, taken in creation order, are
+// put in place exactly as add_crossing would insert them one after the
+// other (the same comparisons, on an array instead of along the list);
+// the sums are of integers, so their order does not matter.
+void make_records(std::vector<HitBlock>& blocks, int threads) {
+    CrossingTable& t = crossing_table;
+    const int n = arena.bead_count;
+    size_t total = 0;
+    for (HitBlock& block : blocks) {
+        block.first_id = total;
+        total += block.hits.size();
+        for (const PairHit& h : block.hits) {
+            t.writhe += h.sign;
+            if (t.linking) t.linking[h.ci * t.linking_size + h.cj] += h.sign;
+            ++t.chain_count[h.i];
+            ++t.chain_count[h.j];
+        }
+    }
+    if (total == 0) return;
+    CrossingRecord* records = t.pool.make_run(total);
+    t.first = records;
+    t.last = records + total - 1;
+    t.count = static_cast<int32_t>(total);
+
+    std::vector<int32_t> start(n + 1, 0);
+    for (int b = 0; b < n; ++b) start[b + 1] = start[b] + t.chain_count[b];
+    std::vector<std::atomic<int32_t>> fill(n);
+    for (int b = 0; b < n; ++b) fill[b].store(start[b], std::memory_order_relaxed);
+    std::vector<ChainEntry> entries(2 * total);
+    const int block_count = static_cast<int>(blocks.size());
+    run_rows_in_pool(block_count, threads, 1, [&](int k, int) {
+        const HitBlock& block = blocks[k];
+        for (size_t e = 0; e < block.hits.size(); ++e) {
+            const PairHit& h = block.hits[e];
+            const size_t id = block.first_id + e;
+            fill_record(records + id, static_cast<int32_t>(id), h,
+                        id + 1 < total ? records + id + 1 : nullptr);
+            const int32_t i = static_cast<int32_t>(id);
+            entries[fill[h.i].fetch_add(1, std::memory_order_relaxed)] = {h.place_i, i, h.i_over};
+            entries[fill[h.j].fetch_add(1, std::memory_order_relaxed)] = {h.place_j, i, !h.i_over};
+        }
+    });
+
+    constexpr int kBeadsPerTask = 512;
+    run_rows_in_pool((n + kBeadsPerTask - 1) / kBeadsPerTask, threads, 1, [&](int task, int) {
+        const int end = std::min(n, (task + 1) * kBeadsPerTask);
+        for (int b = task * kBeadsPerTask; b < end; ++b) {
+            const int k = t.chain_count[b];
+            if (k == 0) continue;
+            ChainEntry* chain = entries.data() + start[b];
+            // The threads filled the entries in any order: back to creation
+            // order first, then inserted one by one.
+            std::sort(chain, chain + k,
+                      [](const ChainEntry& x, const ChainEntry& y) { return x.id < y.id; });
+            for (int e = 1; e < k; ++e) {
+                const ChainEntry entry = chain[e];
+                int at = 0;
+                while (at < e && entry.place > chain[at].place) ++at;
+                for (int m = e; m > at; --m) chain[m] = chain[m - 1];
+                chain[at] = entry;
+            }
+            t.chain_head[b] = records + chain[0].id;
+            for (int e = 0; e < k; ++e) {
+                CrossingRecord* next = e + 1 < k ? records + chain[e + 1].id : nullptr;
+                CrossingRecord* r = records + chain[e].id;
+                (chain[e].over ? r->over_link : r->under_link) = next;
+            }
+        }
+    });
+}
+
+// Rows of the grid's pairs tested in blocks, side by side when the knot is
+// large, and their crossings made in pair order afterwards.
+void fast_pass(const double (*points)[3]) {
+    const int rows = build_overlapping_pairs(points);
+    constexpr int kRowsPerBlock = 64;
+    const int block_count = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
+    std::vector<HitBlock> blocks(block_count);
+    const int threads = crossing_table.pass_threads > 0 ? crossing_table.pass_threads
+                        : rows >= 20000                ? std::min(processor_count(), 16)
+                                                       : 1;
+    std::vector<WorkerScratch> scratch(threads);
+    run_rows_in_pool(block_count, threads, 1, [&](int block, int worker) {
+        WorkerScratch& own = scratch[worker];
+        own.hits.clear();
+        const int end = std::min(rows, (block + 1) * kRowsPerBlock);
+        for (int a = block * kRowsPerBlock; a < end; ++a) {
+            overlapping_partners(a, own.rows);
+            const int i = cylinder_bead(a), ci = cylinder_component(a);
+            PairHit h;
+            for (int32_t b : own.rows.partners)
+                if (test_pair(i, ci, cylinder_bead(b), cylinder_component(b), &h))
+                    own.hits.push_back(h);
+        }
+        blocks[block].hits.swap(own.hits);
+    });
+    for (HitBlock& block : blocks)
+        std::erase_if(block.hits, [](const PairHit& h) { return !first_sighting(h); });
+    if (params.Debug >= 3) {
+        // The trace lists the crossings one by one as they are made.
+        for (const HitBlock& block : blocks)
+            for (const PairHit& h : block.hits) apply_hit(h);
+        return;
+    }
+    make_records(blocks, threads);
+}
+
+int build_table(bool fast) {
+    CrossingTable& t = crossing_table;
+    free_crossings();
+    alloc_crossing_arrays(arena.bead_count);
+    t.writhe = 0;
+    t.bead_crossings.clear();
+    set_projection_matrix();
+    const double start = elapsed_time();
+    for (int b = 0; b < arena.bead_count; ++b) {
+        project_bead(b);
+        t.chain_head[b] = nullptr;
+        t.chain_count[b] = 0;
+    }
+    if (params.Debug >= 3) printf("\n");
+    const double(*points)[3] = reinterpret_cast<const double(*)[3]>(t.projected.data());
+    if (arena.bead_count == 0) {
+    } else if (t.close_pairs_only) {
+        if (fast)
+            for_each_overlapping_close_cylinder_pair(points, reference_pair);
+        else
+            for_each_close_cylinder_pair(reference_pair);
+    } else if (fast) {
+        fast_pass(points);
+    } else {
+        for_each_cylinder_pair(reference_pair);
+    }
+    if (params.Debug) printf("%f s\n", elapsed_time() - start);
+    if (params.Debug >= 3) print_crossing_chains();
+    return t.count;
+}
+
+}  // namespace
+
+int compute_crossings() { return build_table(true); }
+
+int compute_crossings_reference() { return build_table(false); }
+
+int count_crossings() {
+    const int n = compute_crossings();
+    free_crossings();
+    return n;
+}
+
+// ---- the crossing listing
+
+namespace {
+
+void list_crossings(bool print, FILE* file) {
+    if (file) fprintf(file, "%d %d\n", arena.bead_count, arena.component_count);
+    char line[400];
+    for (const CrossingRecord* r = crossing_table.first; r; r = r->next) {
+        snprintf(line, sizeof line, "%d %d %d %d %f %f %f %f %f %d\n", r->id, r->reserved,
+                 r->under_bead, r->over_bead, r->under_parameter, r->over_parameter, r->x, r->y,
+                 r->angle, r->sign);
+        if (print) message_out(line);
+        if (file) fputs(line, file);
+    }
+}
+
+// The record with that id, in the table just built.
+const CrossingRecord* record_with_id(int id) {
+    for (const CrossingRecord* r = crossing_table.first; r; r = r->next)
+        if (r->id == id) return r;
+    return nullptr;
+}
+
+}  // namespace
+
+bool crossing_info(bool print, int id, double* x, double* y, FILE* file) {
+    if (!check_knot_for_crossings()) return false;
+    compute_crossings();
+    list_crossings(print, file);
+    const CrossingRecord* r = record_with_id(id);
+    if (r) {
+        if (x) *x = r->x;
+        if (y) *y = r->y;
+    } else if (id != -1) {
+        complain("no crossing with that ID number");
+    }
+    free_crossings();
+    return r != nullptr;
+}
+
+void write_crossing_info(const char* name, int word_count) {
+    if (word_count < 1) {
+        crossing_info(true, -1, nullptr, nullptr, nullptr);
+        return;
+    }
+    // Checked before the file is made, so that a refusal leaves nothing behind.
+    if (!check_knot_for_crossings()) return;
+    std::string file_name = name;
+    if (!has_suffix_nocase(".txt", name)) file_name += ".txt";
+    SafeFile file;
+    if (!file.open(file_name)) return;
+    crossing_info(false, -1, nullptr, nullptr, file.stream());
+    if (file.finish(true))
+        message_printf_str("crossing info written to file `%s'\n", file_name.c_str());
+}
+
+// ---- linking numbers and writhe
+
+namespace {
+
+// The half of an entry above the diagonal; false when it is odd, which a
+// diagram of closed curves cannot give.
+bool halve(int32_t entry, int32_t* half) {
+    if (entry % 2 != 0) return false;
+    *half = entry / 2;
+    return true;
+}
+
+int linking_report(int comp_i, int comp_j, const char* word1, const char* word2, int word_count) {
+    CrossingTable& t = crossing_table;
+    if (word_count >= 1 && abbrev_match(word1, "method")) {
+        if (word_count == 2) {
+            if (abbrev_match(word2, "new"))
+                t.new_linking_method = true;
+            else if (abbrev_match(word2, "old"))
+                t.new_linking_method = false;
+            else
+                complain("!unknown option, choose one of: new   old\n");
+        }
+        message_printf_str("using %s method to compute linking number\n",
+                           t.new_linking_method ? "new" : "old");
+        return 0;
+    }
+    // The rows go to a file that takes the place of its old one only when
+    // the report is complete.
+    SafeFile rows;
+    FILE* file = nullptr;
+    if (word_count == 1 && word1[0] != '?') {
+        if (!rows.open(word1)) return 0;
+        file = rows.stream();
+    }
+    // Whatever stops the report, the matrix goes and every later crossing
+    // operation sees all pairs again.
+    auto finish = [&](int result) {
+        std::free(t.linking);
+        t.linking = nullptr;
+        t.linking_size = 0;
+        t.close_pairs_only = false;
+        return result;
+    };
+    if (!check_knot_for_crossings()) return finish(0);
+    const int n = arena.component_count;
+    t.linking = static_cast<int32_t*>(std::calloc(static_cast<size_t>(n) * n, sizeof(int32_t)));
+    if (!t.linking) {
+        complain("!Can't get memory!  This is bad!");
+        return finish(0);
+    }
+    t.linking_size = n;
+    const int a = std::min(comp_i, comp_j), b = std::max(comp_i, comp_j);
+    if (word_count == 2) {
+        if (a < 0 || b >= n) {
+            complainf_int("!no component with that number (%d)", a < 0 ? a : b);
+            return finish(0);
+        }
+    }
+    t.writhe = 0;
+    if (t.new_linking_method) t.close_pairs_only = true;
+    compute_crossings();
+    free_crossings();
+    const int32_t* m = t.linking;
+    if (word_count == 2) {
+        message_printf("linking number of #%d with #%d is %d\n", a, b, m[a * n + b] / 2);
+    } else if (word_count == 1 && word1[0] == '?') {
+        for (int p = 0; p < n; ++p)
+            for (int q = p + 1; q < n; ++q)
+                message_printf("%d, %d: %f\n", p, q, m[p * n + q] * 0.5);
+    } else {
+        int32_t half = 0, total = 0, unsigned_total = 0;
+        for (int p = 0; p < n; ++p)
+            for (int q = p + 1; q < n; ++q) {
+                if (!halve(m[p * n + q], &half)) {
+                    complain("!bad data in xing info");
+                    return finish(0);
+                }
+                total += half;
+                unsigned_total += std::abs(half);
+            }
+        if (n < 28) {
+            std::string line = "     ";
+            char cell[16];
+            for (int q = 0; q < n; ++q) {
+                snprintf(cell, sizeof cell, "%5d", q);
+                line += cell;
+            }
+            message_out(line + "\n");
+            for (int p = 0; p < n; ++p) {
+                snprintf(cell, sizeof cell, "%4d:", p);
+                line = cell;
+                line.append(5 * static_cast<size_t>(p), ' ');
+                for (int q = p; q < n; ++q) {
+                    snprintf(cell, sizeof cell, "%5d", q == p ? m[p * n + q] : m[p * n + q] / 2);
+                    line += cell;
+                }
+                message_out(line + "\n");
+            }
+        }
+        if (file)
+            for (int p = 0; p < n; ++p) {
+                for (int q = p + 1; q < n; ++q) fprintf(file, "%d ", m[p * n + q] / 2);
+                fputc('\n', file);
+            }
+        message_printf("total linking numbers are %d (signed) and %d (unsigned)\n", total,
+                       unsigned_total);
+        t.last_linking_total = unsigned_total;
+        if (data_recorder_on()) {
+            data_set_int('L', total);
+            data_set_int('U', unsigned_total);
+            data_set_matrix('F', m, n);
+        }
+    }
+    const bool old_method = !t.new_linking_method;
+    const int writhe = t.writhe;
+    finish(0);
+    if (file) rows.finish(true);
+    // The new method skips the self pairs, so its writhe is incomplete.
+    if (old_method) {
+        message_printf_int("writhe is %d\n", writhe);
+        if (data_recorder_on()) data_set_int('w', writhe);
+    }
+    return writhe;
+}
+
+int writhe_of_diagram(bool report) {
+    CrossingTable& t = crossing_table;
+    t.closure_required = false;
+    const bool allowed = check_knot_for_crossings();
+    t.closure_required = true;
+    if (!allowed) return 0;
+    compute_crossings();
+    free_crossings();
+    if (report) message_printf_int("writhe is %d\n", t.writhe);
+    if (data_recorder_on()) data_set_int('w', t.writhe);
+    t.last_writhe = t.writhe;
+    return t.writhe;
+}
+
+}  // namespace
+
+int compute_linking_numbers(bool report, int mode, int comp_i, int comp_j, const char* word1,
+                            const char* word2, int word_count) {
+    if (mode == 1) return writhe_of_diagram(report);
+    return linking_report(comp_i, comp_j, word1, word2, word_count);
+}
+
+// ---- projection and crossing points
+
+const char* xing_projection_name() { return kProjectionNames[crossing_table.projection.index]; }
+
+void set_xing_projection(const char* word, int word_count) {
+    ProjectionMode& mode = crossing_table.projection;
+    if (!graphics_enabled()) {
+        complain("only settable in graphics mode");
+    } else if (word_count == 1) {
+        int index = -1;
+        for (int k = 0; k < 5; ++k)
+            if (std::strcmp(word, kProjectionNames[k]) == 0) {
+                index = k;
+                break;
+            }
+        if (index < 0) {
+            complain("!unknown option, choose from:  x  y  z  view ");
+        } else {
+            mode.index = index;
+            mode.bit = 1 << index;
+        }
+    }
+    message_printf_str("current xing projection is: %s\n", xing_projection_name());
+}
+
+std::vector<CrossingPoint> crossing_points(bool* ok) {
+    std::vector<CrossingPoint> points;
+    *ok = check_knot_for_crossings();
+    if (!*ok) return points;
+    CrossingTable& t = crossing_table;
+    const ProjectionMode saved = t.projection;
+    t.projection = ProjectionMode();
+    compute_crossings();
+    t.projection = saved;
+    for (const CrossingRecord* r = t.first; r; r = r->next)
+        points.push_back({r->x, r->y, 0, r->angle, r->sign});
+    free_crossings();
+    return points;
+}
+
+int last_linking_total() { return crossing_table.last_linking_total; }
+
+int last_writhe() { return crossing_table.last_writhe; }
+
+void reset_crossing_table() {
+    alloc_crossing_arrays(0);
+    crossing_table.pool.drop();
+    crossing_table.projection = ProjectionMode();
+}
+
+// ---- commands
+
+namespace {
+
+void crossing_command(COMMAND_ARGS) { write_crossing_info(words[1], nargs); }
+
+void lnknum_command(COMMAND_ARGS) {
+    compute_linking_numbers(true, 0, ivals[0], ivals[1], words[1], words[2], nargs);
+}
+
+void writhe_command(COMMAND_ARGS) { compute_linking_numbers(true, 1, 0, 0, "", "", 0); }
+
+void clwrithe_command(COMMAND_ARGS) { message_out("clwrithe is being implemented...\n"); }
+
+// The bridge count of the diagram along z, for the bridge number over
+// random views.
+int bridge_count_along_z() {
+    ProjectionMode& mode = crossing_table.projection;
+    const ProjectionMode saved = mode;
+    mode = ProjectionMode();
+    dt_code_silent();
+    mode = saved;
+    return dt_bridge_count();
+}
+
+}  // namespace
+
+void register_crossing_commands() {
+    register_command("crossing,crossings", crossing_command, kEffectWritesFiles);
+    register_command("lnknum,lnknumber,lnkn", lnknum_command, kEffectWritesFiles);
+    register_command("dowker,dtcode", dowker_handler, kEffectWritesFiles);
+    register_command("writhe", writhe_command);
+    // homfly,flypmoth,homfly-pt,homflypt: with the HOMFLY-PT polynomial.
+    register_command("gauss", gauss_command, kEffectWritesFiles);
+    register_command("clwrithe", clwrithe_command);
+
+    set_if_key("xings", [] { return static_cast<double>(count_crossings()); });
+    set_until_goal("Nxings", [](double, int n) { return count_crossings() == n; });
+    set_until_goal("NxingsLE", [](double, int n) { return count_crossings() <= n; });
+    transform_state.crossing_info = [](int mode, int n, double* x, double* y) {
+        return crossing_info(mode != 0, n, x, y, nullptr);
+    };
+    transform_state.compute_linking_numbers = [] {
+        return compute_linking_numbers(false, 1, 0, 0, "", "", 0);
+    };
+    crossing_measures.crossings_allowed = check_knot_for_crossings;
+    crossing_measures.bridge_count_along_z = bridge_count_along_z;
+}

@@ -1,0 +1,341 @@
+#include "invariants/crossing_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/parameters.h"
+#include "core/util/random.h"
+#include "invariants/dt_code.h"
+#include "model/measure_crossings.h"
+#include "tests/invariants/knot_diagrams.h"
+#include "ui/camera.h"
+
+namespace {
+
+using diagrams::braid_closure;
+
+class CrossingTableTest : public testing::Test {
+protected:
+    void SetUp() override {
+        run_line("echo");   // registers every command once
+        fresh_arena();
+        params.verbose = 1;
+        crossing_table.projection = ProjectionMode();
+        crossing_table.new_linking_method = false;
+    }
+    void TearDown() override { crossing_table.projection = ProjectionMode(); }
+};
+
+// Everything a record holds, with its chains written as the ids that
+// follow it, for comparing two builds field by field.
+struct RecordImage {
+    int id, under_bead, over_bead, sign, next_id, over_next, under_next;
+    double under_parameter, over_parameter, x, y, mean_z, angle;
+    bool operator==(const RecordImage&) const = default;
+};
+
+std::vector<RecordImage> image_of_table() {
+    auto id_of = [](const CrossingRecord* r) { return r ? r->id : -1; };
+    std::vector<RecordImage> image;
+    for (const CrossingRecord* r = crossing_table.first; r; r = r->next)
+        image.push_back({r->id, r->under_bead, r->over_bead, r->sign, id_of(r->next),
+                         id_of(r->over_link), id_of(r->under_link), r->under_parameter,
+                         r->over_parameter, r->x, r->y, r->mean_z, r->angle});
+    return image;
+}
+
+std::vector<std::vector<int>> chains_of_table() {
+    std::vector<std::vector<int>> chains(arena.bead_count);
+    for (int b = 0; b < arena.bead_count; ++b)
+        for (const CrossingRecord* r = crossing_table.chain_head[b]; r; r = chain_next(r, b))
+            chains[b].push_back(r->id);
+    return chains;
+}
+
+std::vector<int> signs_of_table() {
+    compute_crossings();
+    std::vector<int> signs;
+    for (const CrossingRecord* r = crossing_table.first; r; r = r->next) signs.push_back(r->sign);
+    free_crossings();
+    return signs;
+}
+
+// A link of up to four random closed walks, some of them long.
+std::vector<TestComponent> random_walks() {
+    std::vector<TestComponent> link;
+    const int components = random_int(1, 5);
+    for (int c = 0; c < components; ++c) {
+        TestComponent tc{{}, true};
+        Point3 p = {random_real(-3, 3), random_real(-3, 3), random_real(-3, 3)};
+        const int n = random_int(3, 400);
+        for (int k = 0; k < n; ++k) {
+            tc.points.push_back(p);
+            for (double& x : p) x += random_real(-1, 1);
+        }
+        link.push_back(tc);
+    }
+    return link;
+}
+
+TEST_F(CrossingTableTest, the_grid_pass_builds_the_table_of_the_plain_pass_bit_for_bit) {
+    sRand(3);
+    for (int trial = 0; trial < 24; ++trial) {
+        set_arena(random_walks());
+        crossing_table.projection.index = std::vector<int>{0, 1, 2, 4}[trial % 4];
+        crossing_table.close_pairs_only = trial % 3 == 2;
+        const int plain = compute_crossings_reference();
+        const int plain_writhe = crossing_table.writhe;
+        const auto plain_image = image_of_table();
+        const auto plain_chains = chains_of_table();
+        free_crossings();
+        ASSERT_EQ(compute_crossings(), plain) << "trial " << trial;
+        EXPECT_EQ(crossing_table.writhe, plain_writhe);
+        EXPECT_TRUE(image_of_table() == plain_image) << "trial " << trial;
+        EXPECT_EQ(chains_of_table(), plain_chains) << "trial " << trial;
+        free_crossings();
+    }
+    crossing_table.close_pairs_only = false;
+}
+
+TEST_F(CrossingTableTest, a_table_made_by_threads_matches_the_plain_pass) {
+    sRand(4);
+    TestComponent walk{{}, true};
+    Point3 p = {0, 0, 0};
+    for (int k = 0; k < 3000; ++k) {
+        walk.points.push_back(p);
+        for (double& x : p) x += random_real(-0.6, 0.6);
+    }
+    set_arena({walk});
+    const int plain = compute_crossings_reference();
+    const auto plain_image = image_of_table();
+    const auto plain_chains = chains_of_table();
+    free_crossings();
+    crossing_table.pass_threads = 4;
+    ASSERT_EQ(compute_crossings(), plain);
+    crossing_table.pass_threads = 0;
+    EXPECT_GT(plain, 500);
+    EXPECT_TRUE(image_of_table() == plain_image);
+    EXPECT_EQ(chains_of_table(), plain_chains);
+    free_crossings();
+}
+
+// The linking numbers of links whose diagrams are known, from the report.
+TEST_F(CrossingTableTest, linking_numbers_and_writhe_of_known_links) {
+    set_arena(diagrams::hopf_link());
+    const std::string hopf = run_line("lnknum 0 1");
+    int lk = 0, writhe = 0;
+    ASSERT_EQ(sscanf(hopf.c_str(), "linking number of #0 with #1 is %d\nwrithe is %d", &lk, &writhe),
+              2)
+        << hopf;
+    EXPECT_EQ(std::abs(lk), 1);
+    EXPECT_EQ(writhe, 2 * lk);
+    EXPECT_NE(run_line("lnknum").find("total linking numbers are " + std::to_string(lk) +
+                                      " (signed) and 1 (unsigned)\n"),
+              std::string::npos);
+
+    set_arena(diagrams::whitehead_link());
+    EXPECT_EQ(count_crossings(), 5);
+    EXPECT_NE(run_line("lnknum").find("total linking numbers are 0 (signed) and 0 (unsigned)\n"),
+              std::string::npos);
+
+    set_arena(diagrams::borromean_rings());
+    ASSERT_EQ(arena.component_count, 3);
+    EXPECT_EQ(count_crossings(), 6);
+    EXPECT_NE(run_line("lnknum").find("total linking numbers are 0 (signed) and 0 (unsigned)\n"),
+              std::string::npos);
+}
+
+TEST_F(CrossingTableTest, torus_knot_diagrams_seen_along_their_axis) {
+    for (auto [line, crossings] : {std::pair{"torus 2 5", 5}, std::pair{"torus 3 4", 8}}) {
+        run_line(line);
+        const std::vector<int> signs = signs_of_table();
+        EXPECT_EQ(static_cast<int>(signs.size()), crossings) << line;
+        for (int s : signs) EXPECT_EQ(s, signs[0]) << line;
+    }
+}
+
+TEST_F(CrossingTableTest, a_right_handed_crossing_is_positive_and_the_mirror_flips_every_sign) {
+    // Two thin triangles: a's long edge runs south-west to north-east above
+    // b's long edge, which runs south-east to north-west.
+    const std::vector<TestComponent> link = {
+        {{{-2, -2, 1}, {2, 2, 1}, {2.2, 1.8, 1}}, true},
+        {{{2, -2, 0}, {-2, 2, 0}, {-2.2, 1.8, 0}}, true},
+    };
+    set_arena(link);
+    compute_crossings();
+    const CrossingRecord* first = nullptr;
+    for (const CrossingRecord* r = crossing_table.first; r; r = r->next)
+        if (r->over_bead == 0 && r->under_bead == 3) first = r;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->sign, 1);
+    free_crossings();
+
+    set_arena(diagrams::trefoil());
+    const std::vector<int> signs = signs_of_table();
+    const int writhe = compute_linking_numbers(false, 1, 0, 0, "", "", 0);
+    set_arena(diagrams::mirrored(diagrams::trefoil()));
+    const std::vector<int> mirror = signs_of_table();
+    ASSERT_EQ(signs.size(), 3u);
+    ASSERT_EQ(mirror.size(), signs.size());
+    for (size_t k = 0; k < signs.size(); ++k) EXPECT_EQ(mirror[k], -signs[k]);
+    EXPECT_EQ(compute_linking_numbers(false, 1, 0, 0, "", "", 0), -writhe);
+    EXPECT_EQ(std::abs(writhe), 3);
+}
+
+TEST_F(CrossingTableTest, at_equal_depth_the_later_visited_segment_is_over) {
+    set_arena({{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true},
+               {{{2, -1, 0}, {3, -1, 0}, {3, 5, 0}, {2, 5, 0}}, true}});
+    ASSERT_EQ(compute_crossings(), 4);
+    for (const CrossingRecord* r = crossing_table.first; r; r = r->next)
+        EXPECT_GE(r->over_bead, 4) << r->id;
+    free_crossings();
+}
+
+TEST_F(CrossingTableTest, equal_places_on_a_segment_keep_the_newest_record_first) {
+    set_arena({{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 2, 0}}, true}});
+    alloc_crossing_arrays(arena.bead_count);
+    free_crossings();
+    for (int b = 0; b < arena.bead_count; ++b) {
+        crossing_table.chain_head[b] = nullptr;
+        crossing_table.chain_count[b] = 0;
+    }
+    add_crossing(0, 2, 1, 0.5, 0.3, 0, 0);
+    add_crossing(0, 3, 1, 0.5, 0.3, 0, 0);
+    add_crossing(0, 3, 1, 0.2, 0.7, 0, 0);
+    std::vector<int> chain;
+    for (const CrossingRecord* r = crossing_table.chain_head[0]; r; r = chain_next(r, 0))
+        chain.push_back(r->id);
+    EXPECT_EQ(chain, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(crossing_table.chain_count[0], 3);
+    EXPECT_EQ(crossing_table.chain_count[3], 2);
+    free_crossings();
+}
+
+TEST(CyclicWithin, distance_on_a_cycle) {
+    struct Case {
+        int a, b, n, d;
+        bool within;
+    } cases[] = {
+        {5, 8, 20, 3, true}, {5, 9, 20, 3, false}, {1, 19, 20, 3, true}, {1, 17, 20, 3, false},
+        {18, 1, 20, 3, true}, {18, 2, 20, 3, false}, {0, 0, 20, 0, true}, {10, 3, 20, 7, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cyclic_within(c.a, c.b, c.n, c.d), c.within) << c.a << " " << c.b;
+}
+
+TEST_F(CrossingTableTest, from_28_components_the_report_gives_only_the_totals) {
+    std::vector<TestComponent> triangles;
+    for (int c = 0; c < 28; ++c)
+        triangles.push_back({{{3.0 * c, 0, 0}, {3.0 * c + 1, 0, 0}, {3.0 * c, 1, 0}}, true});
+    set_arena(triangles);
+    EXPECT_EQ(run_line("lnknum"),
+              "total linking numbers are 0 (signed) and 0 (unsigned)\nwrithe is 0\n");
+    triangles.pop_back();
+    set_arena(triangles);
+    EXPECT_EQ(run_line("lnknum").substr(0, 10), "         0");
+}
+
+// A vertex of b lies on a's edge and b crosses it there and once more: three
+// crossings between two closed curves, which the report refuses. The matrix
+// must go and the new method's pair filter must not outlive it.
+TEST_F(CrossingTableTest, a_refused_linking_report_leaves_no_matrix_and_all_pairs) {
+    set_arena({{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true},
+               {{{2, -1, 1}, {2, 0, 1}, {3, -1, 1}, {3, -2, -1}}, true}});
+    EXPECT_EQ(run_line("lnknum"), " *** bad data in xing info\n");
+    EXPECT_EQ(crossing_table.linking, nullptr);
+    run_line("lnknum method new");
+    EXPECT_EQ(run_line("lnknum"), " *** bad data in xing info\n");
+    EXPECT_EQ(crossing_table.linking, nullptr);
+    EXPECT_FALSE(crossing_table.close_pairs_only);
+    set_arena(diagrams::trefoil());
+    EXPECT_EQ(std::abs(compute_linking_numbers(false, 1, 0, 0, "", "", 0)), 3);
+    crossing_table.new_linking_method = false;
+}
+
+TEST_F(CrossingTableTest, crossing_info_finds_a_crossing_by_its_id) {
+    set_arena(diagrams::trefoil());
+    double x = 0, y = 0;
+    EXPECT_TRUE(crossing_info(false, 2, &x, &y, nullptr));
+    EXPECT_GT(std::hypot(x, y), 1);
+    EXPECT_EQ(run_line("align crossing 7"), " *** no crossing with that ID number\n");
+    EXPECT_EQ(shown([] { crossing_info(false, -1, nullptr, nullptr, nullptr); }), "");
+}
+
+TEST_F(CrossingTableTest, align_crossing_turns_it_onto_the_positive_y_axis) {
+    set_arena(diagrams::trefoil());
+    run_line("align crossing 1");
+    double x = 1, y = 0;
+    ASSERT_TRUE(crossing_info(false, 1, &x, &y, nullptr));
+    EXPECT_NEAR(x, 0, 1e-9);
+    EXPECT_GT(y, 1);
+}
+
+TEST_F(CrossingTableTest, reflect_w_makes_the_writhe_positive) {
+    set_arena(diagrams::trefoil());
+    const int writhe = compute_linking_numbers(false, 1, 0, 0, "", "", 0);
+    run_line("reflect W");
+    EXPECT_EQ(compute_linking_numbers(false, 1, 0, 0, "", "", 0), std::abs(writhe));
+    run_line("reflect W");
+    EXPECT_EQ(compute_linking_numbers(false, 1, 0, 0, "", "", 0), std::abs(writhe));
+}
+
+TEST_F(CrossingTableTest, the_bridge_number_of_a_trefoil_is_at_least_two_and_the_knot_stays) {
+    set_arena(diagrams::trefoil());
+    const Point3 before = {arena.bead_pos[5][0], arena.bead_pos[5][1], arena.bead_pos[5][2]};
+    sRand(2);
+    const double average = bridge_number_views(30, 10);
+    EXPECT_GE(average, 2);
+    EXPECT_EQ(arena.bead_pos[5][0], before[0]);
+    EXPECT_EQ(arena.bead_pos[5][2], before[2]);
+    EXPECT_EQ(crossing_table.projection.index, 2);
+    EXPECT_EQ(params.silent, 0);
+    // A flat square has no crossings in any view.
+    set_arena({{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true}});
+    EXPECT_EQ(bridge_number_views(12, 10), 0);
+}
+
+TEST_F(CrossingTableTest, reset_frees_the_arrays_and_returns_the_projection_and_letters) {
+    set_arena(diagrams::trefoil());
+    count_crossings();
+    ASSERT_GT(crossing_table.capacity, 0);
+    crossing_table.projection = {2, 1};
+    code_settings.alphabetic = true;
+    code_settings.mode = CodeMode::gauss;
+    run_line("reset keepview");
+    EXPECT_EQ(code_settings.mode, CodeMode::dt);
+    EXPECT_TRUE(code_settings.alphabetic);
+    EXPECT_GT(crossing_table.capacity, 0);
+    view_state.keep_on_reset = false;
+    run_line("reset");
+    EXPECT_EQ(crossing_table.capacity, 0);
+    EXPECT_EQ(crossing_table.projection.index, 2);
+    EXPECT_EQ(crossing_table.projection.bit, 4);
+    EXPECT_FALSE(code_settings.alphabetic);
+}
+
+TEST_F(CrossingTableTest, an_empty_arena_has_no_crossings_to_count) {
+    EXPECT_EQ(count_crossings(), 0);
+    bool ok = true;
+    EXPECT_TRUE(shown([&] { crossing_points(&ok); }).find("nothing loaded") != std::string::npos);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(CrossingTableTest, crossing_points_come_from_the_z_projection) {
+    set_arena(diagrams::trefoil());
+    crossing_table.projection = {1, 0};
+    bool ok = false;
+    const std::vector<CrossingPoint> points = crossing_points(&ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(points.size(), 3u);
+    for (const CrossingPoint& p : points) {
+        EXPECT_EQ(p.z, 0);
+        EXPECT_EQ(p.sign, points[0].sign);
+    }
+    EXPECT_EQ(crossing_table.projection.index, 0);
+}
+
+}  // namespace
