@@ -1,12 +1,13 @@
 // The sweep-hull Delaunay triangulation of 10^3, 10^4 and 10^5 random
 // points beside CGAL's Delaunay_triangulation_2 of the same points, with
-// the time per point as a counter, so that both the ratio and the growth
-// with n are read off one run.
+// the time per point (and per point over log2 n) as counters, so that both
+// the ratio and the growth with n are read off one run.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -25,10 +26,14 @@ std::vector<double> random_points(size_t n) {
     return xy;
 }
 
-// Nanoseconds per point: time over n points per iteration.
+// The time per point, and per point over log2 n: the second stays level
+// when the time grows as n log n.
 void per_point(benchmark::State& state, size_t n) {
-    state.counters["ns_per_point"] =
-        benchmark::Counter(static_cast<double>(n) * 1e-9,
+    const double count = static_cast<double>(n);
+    state.counters["per_point"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_point_log2n"] =
+        benchmark::Counter(count * std::log2(count),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
