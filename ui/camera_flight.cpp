@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "construct/placeholders.h"
+#include "construct/warp.h"
 #include "core/clock.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
@@ -75,22 +75,22 @@ bool fly_view(double phase, double eye[3], double centre[3], double up[3]) {
         vec3_add(centre, eye, d);
         return true;
     }
-    const double(*a)[3] = nullptr;
-    const double(*b)[3] = nullptr;
-    const int n = warping_link(&a, &b);
+    const int n = warp_link.n;
     if (n < 1) return false;
+    const auto a = [](int k) { return warp_link.a[k].data(); };
+    const auto b = [](int k) { return warp_link.b[k].data(); };
     const double u = phase * n * 0.9999999;
     const int i = static_cast<int>(std::floor(u)), j = (i + 1) % n, next = (j + 1) % n;
     const double t = u - i;
     double mid_i[3], mid_j[3], across_i[3], across_j[3], along_i[3], along_j[3], d[3];
-    vec3_midpoint(mid_i, a[i], b[i]);
-    vec3_midpoint(mid_j, a[j], b[j]);
+    vec3_midpoint(mid_i, a(i), b(i));
+    vec3_midpoint(mid_j, a(j), b(j));
     vec3_lerp(eye, mid_i, mid_j, t);
-    vec3_sub(across_i, b[i], a[i]);
-    vec3_sub(across_j, b[j], a[j]);
+    vec3_sub(across_i, b(i), a(i));
+    vec3_sub(across_j, b(j), a(j));
     vec3_lerp(up, across_i, across_j, t);
-    vec3_sub(along_i, a[j], a[i]);
-    vec3_sub(along_j, a[next], a[j]);
+    vec3_sub(along_i, a(j), a(i));
+    vec3_sub(along_j, a(next), a(j));
     vec3_lerp(d, along_i, along_j, t);
     vec3_add(centre, eye, d);
     return true;
@@ -174,9 +174,7 @@ static void fly_command(COMMAND_ARGS) {
     } else {
         f.flying = false;
         if (!graphics_enabled()) return;
-        const double(*a)[3] = nullptr;
-        const double(*b)[3] = nullptr;
-        if (f.method == 1 && warping_link(&a, &b) < 1)
+        if (f.method == 1 && warp_link.n < 1)
             return complain("!Nothing installed as warping link.");
         f.period = nargs >= 1 ? rvals[0] : 10.2;
         // A period of 0 or less would make every phase undefined.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "construct/warp.h"
 #include "model/knot_memory.h"
 #include "tests/model/arena_fixture.h"
 #include "ui/camera_flight.h"
@@ -121,3 +122,15 @@ TEST(ValuePlot, after_n_plus_three_values_the_drawing_starts_with_the_fourth) {
 }
 
 }  // namespace
+
+// With a warping link installed the camera flies along the band's midline:
+// at phase 0 the eye sits between the two rails' first beads.
+TEST_F(FlightTest, the_warp_method_flies_between_the_rails_of_the_installed_link) {
+    set_arena({{circle(40, 4, 0), true}, {circle(40, 6, 0), true}});
+    run_line("warp install");
+    double eye[3], centre[3], up[3];
+    ASSERT_TRUE(fly_view(0, eye, centre, up));
+    EXPECT_NEAR(std::hypot(eye[0], eye[1]), 5, 1e-9);
+    EXPECT_NEAR(eye[2], 0, 1e-9);
+    warp_link.n = 0;
+}
