@@ -29,6 +29,12 @@
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/delaunay.h"
+#include "export/mrc.h"
+#include "export/qmap.h"
+#include "export/soundfile.h"
+#include "export/voxels.h"
+#include "export/wavefront.h"
 #include "dynamics/rotors.h"
 #include "invariants/crossing_table.h"
 #include "links/lua_command.h"
@@ -159,8 +165,8 @@ void init_commands() {
     register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
-    //  59: mrcout
-    //  60: delaunay
+    register_mrcout_command();          //  59: mrcout
+    register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     //  62: notify
@@ -178,7 +184,7 @@ void init_commands() {
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     //  76: python
-    //  77: qmap qmop
+    register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
     //  80: scenery
@@ -186,7 +192,7 @@ void init_commands() {
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
-    //  85: sound
+    register_soundfile_commands();      //  85: sound
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
@@ -214,9 +220,9 @@ void init_commands() {
     // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
-    // 110: voxel ovoxel
+    register_voxel_commands();          // 110: voxel ovoxel
     register_warp_commands();           // 111: warp
-    // 112: wavefront
+    register_wavefront_commands();      // 112: wavefront
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom

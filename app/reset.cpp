@@ -23,6 +23,8 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/qmap.h"
+#include "export/wavefront.h"
 #include "invariants/crossing_table.h"
 #include "invariants/dt_code.h"
 #include "model/arena.h"
@@ -68,6 +70,7 @@ static void reset_view_window_drawing() {
     zoo_clear_all();
     accbuffer_reset();
     tfunc_cancel(100);
+    wavefront_defaults();
     make_view_current();
     // Without a passive-motion callback no exhibit interrupt is pending.
     glutPassiveMotionFunc(nullptr);
@@ -100,6 +103,7 @@ static void full_reset(bool delete_all, bool clean) {
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
     reset_code_letters();
+    qmap_default_textures();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();

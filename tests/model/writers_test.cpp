@@ -31,17 +31,7 @@ protected:
         EXPECT_EQ(chdir(home_), 0);
         FileFixture::TearDown();
     }
-    std::string run(const std::string& lines) {
-        return shown([&] {
-            size_t start = 0;
-            while (start < lines.size()) {
-                size_t end = lines.find('\n', start);
-                if (end == std::string::npos) end = lines.size();
-                execute_line(lines.substr(start, end - start));
-                start = end + 1;
-            }
-        });
-    }
+    std::string run(const std::string& lines) { return run_lines(lines); }
     // The names in the folder, so that a stray temporary file shows.
     std::string listing() const {
         std::string names;
@@ -74,6 +64,12 @@ const Writer kWriters[] = {
     {"redirection", "", "info > out.txt", "out.txt", ""},
     {"appending redirection", "", "info >> out.txt", "out.txt", ""},
     {"teximage write", "teximage new 5 5", "teximage write", "a.ppm", ""},
+    {"qmap", "", "qmap bns out.map", "out.map", ""},
+    {"mrcout", "mrcout -size 8", "mrcout out.mrc", "out.mrc", ""},
+    {"mrcout image", "", "mrcout out.pgm", "out.pgm", ""},
+    {"delaunay", "", "delaunay objout out.obj", "out.obj", ""},
+    // Last: only one component of the knot stays.
+    {"sound", "keep 0", "sound out 0.01", "out.au", ""},
 };
 
 void write_sequence_record() {

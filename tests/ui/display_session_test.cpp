@@ -15,10 +15,11 @@ using xtest::XServer;
 
 using xtest::kView;
 
-constexpr char kBackground[] = "#444444";
-
 using xtest::Box;
+
 using xtest::pixels_other_than;
+
+constexpr const char* kBackground = xtest::kViewBackground;
 
 // The distinct colours of the box, the background left out.
 std::vector<std::string> colours_of(const std::string& shot, const Box& b) {
@@ -28,15 +29,7 @@ std::vector<std::string> colours_of(const std::string& shot, const Box& b) {
     return colours;
 }
 
-class DisplaySession : public xtest::SessionTest {
-protected:
-    // Starts the program with a view window and standard input.
-    void start(Program& yw) { ASSERT_TRUE(xtest::start_with_view(server, yw, &view)); }
-    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
-        return xtest::draw_frame(server, yw, view.x, view.y, lines, name, kBackground);
-    }
-    Box view{};
-};
+class DisplaySession : public xtest::ViewSessionTest {};
 
 TEST_F(DisplaySession, symmetry_copies_fill_the_four_quadrants_around_the_window_centre) {
     Program yw(server);

@@ -321,6 +321,14 @@ protected:
     XServer server;
 };
 
+// A rectangle of the screen.
+struct Box {
+    int x, y, w, h;
+};
+
+// What the view window shows where nothing is drawn.
+inline constexpr char kViewBackground[] = "#444444";
+
 // One command line with a window and what it prints.
 struct LineCase {
     const char* line;
@@ -369,11 +377,6 @@ inline std::string draw_frame(const XServer& server, const Program& yw, int view
     return shot;
 }
 
-// A rectangle of the screen.
-struct Box {
-    int x, y, w, h;
-};
-
 // Pixels of the box in a screenshot other than the colour ("#RRGGBB").
 inline long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
     long other = 0;
@@ -391,6 +394,17 @@ inline bool start_with_view(const XServer& server, Program& yw, Box* view) {
     *view = {g.x, g.y, g.width, g.height};
     return view->w > 100;
 }
+
+// A test of what the view window shows: the program with a view window and
+// standard input, and frames it draws caught in screenshots.
+class ViewSessionTest : public SessionTest {
+protected:
+    void start(Program& yw) { ASSERT_TRUE(start_with_view(server, yw, &view)); }
+    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
+        return draw_frame(server, yw, view.x, view.y, lines, name, kViewBackground);
+    }
+    Box view{};
+};
 
 // Compares line by line, so that a failure names the command.
 inline void expect_same_lines(const std::string& out, const std::string& expected) {
