@@ -1,6 +1,8 @@
 #include "app/scene_links.h"
 
 #include "render/scene.h"
+#include "render/stereo.h"
+#include "scene/specials.h"
 #include "scene/extras_pass.h"
 #include "scene/rotor_drawing.h"
 #include "scene/txt.h"
@@ -20,6 +22,7 @@ void connect_scene_objects() {
     scene_hooks.draw_extras = scene_draw_extras;
     scene_hooks.draw_overlays = scene_draw_overlays;
     scene_hooks.draw_background_image = draw_bgimage_flat;
+    stereo_hooks.scene_options = set_3dop_defaults;
     mouse_track.text_mouse = txt_mouse;
     mouse_track.text_motion = txt_mouse_motion;
     txt_hooks.set_cursor = [](int mode) { set_cursor_mode(mode, 1); };

@@ -23,6 +23,7 @@
 #include "render/geometry_sink.h"
 #include "render/materials.h"
 #include "render/placeholders.h"
+#include "render/stereo.h"
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
 #include "scene/specials.h"

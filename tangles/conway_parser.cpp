@@ -200,6 +200,16 @@ void conway_base_shapes_init() {
                             {'j', 10, 2}, {'k', 10, 3}, {'m', 11, 1}};
 }
 
+int conway_base_shape_count() {
+    conway_base_shapes_init();
+    return static_cast<int>(conway_parser.shapes.size());
+}
+
+char conway_base_shape_letter(int k) {
+    conway_base_shapes_init();
+    return k >= 0 && k < conway_base_shape_count() ? conway_parser.shapes[k].letter : '\0';
+}
+
 int conway_symbol_lookup(std::string* name, char letter) {
     conway_base_shapes_init();
     for (const ConwayShape& shape : conway_parser.shapes)

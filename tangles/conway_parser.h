@@ -31,6 +31,10 @@ struct ConwayParserState {
 extern ConwayParserState conway_parser;
 
 void conway_base_shapes_init();
+// The shapes in table order (1*, 3*, 6*, 6**, 6***, 8*, 9*, 10*, 10**,
+// 10***, 11*), as the calculator's panel keys list them.
+int conway_base_shape_count();
+char conway_base_shape_letter(int k);
 // The vertex count of the shape with that letter (0 for none); its name
 // ("8*", "10**", ...) goes to *name when one is given.
 int conway_symbol_lookup(std::string* name, char letter);

@@ -69,7 +69,7 @@ struct TangleState {
     double closure_offset = 2.0;
     double closure_height = 0.6;
     double depth_flip_offset = 0;   // set by the calculator before each depth flip
-    int convention = kTangleMath;
+    uint32_t convention = kTangleMath;   // the panel's radio sets it too
     int padding = 0;
     std::vector<TanglePlacement> placements;
     double disc_radius = 0;         // the template disc of the last placement

@@ -22,12 +22,17 @@ namespace view_test {
 // Starts Xvfb, initialises GLUT and opens and sets up the view window, then
 // lets it be mapped and exposed. False where there is no Xvfb. STARTED is
 // set once OpenGL is about to start (the leak check cannot run after it).
+// Set once any test of the program has started OpenGL in its own process:
+// the one leak-check switch of a test program reads it.
+inline bool in_process_gl_started = false;
+
 inline bool open_view_in_process(std::unique_ptr<xtest::XServer>& server, bool& started) {
     if (!xtest::tool_exists("Xvfb")) return false;
     server = std::make_unique<xtest::XServer>();
     if (!server->start()) return false;
     setenv("DISPLAY", server->display().c_str(), 1);
     started = true;
+    in_process_gl_started = true;
     int argc = 1;
     char name[] = "yarnwork";
     char* argv[] = {name, nullptr};
@@ -72,6 +77,27 @@ inline int feedback_polygons(void (*draw)()) {
             break;
         }
     }
+    return polygons;
+}
+
+// The same with the model-view and projection matrices set aside: nothing
+// culled, everything within HALF of the origin in view.
+inline int feedback_polygons_in_box(void (*draw)(), double half) {
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const int polygons = feedback_polygons(draw);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
     return polygons;
 }
 
