@@ -4,6 +4,7 @@
 #include "render/stereo.h"
 #include "scene/specials.h"
 #include "scene/extras_pass.h"
+#include "scene/lattice_sites.h"
 #include "scene/rotor_drawing.h"
 #include "scene/txt.h"
 #include "ui/interaction.h"
@@ -29,4 +30,5 @@ void connect_scene_objects() {
     txt_hooks.panel_extent = panel_extent;
     extras_hooks.panel_extent = panel_extent;
     extras_hooks.rotors = rotors_draw;
+    extras_hooks.lattice_sites = bfacf_draw_lattice_sites;
 }
