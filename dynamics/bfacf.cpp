@@ -15,6 +15,7 @@
 #include "dynamics/lattice_files.h"
 #include "dynamics/lattice_obstacles.h"
 #include "model/display_link.h"
+#include "model/native_file.h"
 #include "model/sequence.h"
 
 BfacfSession bfacf;
@@ -383,6 +384,9 @@ static void bfacf_command(COMMAND_ARGS) {
 
 void register_bfacf_commands() {
     register_command("clk,bfacf", bfacf_command);
+    native_file.hooks.write_cube = cube_write;
+    native_file.hooks.read_cube = cube_read;
+    sequence_state.read_cube_walk = cube_read_walk;
     set_if_condition("tight", [] { return bfacf_check(); });
     set_if_condition("taut", [] { return bfacf_check(); });
 }
