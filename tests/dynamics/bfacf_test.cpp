@@ -112,11 +112,9 @@ TEST_F(Bfacf, the_check_keeps_obstacles_and_the_program_running) {
     const int32_t lo[3] = {10, 10, 10}, hi[3] = {12, 10, 10};
     lattice_block_box(bfacf.knot.get(), lo, hi);
     const int64_t before = lattice_count_occupied(bfacf.knot.get());
-    testing::internal::CaptureStdout();
-    const std::string said = shown([] { execute_line(std::string("bfacf check")); });
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE((printed + said).find("3 lattice sites are held by obstacles"), std::string::npos);
-    EXPECT_NE((printed + said).find("lattice checks out\n"), std::string::npos);
+    const std::string said = run_line("bfacf check");
+    EXPECT_NE(said.find("3 lattice sites are held by obstacles"), std::string::npos);
+    EXPECT_NE(said.find("lattice checks out\n"), std::string::npos);
     EXPECT_EQ(lattice_count_occupied(bfacf.knot.get()), before);
 }
 
