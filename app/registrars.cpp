@@ -25,9 +25,11 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/bfacf.h"
 #include "dynamics/data_recorder.h"
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
+#include "dynamics/lattice_conversion.h"
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
 #include "export/mrc.h"
@@ -111,7 +113,7 @@ void init_commands() {
     register_hausdorff_command();       //  14: hausdorff
     //  15: cat
     //  16: celtic
-    //  17: lattice
+    register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     register_while_command();           //  20: while
@@ -150,7 +152,8 @@ void init_commands() {
     //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
     register_io_commands();             //  48: save load nload oload osave coords name info ca
-    //  49: clk
+    register_bfacf_commands();          //  49: clk
+    bfacf_hooks.jitter_beads = jitter_beads;   // the shown lattice knot's display jitter
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
     register_lua_command();             //  52: lua (called five times in a row)

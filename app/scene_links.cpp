@@ -4,6 +4,7 @@
 #include "render/stereo.h"
 #include "scene/specials.h"
 #include "scene/extras_pass.h"
+#include "scene/lattice_sites.h"
 #include "scene/rotor_drawing.h"
 #include "scene/txt.h"
 #include "tangles/holders.h"
@@ -32,4 +33,5 @@ void connect_scene_objects() {
     extras_hooks.rotors = rotors_draw;
     // Tangle-holder selection: the mouse of interaction mode 12.
     interaction.handlers[12].mouse = tholder_mouse_select;
+    extras_hooks.lattice_sites = bfacf_draw_lattice_sites;
 }
