@@ -44,7 +44,9 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/field.h"
 #include "models/fourd.h"
+#include "models/graph.h"
 #include "render/accumulation.h"
 #include "render/lighting.h"
 #include "render/stereo.h"
@@ -117,13 +119,13 @@ void init_commands() {
     register_exhibit_commands();        //  31: abcd exhibit
     //  32: export slout
     //  33: bssdl fog
-    //  34: field
+    register_field_commands();          //  34: field
     register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     //  38: orbit orb glsl
     register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
-    //  40: cgraph penta tree graph
+    register_graph_commands();          //  40: cgraph penta tree graph
     //  41: group
     register_help_commands();           //  42: help
     register_history_commands();        //  43: history

@@ -447,8 +447,9 @@ void draw_knot() {
     if (arena.bead_count == 0 && !draw_state.fourd_knot) return;
     tube.graphics_panic = 0;
     params.npoly = 0;
-    if (draw_state.graph_mode && draw_state.slots.graph) {
-        draw_state.slots.graph();
+    // In graph mode the graph takes the knot's place.
+    if (params.HVA) {
+        run(draw_state.slots.graph);
         return;
     }
     uint32_t f = draw_state.show_flags;

@@ -1,0 +1,3 @@
+#include "construct/placeholders.h"
+
+LorenzParameters lorenz_parameters;
