@@ -54,29 +54,21 @@ static void field_command(COMMAND_ARGS) {
             complain(format_text("!`%s' is no number for %s", value_word, name));
             return false;
         };
-        if (abbrev_match(option, "type")) {
+        const bool type = abbrev_match(option, "type");
+        if (type || abbrev_match(option, "tracer")) {
+            int& target = type ? field.type : field.tracer;
+            const auto& names = type ? kFieldTypeNames : kFieldTracerNames;
             if (has_value) {
                 ++a;
-                const int i = name_index(value_word, kFieldTypeNames);
+                const int i = name_index(value_word, names);
                 if (i < 0) {
-                    unknown_name(value_word, kFieldTypeNames);
+                    unknown_name(value_word, names);
                     continue;
                 }
-                field.type = i;
+                target = i;
             }
-            message_printf("field type set to `%s'\n", kFieldTypeNames[field.type]);
-        } else if (abbrev_match(option, "tracer")) {
-            if (has_value) {
-                ++a;
-                const int i = name_index(value_word, kFieldTracerNames);
-                if (i < 0) {
-                    unknown_name(value_word, kFieldTracerNames);
-                    continue;
-                }
-                field.tracer = i;
-            }
-            message_printf("tracer method set to `%s'\n", kFieldTracerNames[field.tracer]);
-            if (field.tracer == kTracerCustom && field.custom.empty())
+            message_printf(type ? "field type set to `%s'\n" : "tracer method set to `%s'\n", names[target]);
+            if (!type && field.tracer == kTracerCustom && field.custom.empty())
                 message_out("no custom locations installed\n");
         } else if (abbrev_match(option, "npoints") || abbrev_match(option, "ncells")) {
             const bool points = abbrev_match(option, "npoints");

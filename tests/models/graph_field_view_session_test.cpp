@@ -25,10 +25,6 @@
 
 namespace {
 
-std::unique_ptr<xtest::XServer> server;
-bool ready = false;
-bool gl_started = false;
-
 // What OpenGL's feedback mode reports for what DRAW draws, with everything
 // within 40 of the origin in view.
 struct Feedback {
@@ -80,17 +76,11 @@ Feedback feedback(void (*draw)()) {
     return counts;
 }
 
-class GraphFieldView : public testing::Test {
+class GraphFieldView : public view_test::InProcessView {
 protected:
-    static void SetUpTestSuite() {
-        if (!view_test::open_view_in_process(server, gl_started)) return;
-        find_Yarnwork_home();
-        ready = true;
-    }
     void SetUp() override {
-        if (!ready) GTEST_SKIP() << "no X server (Xvfb) for the window tests";
-        channels.graphics = 1;
-        make_view_current();
+        InProcessView::SetUp();
+        if (IsSkipped()) return;
         drawing_test::fresh_drawing();
         sink = default_sink;
         graph = GraphState{};
