@@ -29,6 +29,12 @@
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/delaunay.h"
+#include "export/mrc.h"
+#include "export/qmap.h"
+#include "export/soundfile.h"
+#include "export/voxels.h"
+#include "export/wavefront.h"
 #include "dynamics/rotors.h"
 #include "invariants/crossing_table.h"
 #include "links/lua_command.h"
@@ -59,18 +65,27 @@
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
+#include "ui/menus.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/zoo_view.h"
 #include "ui/text.h"
 #include "ui/value_plot.h"
 #include "ui/windows.h"
 #include "render/colours.h"
 #include "render/component_modes.h"
+#include "render/bead_scene.h"
 #include "render/cross_sections.h"
 #include "render/display_commands.h"
 #include "render/extras.h"
 #include "render/draw.h"
+#include "render/fog.h"
+#include "render/orbs.h"
 #include "render/scene.h"
+#include "render/shaders.h"
+#include "render/textures.h"
+#include "export/animate_commands.h"
+#include "export/stuff_commands.h"
 #include "app/scene_links.h"
 #include "scene/edge.h"
 #include "scene/specials.h"
@@ -118,12 +133,14 @@ void init_commands() {
     register_fullscreen_commands();
     register_exhibit_commands();        //  31: abcd exhibit
     //  32: export slout
-    //  33: bssdl fog
+    register_bead_scene_command();      //  33: bssdl fog
+    register_fog_command();
     register_field_commands();          //  34: field
     register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
-    //  38: orbit orb glsl
+    register_orb_commands();            //  38: orbit orb glsl
+    register_shader_commands();
     register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     register_graph_commands();          //  40: cgraph penta tree graph
     //  41: group
@@ -143,16 +160,17 @@ void init_commands() {
     register_lua_command();
     register_lua_command();
     //  53: map
-    //  54: menu
+    register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
     register_modify_commands();         //  56: addbead alternate bend (diagram: the DT-code issue) flex mbead
     register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
-    //  59: mrcout
-    //  60: delaunay
+    register_mrcout_command();          //  59: mrcout
+    register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
+    register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
@@ -168,7 +186,7 @@ void init_commands() {
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     //  76: python
-    //  77: qmap qmop
+    register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
     //  80: scenery
@@ -176,20 +194,20 @@ void init_commands() {
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
-    //  85: sound
+    register_soundfile_commands();      //  85: sound
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
     register_aa_command();              //  89: aa
-    //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
-    //  91: twfix draw pfdxf pgdxf animate Fun
+    register_stuff_commands();          //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
+    register_animate_commands();        //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     register_draw_commands();           //  92: mode
     //  93: knot alexander mf determinant
     register_template_command();        //  94: template
     //  95: conway tangle
     //  96: test
-    //  97: teximage texture
+    register_texture_commands();        //  97: teximage texture
     //  98: tholder
     //  99: tsolver
     // 100: gentrace
@@ -204,9 +222,9 @@ void init_commands() {
     // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
-    // 110: voxel ovoxel
+    register_voxel_commands();          // 110: voxel ovoxel
     register_warp_commands();           // 111: warp
-    // 112: wavefront
+    register_wavefront_commands();      // 112: wavefront
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom

@@ -35,11 +35,13 @@
 #include "render/draw.h"
 #include "render/geometry_sink.h"
 #include "render/scene.h"
+#include "render/textures.h"
 #include "render/tube.h"
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/windows.h"
 #include "ui/panel_commands.h"
+#include "ui/menus.h"
 #include "ui/placeholders.h"
 #include "render/stereo.h"
 #include "scene/specials.h"
@@ -55,6 +57,7 @@ static void install_shutdown_steps() {
     });
     add_shutdown_step(kBeforeFarewell, music_close);
     add_shutdown_step(kBeforeFarewell, osc_stop);
+    add_shutdown_step(kBeforeFarewell, teximage_release);
     add_shutdown_step(kAfterLog, close_exhibit_log);
     add_shutdown_step(kAfterLog, [] {
         if (channels.graphics) save_gui_preferences();

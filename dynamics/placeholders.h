@@ -9,3 +9,8 @@ bool bfacf_check();
 // Converts the knot to a cubic-lattice knot; the stand-in reports that the
 // conversion is not available yet and answers false.
 bool knot_to_lattice_component();
+
+// Anchors off (the stand-in reports that it is not there yet), and the
+// lattice knots' pop-up menus that the lattice pages build (nothing yet).
+void anchors_off();
+void bfacf_menus();

@@ -110,7 +110,7 @@ void trace_magnetic(const FieldPoint& start, FieldPoint* out) {
 }
 
 void trace_lorenz(const FieldPoint& start, FieldPoint* out) {
-    const double sigma = lorenz_parameters.sigma, b = lorenz_parameters.b, r = lorenz_parameters.r;
+    const double sigma = lorenz_settings.sigma, b = lorenz_settings.b, r = lorenz_settings.r;
     const double dt = field.deltat;
     double x = start[0], y = start[1], z = start[2];
     for (int k = 0;; ++k) {

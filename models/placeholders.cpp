@@ -1,5 +1,7 @@
 #include "models/placeholders.h"
 
+#include "core/messages.h"
+
 #include "models/fourd.h"
 #include "render/geometry_sink.h"
 #include "render/scene.h"
@@ -31,3 +33,8 @@ void draw_4d_scene() {
         }
     }
 }
+
+void spin_slice_visibility() { complain("slices of the spun surface are not available yet"); }
+
+void ldna_search_panel() { complain("!the DNA looping search is not available yet"); }
+void ldna_display_panel() {}

@@ -10,3 +10,12 @@
 // triangles per link; the styles, the tesseract, the polytopes and the
 // axes come with the 4-D scene drawing.
 void draw_4d_scene();
+
+// The 4D page's latitude sliders: which slices of the spun surface show (the
+// stand-in reports that slices are not there yet, once per run of equal
+// reports, since a slider drag calls it at every step).
+void spin_slice_visibility();
+
+// The DNA looping pages of the Construction panel (pages 1 and 2).
+void ldna_search_panel();
+void ldna_display_panel();
