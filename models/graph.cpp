@@ -293,8 +293,10 @@ void graph_relax_step(int count) {
         };
         if (graph.representation == kAdjacencyMatrix) {
             for (int i = 0; i < n; ++i) {
-                const uint16_t* row =
-                    i < stored ? &graph.matrix[static_cast<size_t>(packed_index(i, i + 1, stored))] : nullptr;
+                // Row i of the packed triangle, entry j - i - 1 for the pair (i, j).
+                const uint16_t* row = i + 1 < stored
+                                          ? graph.matrix.data() + packed_index(i, i + 1, stored)
+                                          : nullptr;
                 for (int j = i + 1; j < n; ++j) {
                     if (j < stored && row[j - i - 1])
                         pair_spring_force(i, j, f);
