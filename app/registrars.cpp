@@ -52,7 +52,9 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/field.h"
 #include "models/fourd.h"
+#include "models/graph.h"
 #include "render/accumulation.h"
 #include "render/lighting.h"
 #include "render/stereo.h"
@@ -136,14 +138,14 @@ void init_commands() {
     //  32: export slout
     register_bead_scene_command();      //  33: bssdl fog
     register_fog_command();
-    //  34: field
+    register_field_commands();          //  34: field
     register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     register_orb_commands();            //  38: orbit orb glsl
     register_shader_commands();
     register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
-    //  40: cgraph penta tree graph
+    register_graph_commands();          //  40: cgraph penta tree graph
     //  41: group
     register_help_commands();           //  42: help
     register_history_commands();        //  43: history
