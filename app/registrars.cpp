@@ -87,6 +87,7 @@
 #include "app/scene_links.h"
 #include "scene/edge.h"
 #include "scene/specials.h"
+#include "scene/splines.h"
 #include "scene/txt.h"
 
 void register_registry_commands();
@@ -194,7 +195,7 @@ void init_commands() {
     //  84: sketch qq
     register_soundfile_commands();      //  85: sound
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
-    //  87: spline
+    register_spline_command();          //  87: spline
     //  88: stats
     register_aa_command();              //  89: aa
     register_stuff_commands();          //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
