@@ -86,6 +86,7 @@
 #include "export/stuff_commands.h"
 #include "app/scene_links.h"
 #include "scene/edge.h"
+#include "scene/portals.h"
 #include "scene/specials.h"
 #include "scene/splines.h"
 #include "scene/txt.h"
@@ -98,7 +99,7 @@ void init_commands() {
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
-    //   5: portal
+    register_portal_command();          //   5: portal
     register_accbuffer_command();       //   6: accbuffer
     register_misc_info_commands();      //   7: age www require guipref pid hostname
     register_misc_info_commands();      //      (called twice in a row)
