@@ -88,8 +88,10 @@
 #include "scene/edge.h"
 #include "scene/portals.h"
 #include "scene/specials.h"
+#include "scene/star_catalogue.h"
 #include "scene/splines.h"
 #include "scene/txt.h"
+#include "scene/viewport_overlay.h"
 
 void register_registry_commands();
 
@@ -104,7 +106,8 @@ void init_commands() {
     register_misc_info_commands();      //   7: age www require guipref pid hostname
     register_misc_info_commands();      //      (called twice in a row)
     register_anaglyph_command();        //   8: anaglyph
-    //   9: star (called twice in a row)
+    register_star_command();            //   9: star (called twice in a row)
+    register_star_command();
     register_trough_command();          //  10: trough
     //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
@@ -221,7 +224,7 @@ void init_commands() {
     register_version_commands();        // 106: prompt version arch
     // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
-    // 109: vpshow
+    register_vpshow_command();          // 109: vpshow
     register_voxel_commands();          // 110: voxel ovoxel
     register_warp_commands();           // 111: warp
     register_wavefront_commands();      // 112: wavefront
