@@ -4,10 +4,12 @@
 #include "render/stereo.h"
 #include "scene/specials.h"
 #include "scene/extras_pass.h"
+#include "scene/lattice_sites.h"
 #include "scene/rotor_drawing.h"
 #include "scene/portals.h"
 #include "scene/txt.h"
 #include "ui/help_window.h"
+#include "tangles/holders.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_pages.h"
@@ -49,4 +51,7 @@ void connect_scene_objects() {
                          static_cast<int>(width), static_cast<int>(height));
     };
     panel_pages.hooks.set_portal_vscale = set_portal_vscale;
+    // Tangle-holder selection: the mouse of interaction mode 12.
+    interaction.handlers[12].mouse = tholder_mouse_select;
+    extras_hooks.lattice_sites = bfacf_draw_lattice_sites;
 }
