@@ -18,6 +18,7 @@
 #include "core/parameters.h"
 #include "invariants/crossing_table.h"
 #include "model/arena.h"
+#include "tangles/holders.h"
 #include "tangles/rational_string.h"
 #include "tangles/tangle.h"
 #include "tangles/tzoo.h"
@@ -33,6 +34,7 @@ protected:
         static const bool ready = [] {
             init_commands();
             find_Yarnwork_home();
+            tholder_alloc(kStartHolders);
             return true;
         }();
         (void)ready;
@@ -136,6 +138,87 @@ TEST(TcalcString, fractions_become_calculator_programs) {
     EXPECT_EQ(terms[0], 1);
     EXPECT_EQ(FractionExpand(-5, 0, terms), 1);
     EXPECT_EQ(terms[0], -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The determinant of a table knot from its DT code in the shared knot
+// table, when the table is there beside the project.
+std::map<std::string, int64_t> table_determinants() {
+    std::map<std::string, int64_t> dets;
+    std::ifstream in(std::string(YW_TESTS_DIR) + "/../../shared/data/knot-table-dt.csv");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        size_t start = 0;
+        for (size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+            cells.push_back(line.substr(start, comma - start));
+        cells.push_back(line.substr(start));
+        if (cells.size() == 6 && cells[3] == "1") dets[cells[1]] = link_det::of_dt_code(cells[5]);
+    }
+    return dets;
+}
+
+TEST_F(CalculatorTest, published_polyhedral_notations_build_their_table_knots) {
+    const struct {
+        const char* notation;
+        const char* knot;
+        int64_t det;
+    } cases[] = {
+        {"8*", "8_18", 45},      {".2.2", "8_17", 37},     {".2.20", "8_16", 35},
+        {"20:20:20", "9_41", 49}, {"9*", "9_40", 75},      {"10*", "10_123", 121},
+        {"2:2:20", "9_39", 55},  {".2.2.2", "9_38", 57},   {".21.20", "9_32", 59},
+        {".21.2", "9_33", 61},   {"8*20", "9_34", 69},     {"8*3", "10_112", 87},
+        {"8*21", "10_113", 111}, {"8*30", "10_114", 93},   {"9*20", "10_121", 115},
+        {"8*20.20", "10_115", 109}, {"3:2:2", "10_100", 65}, {"2.2.2.2", "10_109", 85},
+        {".4.2", "10_82", 63},   {".3.2.2", "10_90", 77},
+    };
+    const std::map<std::string, int64_t> table = table_determinants();
+    for (const auto& c : cases) {
+        const auto known = table.find(c.knot);
+        if (known != table.end()) EXPECT_EQ(known->second, c.det) << c.knot << " in the table";
+        EXPECT_EQ(determinant_after(std::string("conway ") + c.notation), c.det) << c.notation;
+        EXPECT_EQ(arena.component_count, 1) << c.notation;
+    }
+}
+
+// With the tangle 1 everywhere each template gives the alternating link of
+// its plane graph, whose determinant is the graph's number of spanning
+// trees; the link has one holder per edge and two components per holder.
+TEST_F(CalculatorTest, every_template_file_holds_its_base_shape) {
+    const struct {
+        const char* file;
+        const char* notation;
+        int holders;
+        int64_t trees;
+    } cases[] = {
+        {"3stpoly.k", "3*", 3, 3},       {"6stpoly.k", "1.1", 6, 16},    {"6sstpoly.k", ".1", 6, 16},
+        {"8stpoly.k", "8*", 8, 45},      {"9stpoly.k", "9*", 9, 75},     {"10stpoly.k", "10*", 10, 121},
+        {"10sstpoly.k", "10**", 10, 130}, {"10ssstpoly.k", "10***", 10, 128},
+        {"11stpoly.k", "11*", 11, 224},
+    };
+    for (const auto& c : cases) {
+        shown([&] { execute_line(std::string("load ") + c.file); });
+        EXPECT_EQ(tangle_holders.count, c.holders) << c.file;
+        EXPECT_EQ(arena.component_count, 2 * c.holders) << c.file;
+        for (int i = 0; i < tangle_holders.count; ++i) EXPECT_EQ(tangle_holders.table[i].checked, 1) << c.file;
+        const std::string out = shown([&] { execute_line(std::string("conway ") + c.notation); });
+        EXPECT_EQ(link_det::of_arena(), c.trees) << c.file << out;
+    }
+}
+
+TEST_F(CalculatorTest, the_three_star_template_is_the_montesinos_link) {
+    for (const char* tangles : {"3.3.2", "2.3.5", "21.3.2"}) {
+        std::string pretzel = tangles;
+        for (char& ch : pretzel)
+            if (ch == '.') ch = ',';
+        const int64_t det = determinant_after("conway " + pretzel);
+        const int writhe = writhe_now();
+        EXPECT_EQ(determinant_after(std::string("conway 3*") + tangles), det) << tangles;
+        EXPECT_EQ(writhe_now(), writhe) << tangles << ": the same knot, not its mirror";
+    }
 }
 
 }  // namespace
