@@ -222,3 +222,34 @@ TEST_F(CalculatorTest, the_three_star_template_is_the_montesinos_link) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalculatorTest, the_sorvane_template_check_wants_two_holders_in_template_s) {
+    std::string out = shown([] { EXPECT_FALSE(tangle_template_check()); });
+    EXPECT_EQ(out, " *** tangle template `s' not installed\n");
+    bool masses = true;
+    static bool* seen = nullptr;
+    seen = &masses;
+    tcalc.set_bead_masses = [](bool on) { *seen = on; };
+    // The cube's link with three holders, then with two.
+    run_lines("tholder cube\ntholder delete 5\ntholder delete 4\ntholder delete 3\ntholder install s");
+    out = shown([] { EXPECT_FALSE(tangle_template_check()); });
+    EXPECT_EQ(out, " *** tangle template has wrong number (3) of tangle holders\n");
+    run_lines("tholder cube\ntholder delete 5\ntholder delete 4\ntholder delete 3\ntholder delete 2\ntholder install s");
+    EXPECT_TRUE(tangle_template_check());
+    EXPECT_FALSE(masses) << "the panel's bead-mass option is off";
+    EXPECT_EQ(tangle_template_find('s')->holders[0].mass, 1.0);
+    tcalc.set_bead_masses = nullptr;
+}
+
+TEST_F(CalculatorTest, a_rational_pair_from_the_panels_runs_silently) {
+    params.verbose = 2;
+    const std::string out = shown([] { tcalc_run_rational(13, -5); });
+    EXPECT_EQ(out, "(-13/5) --> 11*1*1*2*z\n");
+    ASSERT_EQ(tangles.stack.count, 1);
+    shown([] { tcalc_step('N'); });
+    EXPECT_EQ(link_det::of_arena(), 13);
+}
+
+}  // namespace
