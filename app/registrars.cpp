@@ -6,6 +6,8 @@
 // stay unknown until they land.
 #include "app/registrars.h"
 #include "construct/construct.h"
+#include "construct/diagram.h"
+#include "construct/external_constructors.h"
 #include "core/aliases.h"
 #include "app/core_commands.h"
 #include "core/executor.h"
@@ -80,7 +82,7 @@ void init_commands() {
     //   8: anaglyph
     //   9: star (called twice in a row)
     register_trough_command();          //  10: trough
-    //  11: construct whereis
+    register_constructor_commands();    //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
     register_hausdorff_command();       //  14: hausdorff
@@ -136,6 +138,7 @@ void init_commands() {
     register_alias_commands();          //  55: alias meta
     register_meta_command();
     //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
+    register_diagram_command();         //      diagram, in its place in that list
     register_idle_commands();           //  57: idle
     //  58: anout movie
     //  59: mrcout
