@@ -1,9 +1,7 @@
 #include "app/placeholders.h"
 
 #include "core/conditions.h"
-#include "dynamics/placeholders.h"
 #include "invariants/placeholders.h"
-#include "render/placeholders.h"
 #include "ui/placeholders.h"
 
 bool shm_start() { return false; }
@@ -14,12 +12,6 @@ void music_close() {}
 void osc_stop() {}
 
 void register_placeholder_conditions() {
-    set_if_condition("tight", [] { return bfacf_check(); });
-    set_if_condition("taut", [] { return bfacf_check(); });
-    set_if_condition("anaglyph", [] { return anaglyph_mode_on(); });
-    set_if_condition("stereo", [] { return stereo_mode_on() || anaglyph_mode_on(); });
-    set_if_condition("sstereo", [] { return split_screen_stereo_on(); });
     set_if_condition("idling", [] { return idle_command_set(); });
-    set_if_condition("accbuffon", [] { return accumulation_buffer_in_use(); });
     set_until_goal("knotted", [](double, int) { return knot_determinant() != 1; });
 }

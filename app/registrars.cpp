@@ -5,9 +5,11 @@
 // positions without a call belong to modules not built yet, whose commands
 // stay unknown until they land.
 #include "app/registrars.h"
+#include "construct/cable.h"
 #include "construct/construct.h"
-#include "construct/diagram.h"
 #include "construct/external_constructors.h"
+#include "construct/modify.h"
+#include "construct/warp.h"
 #include "core/aliases.h"
 #include "app/core_commands.h"
 #include "core/executor.h"
@@ -24,10 +26,18 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/bfacf.h"
 #include "dynamics/data_recorder.h"
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
+#include "dynamics/lattice_conversion.h"
 #include "dynamics/relax.h"
+#include "export/delaunay.h"
+#include "export/mrc.h"
+#include "export/qmap.h"
+#include "export/soundfile.h"
+#include "export/voxels.h"
+#include "export/wavefront.h"
 #include "dynamics/rotors.h"
 #include "invariants/crossing_table.h"
 #include "links/lua_command.h"
@@ -43,7 +53,12 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/field.h"
+#include "models/fourd.h"
+#include "models/graph.h"
+#include "render/accumulation.h"
 #include "render/lighting.h"
+#include "render/stereo.h"
 #include "render/materials.h"
 #include "ui/camera.h"
 #include "ui/console.h"
@@ -53,33 +68,46 @@
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
+#include "ui/menus.h"
+#include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/zoo_view.h"
 #include "ui/text.h"
+#include "ui/value_plot.h"
 #include "ui/windows.h"
 #include "render/colours.h"
 #include "render/component_modes.h"
+#include "render/bead_scene.h"
 #include "render/cross_sections.h"
 #include "render/display_commands.h"
 #include "render/extras.h"
 #include "render/draw.h"
+#include "render/fog.h"
+#include "render/orbs.h"
 #include "render/scene.h"
+#include "render/shaders.h"
+#include "render/textures.h"
+#include "export/animate_commands.h"
+#include "export/stuff_commands.h"
 #include "app/scene_links.h"
 #include "scene/edge.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
+#include "tangles/holders.h"
 
 void register_registry_commands();
 
 void init_commands() {
-    //   1: asmovie asmsetup spactivate spslice smovie sload ssave suspend spin...
+    register_4d_commands();             //   1: (asmovie asmsetup spactivate spslice smovie sload ssave) suspend spin...
+    fourd_hooks.refresh_sliders = refresh_sliders;   // the theta sliders follow `spin`
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
     //   5: portal
-    //   6: accbuffer
+    register_accbuffer_command();       //   6: accbuffer
     register_misc_info_commands();      //   7: age www require guipref pid hostname
     register_misc_info_commands();      //      (called twice in a row)
-    //   8: anaglyph
+    register_anaglyph_command();        //   8: anaglyph
     //   9: star (called twice in a row)
     register_trough_command();          //  10: trough
     register_constructor_commands();    //  11: construct whereis
@@ -88,10 +116,10 @@ void init_commands() {
     register_hausdorff_command();       //  14: hausdorff
     //  15: cat
     //  16: celtic
-    //  17: lattice
+    register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
-    //  20: while
+    register_while_command();           //  20: while
     register_data_command();            //  21: data
     //  22: dla
     //  23: ldna
@@ -109,14 +137,16 @@ void init_commands() {
     register_fullscreen_commands();
     register_exhibit_commands();        //  31: abcd exhibit
     //  32: export slout
-    //  33: bssdl fog
-    //  34: field
+    register_bead_scene_command();      //  33: bssdl fog
+    register_fog_command();
+    register_field_commands();          //  34: field
     register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
-    //  38: orbit orb glsl
+    register_orb_commands();            //  38: orbit orb glsl
+    register_shader_commands();
     register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
-    //  40: cgraph penta tree graph
+    register_graph_commands();          //  40: cgraph penta tree graph
     //  41: group
     register_help_commands();           //  42: help
     register_history_commands();        //  43: history
@@ -125,7 +155,8 @@ void init_commands() {
     //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
     register_io_commands();             //  48: save load nload oload osave coords name info ca
-    //  49: clk
+    register_bfacf_commands();          //  49: clk
+    bfacf_hooks.jitter_beads = jitter_beads;   // the shown lattice knot's display jitter
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
     register_lua_command();             //  52: lua (called five times in a row)
@@ -134,32 +165,33 @@ void init_commands() {
     register_lua_command();
     register_lua_command();
     //  53: map
-    //  54: menu
+    register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
-    //  56: addbead alternate bend diagram flex mbead moebius mangle snap jitte... (called twice in a row)
-    register_diagram_command();         //      diagram, in its place in that list
+    register_modify_commands();         //  56: addbead alternate bend diagram flex mbead
+    register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
-    //  59: mrcout
-    //  60: delaunay
+    register_mrcout_command();          //  59: mrcout
+    register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
+    register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
-    //  65: cable companion double
+    register_cable_commands();          //  65: cable companion double
     //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
-    //  71: plot
+    register_plot_command();            //  71: plot
     //  72: plugin
     //  73: psout pdfout psoption pspattern
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     //  76: python
-    //  77: qmap qmop
+    register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
     //  80: scenery
@@ -167,21 +199,21 @@ void init_commands() {
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
-    //  85: sound
+    register_soundfile_commands();      //  85: sound
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
     //  87: spline
     //  88: stats
-    //  89: aa
-    //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
-    //  91: twfix draw pfdxf pgdxf animate Fun
+    register_aa_command();              //  89: aa
+    register_stuff_commands();          //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
+    register_animate_commands();        //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     register_draw_commands();           //  92: mode
     //  93: knot alexander mf determinant
     register_template_command();        //  94: template
     //  95: conway tangle
     //  96: test
-    //  97: teximage texture
-    //  98: tholder
+    register_texture_commands();        //  97: teximage texture
+    register_tholder_commands();        //  98: tholder
     //  99: tsolver
     // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
@@ -195,9 +227,9 @@ void init_commands() {
     // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
-    // 110: voxel ovoxel
-    // 111: warp
-    // 112: wavefront
+    register_voxel_commands();          // 110: voxel ovoxel
+    register_warp_commands();           // 111: warp
+    register_wavefront_commands();      // 112: wavefront
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom

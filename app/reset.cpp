@@ -6,6 +6,7 @@
 #include <string>
 
 #include "construct/construct.h"
+#include "construct/modify.h"
 #include "core/aliases.h"
 #include "core/conditions.h"
 #include "core/files.h"
@@ -22,6 +23,8 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/qmap.h"
+#include "export/wavefront.h"
 #include "invariants/crossing_table.h"
 #include "invariants/dt_code.h"
 #include "model/arena.h"
@@ -33,16 +36,28 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/field.h"
+#include "models/fourd.h"
+#include "models/graph.h"
 #include "render/display_commands.h"
 #include "render/draw.h"
+#include "render/accumulation.h"
+#include "render/fog.h"
 #include "render/lighting.h"
 #include "render/materials.h"
+#include "render/radius_program.h"
 #include "render/scene.h"
+#include "render/shaders.h"
+#include "render/surface_styles.h"
+#include "render/textures.h"
 #include "render/tube.h"
 #include "ui/camera.h"
+#include "ui/camera_flight.h"
+#include "ui/value_plot.h"
 #include "ui/console.h"
 #include "ui/windows.h"
-#include "render/placeholders.h"
+#include "render/stereo.h"
+#include "tangles/tangle.h"
 #include "ui/placeholders.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
@@ -53,8 +68,12 @@ ResetState reset_state;
 
 // The drawing state of the view window, as it is after start-up.
 static void reset_view_window_drawing() {
+    blink_reset();
+    plot_reset();
     zoo_clear_all();
+    accbuffer_reset();
     tfunc_cancel(100);
+    wavefront_defaults();
     make_view_current();
     // Without a passive-motion callback no exhibit interrupt is pending.
     glutPassiveMotionFunc(nullptr);
@@ -64,6 +83,7 @@ static void reset_view_window_drawing() {
         int width = 0, height = 0;
         view_window_size(&width, &height);
         glViewport(0, 0, width, height);
+        stereo_setup_screen(width, height);
     }
     blend_function("off", "", 1);
     cull_backface(0);
@@ -78,6 +98,7 @@ static void reset_view_window_drawing() {
 // ".user-reset" alias runs last, with output silenced.
 static void full_reset(bool delete_all, bool clean) {
     const bool graphics = graphics_enabled();
+    tangle_reset_state();
     construct_reset_defaults();
     alias_reset();
     reset_swirl_axis();
@@ -86,6 +107,7 @@ static void full_reset(bool delete_all, bool clean) {
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
     reset_code_letters();
+    qmap_default_textures();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();
@@ -97,6 +119,7 @@ static void full_reset(bool delete_all, bool clean) {
     rotate_view_named("identity");
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
     until_reset();
+    fly_reset();
     // The rotation senses went back to R R R with the transform module's
     // reset hook, which reports them.
     arena.per_component_radius = false;
@@ -109,8 +132,11 @@ static void full_reset(bool delete_all, bool clean) {
 
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
+    mangle_reset();
     reset_force_defaults();
     data_recorder_reset();
+    fourd_reset();
+    field_defaults();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
@@ -120,13 +146,23 @@ static void full_reset(bool delete_all, bool clean) {
     // The parameters go back to their defaults, except the two that say
     // whether an error has happened and whether errors are fatal.
     const int32_t duc = params.duc, panic = params.panic;
+    const bool graph_mode = params.HVA != 0;
     param_set_defaults();
     params.duc = duc;
     params.panic = panic;
+    // The defaults end graph mode: the vertices go with the graph, and the
+    // arena is an ordinary empty one again.
+    if (graph_mode) graph_end_mode();
     // The counts describe the knot, which a plain reset keeps.
     params.nbeads = arena.bead_count;
     params.ncomps = arena.component_count;
+    radfunction_cache_reset(1);
+    radfunction_clear_program();
+    shader_reset();
+    set_broken_mode(1);
     tube_circle_tables();
+    texturing_off();
+    fog_reset();
     txt_init();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 

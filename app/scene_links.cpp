@@ -1,9 +1,13 @@
 #include "app/scene_links.h"
 
 #include "render/scene.h"
+#include "render/stereo.h"
+#include "scene/specials.h"
 #include "scene/extras_pass.h"
+#include "scene/lattice_sites.h"
 #include "scene/rotor_drawing.h"
 #include "scene/txt.h"
+#include "tangles/holders.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/windows.h"
@@ -19,6 +23,7 @@ void connect_scene_objects() {
     scene_hooks.draw_extras = scene_draw_extras;
     scene_hooks.draw_overlays = scene_draw_overlays;
     scene_hooks.draw_background_image = draw_bgimage_flat;
+    stereo_hooks.scene_options = set_3dop_defaults;
     mouse_track.text_mouse = txt_mouse;
     mouse_track.text_motion = txt_mouse_motion;
     txt_hooks.set_cursor = [](int mode) { set_cursor_mode(mode, 1); };
@@ -26,4 +31,7 @@ void connect_scene_objects() {
     txt_hooks.panel_extent = panel_extent;
     extras_hooks.panel_extent = panel_extent;
     extras_hooks.rotors = rotors_draw;
+    // Tangle-holder selection: the mouse of interaction mode 12.
+    interaction.handlers[12].mouse = tholder_mouse_select;
+    extras_hooks.lattice_sites = bfacf_draw_lattice_sites;
 }

@@ -29,17 +29,22 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
+#include "models/field.h"
+#include "models/fourd.h"
 #include "render/colours.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
 #include "render/scene.h"
+#include "render/textures.h"
 #include "render/tube.h"
 #include "ui/console.h"
 #include "ui/demo.h"
 #include "ui/windows.h"
 #include "ui/panel_commands.h"
+#include "ui/menus.h"
 #include "ui/placeholders.h"
-#include "render/placeholders.h"
+#include "tangles/holders.h"
+#include "render/stereo.h"
 #include "scene/specials.h"
 
 // The shutdown steps of the modules above the ground layer, in the order the
@@ -53,6 +58,7 @@ static void install_shutdown_steps() {
     });
     add_shutdown_step(kBeforeFarewell, music_close);
     add_shutdown_step(kBeforeFarewell, osc_stop);
+    add_shutdown_step(kBeforeFarewell, teximage_release);
     add_shutdown_step(kAfterLog, close_exhibit_log);
     add_shutdown_step(kAfterLog, [] {
         if (channels.graphics) save_gui_preferences();
@@ -120,6 +126,8 @@ int yarnwork_main(int argc, char** argv) {
     channels.graphics = display_available() ? 1 : 0;
     if (argc > 0) program_name_mode(argv[0]);
     startup.user_name = environment_variable("USER");
+    field_defaults();
+    fourd_startup();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     read_options(argc, argv);
     if (startup.notification_names)
@@ -136,7 +144,7 @@ int yarnwork_main(int argc, char** argv) {
         snprintf(prompt, sizeof prompt, prompt_format, kProgramName);
         set_prompt(prompt, 1);
     }
-    // The tangle holders are created here once the tangle module exists.
+    tholder_alloc(kStartHolders);
     if (params.Debug) {
         message_out(channels.graphics ? "Running with graphics." : "Running without graphics.");
         message_printf("Size of pointers is %d bits.\n", static_cast<int>(8 * sizeof(void*)));

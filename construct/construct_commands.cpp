@@ -17,6 +17,7 @@
 #include "construct/reorder.h"
 #include "construct/shapes.h"
 #include "construct/torus.h"
+#include "construct/trform.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -283,6 +284,10 @@ static void torus_command(COMMAND_ARGS) {
                          rvals[5], rvals[6]);
 }
 
+static void trform_command(COMMAND_ARGS) {
+    trform_knot(words[1], ivals[1], nargs, rvals[1], rvals[2], rvals[3]);
+}
+
 static void lissajous_command(COMMAND_ARGS) {
     construct_lissajous(ivals[0], ivals[1], ivals[2], ivals[5], nargs, rvals[3], rvals[4]);
 }
@@ -333,8 +338,8 @@ static void pot_command(COMMAND_ARGS) {
 }
 
 // The construction commands in their registration order; the other names
-// of that order (random, spool, braid, trform, hopf, hedgehog, nlorenz,
-// chain) are registered here as their bodies are built.
+// of that order (random, spool, braid, hopf, hedgehog, nlorenz, chain) are
+// registered here as their bodies are built.
 void register_construct_commands() {
     register_command("arc", arc_command);
     register_command("swap", swap_command);
@@ -342,6 +347,8 @@ void register_construct_commands() {
     register_command("cut", cut_command);
     register_command("tsp", tsp_command);
     register_command("torus,toru", torus_command);
+    // braid
+    register_command("trform", trform_command);
     register_command("helix", helix_command);
     register_command("nbeads,nbead", nbeads_command);
     register_command("join", join_command);

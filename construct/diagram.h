@@ -19,5 +19,5 @@ extern DiagramState diagram_state;
 // a `diagram` line with even numbers and run.
 void dt_code_to_diagram(const char* word);
 
-// Registers `diagram,diag`; it belongs in the modification commands' list.
+// Registers `diagram,diag`; called by the modification commands' registrar.
 void register_diagram_command();

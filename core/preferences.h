@@ -2,6 +2,7 @@
 // few small commands (www, require, guipref, hostname, pid, age).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct PreferencesState {
@@ -12,7 +13,7 @@ struct PreferencesState {
     int web_warning = 0;          // `www nowarn`, saved in "guipref.yws"
     // Interface preferences kept here until the zoo view and the edit modes
     // own them.
-    int zoo_flags[2] = {0, 0};
+    uint32_t zoo_flags[2] = {0, 0};   // bound to check boxes of the panel
     int edit_values[2] = {0, 0};
     // The product web site that tutorial pages are opened from.
     std::string tutorial_site = "www.example.org/yarnwork";

@@ -66,36 +66,33 @@ int run_system(const char* command) {
     return result;
 }
 
-bool run_system_opener(const std::string& target) {
-    if (shutdown_state.secure) {
-        complain("!opening documents is disabled in secure mode");
-        return false;
-    }
-    // A name that begins with '-' would be read as an option of the opener.
-    std::string argument = !target.empty() && target[0] == '-' ? "./" + target : target;
+bool start_program_detached(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
-        complain("!can't start the system opener");
+        complainf("!can't start `%s'", args[0].c_str());
         return false;
     }
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
     fflush(stdout);
     fflush(stderr);
     pid_t child = fork();
     if (child < 0) {
         close(report[0]);
         close(report[1]);
-        complain("!can't start the system opener");
+        complainf("!can't start `%s'", args[0].c_str());
         return false;
     }
     if (child == 0) {
-        // The child starts the opener in a grandchild and leaves at once, so
-        // the opener never becomes our zombie and we never wait for it.
+        // The child starts the program in a grandchild and leaves at once, so
+        // the program never becomes our zombie and we never wait for it.
         if (fork() != 0) _exit(0);
         setsid();
         int null_fd = open("/dev/null", O_RDWR);
         if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);   // never reads our commands
-        const char* argv[] = {kSystemOpener, argument.c_str(), nullptr};
-        execvp(kSystemOpener, const_cast<char* const*>(argv));
+        execvp(argv[0], const_cast<char* const*>(argv.data()));
         int error = errno;
         ssize_t ignored = write(report[1], &error, sizeof error);
         (void)ignored;
@@ -109,10 +106,20 @@ bool run_system_opener(const std::string& target) {
     while (n < 0 && errno == EINTR);
     close(report[0]);
     if (n > 0) {
-        complain_printf("!can't start `%s': %s", kSystemOpener, strerror(error));
+        complain_printf("!can't start `%s': %s", args[0].c_str(), strerror(error));
         return false;
     }
     return true;
+}
+
+bool run_system_opener(const std::string& target) {
+    if (shutdown_state.secure) {
+        complain("!opening documents is disabled in secure mode");
+        return false;
+    }
+    // A name that begins with '-' would be read as an option of the opener.
+    std::string argument = !target.empty() && target[0] == '-' ? "./" + target : target;
+    return start_program_detached({kSystemOpener, argument});
 }
 
 static void exit_command(COMMAND_ARGS) {

@@ -36,5 +36,9 @@ int run_system(const char* command);
 // without a shell, and does not wait for the document to close. False when
 // refused (secure mode) or the opener cannot be started; both are reported.
 bool run_system_opener(const std::string& target);
+// Starts ARGS[0] (found through PATH) with ARGS as its argument vector,
+// without a shell, and does not wait for it; false after reporting when it
+// cannot be started.
+bool start_program_detached(const std::vector<std::string>& args);
 
 void register_exit_commands();

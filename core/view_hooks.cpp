@@ -35,3 +35,7 @@ void screen_size(int* width, int* height) {
 void set_interaction_mode(int mode) {
     if (view_hooks.set_interaction_mode) view_hooks.set_interaction_mode(mode);
 }
+
+void set_view_idle_function(void (*function)()) {
+    if (view_hooks.set_idle_function) view_hooks.set_idle_function(function);
+}

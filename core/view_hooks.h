@@ -15,6 +15,9 @@ struct ViewHooks {
     void (*redraw_if_dirty)() = nullptr;
     bool (*hardware_accumulation_buffer)() = nullptr;         // false without it
     void (*set_interaction_mode)(int mode) = nullptr;
+    // Installs an idle function of the view window; null gives the
+    // interaction mode its own idle function back.
+    void (*set_idle_function)(void (*function)()) = nullptr;
 };
 extern ViewHooks view_hooks;
 
@@ -29,3 +32,4 @@ void view_window_size(int* width, int* height);
 void screen_size(int* width, int* height);
 // The interaction mode of the view window (0 viewing, 1 relaxing, ...).
 void set_interaction_mode(int mode);
+void set_view_idle_function(void (*function)());

@@ -124,15 +124,22 @@ static double segment_distance(const double p0[3], const double p1[3], const dou
     return std::sqrt(w2);
 }
 
-static double segment_distance_bounded(const double p0[3], const double p1[3], const double q0[3],
-                                       const double q1[3]) {
+// Whether the boxes of the two segments, widened by `close`, are apart:
+// then no point of one is within `close` of the other.
+static bool boxes_apart(const double p0[3], const double p1[3], const double q0[3],
+                        const double q1[3]) {
     const double close = params.close;
     for (int k = 0; k < 3; ++k) {
         const double pmin = std::min(p0[k], p1[k]) - close, pmax = std::max(p0[k], p1[k]) + close;
         const double qmin = std::min(q0[k], q1[k]) - close, qmax = std::max(q0[k], q1[k]) + close;
-        if (pmax < qmin || qmax < pmin) return 1e6;
+        if (pmax < qmin || qmax < pmin) return true;
     }
-    return segment_distance(p0, p1, q0, q1);
+    return false;
+}
+
+static double segment_distance_bounded(const double p0[3], const double p1[3], const double q0[3],
+                                       const double q1[3]) {
+    return boxes_apart(p0, p1, q0, q1) ? 1e6 : segment_distance(p0, p1, q0, q1);
 }
 
 // The last bead that starts a segment of component c: open components have
@@ -310,6 +317,10 @@ struct SegmentGrid::Impl {
         }
         return current;
     }
+
+    double query_margin() const;
+    template <class Unsafe>
+    int walk_box(const double lo[3], const double hi[3], Unsafe unsafe);
 };
 
 SegmentGrid::SegmentGrid() : impl_(new Impl) {}
@@ -384,54 +395,95 @@ void SegmentGrid::bead_moved(int b) {
     if (b < 0 || b >= g.bead_count) return;
     g.update(arena.bead_prev[b]);
     g.update(b);
+    // Entries left behind by moves only cost checks, but a long run of
+    // moves (and moves taken back) would let them pile up: file anew.
+    if (g.extra.size() > 4 * g.entries.size() + 4096) build();
 }
 
 int SegmentGrid::move_is_safe(const double P[3], int b, int nb, int c) {
     return move_is_safe_both(P, b, nb, -1, c);
 }
 
-int SegmentGrid::move_is_safe_both(const double P[3], int b, int n1, int n2, int c) {
-    Impl& g = *impl_;
-    const double close = params.close;
-    if (!(close > 0)) return 1;   // no distance is below a bound of 0 or less
-    const double* Q1 = arena.bead_pos[n1];
-    const double* Q2 = n2 >= 0 ? arena.bead_pos[n2] : Q1;
-    // A short segment within close of a tested segment has its midpoint
-    // within close plus half its length of it; the slack covers rounding.
-    const double widen = (close + 0.5 * g.short_limit) * (1 + 1e-9) + 1e-12;
-    double lo[3], hi[3];
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = std::min({P[a], Q1[a], Q2[a]}) - widen;
-        hi[a] = std::max({P[a], Q1[a], Q2[a]}) + widen;
-    }
-    auto unsafe = [&](int32_t k) {
-        return g.unsafe_against(k, P, Q1, b, n1, c) ||
-               (n2 >= 0 && g.unsafe_against(k, P, Q2, b, n2, c));
-    };
-    const uint32_t s = g.next_stamp();
+// Walks the segments filed in the cells of the box [lo, hi] and the huge
+// ones, each once, and answers 0 as soon as unsafe(k) holds for one; a box
+// of too many cells walks every segment instead.
+template <class Unsafe>
+int SegmentGrid::Impl::walk_box(const double lo[3], const double hi[3], Unsafe unsafe) {
+    const uint32_t s = next_stamp();
     auto check = [&](int32_t k) {
-        if (g.stamp[k] == s) return false;
-        g.stamp[k] = s;
+        if (stamp[k] == s) return false;
+        stamp[k] = s;
         return unsafe(k);
     };
     CellBox cb;
-    if (!g.cells_of(lo, hi, cb, kMaxQueryCells)) {
-        for (int k = 0; k < g.bead_count; ++k)
-            if (g.kind[k] != kNoSegment && unsafe(k)) return 0;
+    if (!cells_of(lo, hi, cb, kMaxQueryCells)) {
+        for (int k = 0; k < bead_count; ++k)
+            if (kind[k] != kNoSegment && unsafe(k)) return 0;
         return 1;
     }
     for (int64_t x = cb.lo[0]; x <= cb.hi[0]; ++x)
         for (int64_t y = cb.lo[1]; y <= cb.hi[1]; ++y)
             for (int64_t z = cb.lo[2]; z <= cb.hi[2]; ++z) {
-                const uint64_t bucket = g.bucket_of(x, y, z);
-                for (int32_t e = g.start[bucket], end = g.start[bucket + 1]; e < end; ++e)
-                    if (check(g.entries[e])) return 0;
-                for (int32_t node = g.extra_head[bucket]; node >= 0; node = g.extra[node].second)
-                    if (check(g.extra[node].first)) return 0;
+                const uint64_t bucket = bucket_of(x, y, z);
+                for (int32_t e = start[bucket], end = start[bucket + 1]; e < end; ++e)
+                    if (check(entries[e])) return 0;
+                for (int32_t node = extra_head[bucket]; node >= 0; node = extra[node].second)
+                    if (check(extra[node].first)) return 0;
             }
-    for (int32_t k : g.huge)
+    for (int32_t k : huge)
         if (check(k)) return 0;
     return 1;
+}
+
+// A short segment within close of a tested segment has its midpoint within
+// close plus half its length of it; the slack covers rounding.
+double SegmentGrid::Impl::query_margin() const {
+    return (params.close + 0.5 * short_limit) * (1 + 1e-9) + 1e-12;
+}
+
+int SegmentGrid::move_is_safe_both(const double P[3], int b, int n1, int n2, int c) {
+    Impl& g = *impl_;
+    if (!(params.close > 0)) return 1;   // no distance is below a bound of 0 or less
+    const double* Q1 = arena.bead_pos[n1];
+    const double* Q2 = n2 >= 0 ? arena.bead_pos[n2] : Q1;
+    const double widen = g.query_margin();
+    double lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min({P[a], Q1[a], Q2[a]}) - widen;
+        hi[a] = std::max({P[a], Q1[a], Q2[a]}) + widen;
+    }
+    return g.walk_box(lo, hi, [&](int32_t k) {
+        return g.unsafe_against(k, P, Q1, b, n1, c) ||
+               (n2 >= 0 && g.unsafe_against(k, P, Q2, b, n2, c));
+    });
+}
+
+int SegmentGrid::segment_is_clear(int k) {
+    Impl& g = *impl_;
+    if (!(params.close > 0)) return 1;
+    if (k < 0 || k >= g.bead_count || g.kind[k] == kNoSegment) return 1;
+    const int m = arena.bead_next[k], c = g.component_of[k];
+    const double *P = arena.bead_pos[k], *Q = arena.bead_pos[m];
+    const double close = params.close, widen = g.query_margin();
+    double lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(P[a], Q[a]) - widen;
+        hi[a] = std::max(P[a], Q[a]) + widen;
+    }
+    return g.walk_box(lo, hi, [&](int32_t j) {
+        if (j == k) return false;
+        const int nj = arena.bead_next[j];
+        if (g.component_of[j] == c) {
+            if (!mover_settings.self_avoid[c % 6]) return false;
+            if (j == m || nj == k || nj == m) return false;
+        }
+        // The safe-position test measures every pair from each end of both
+        // segments; the box test is the same from all four.
+        const double *A = arena.bead_pos[j], *B = arena.bead_pos[nj];
+        if (boxes_apart(P, Q, A, B)) return false;
+        return segment_distance(P, Q, A, B) < close || segment_distance(Q, P, A, B) < close ||
+               segment_distance(A, B, P, Q) < close || segment_distance(B, A, P, Q) < close;
+    });
 }
 
 int is_safe_position() {

@@ -56,6 +56,12 @@ public:
     // Both segments from P to n1 and to n2 at once: the answer of
     // move_is_safe for n1 and then for n2.
     int move_is_safe_both(const double P[3], int b, int n1, int n2, int c);
+    // 1 when the segment from bead k to its successor keeps `close` from
+    // every segment it is tested against, measured from each end of both,
+    // as is_safe_position measures every pair. A knot that was safe is
+    // still safe after some beads moved exactly when every segment touching
+    // a moved bead is clear.
+    int segment_is_clear(int k);
 
 private:
     struct Impl;

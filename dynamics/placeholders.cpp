@@ -1,3 +1,7 @@
 #include "dynamics/placeholders.h"
 
-bool bfacf_check() { return false; }
+#include "core/messages.h"
+
+void anchors_off() { complain("!switching anchors off is not available yet"); }
+
+void bfacf_menus() {}

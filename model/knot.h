@@ -137,6 +137,9 @@ public:
     bool merge_edges(double angle);
     static std::vector<Edge> split_edge(const Edge& e, int n);
     void split_edges_n(int n);
+    // Splits every edge longer than `length` into the fewest equal parts
+    // no longer than it; true when any edge was split.
+    bool split_long_edges(double length);
     bool split_at_crossings();
     double distance_to(const Filament& other) const;
 
@@ -254,6 +257,7 @@ public:
     void refine(double target);
     bool merge_edges(double angle);
     void split_edges_n(int n);
+    bool split_long_edges(double length);
     bool split_at_crossings();
 
     // Arc joining (construct/arcjoin.cpp): joins the open filaments whose

@@ -139,6 +139,30 @@ void Filament::split_edges_n(int n) {
     sanity_check();
 }
 
+bool Filament::split_long_edges(double length) {
+    if (!(length > 0)) return false;
+    // An edge is cut into at most this many parts, so that one absurdly
+    // long edge cannot exhaust the memory.
+    constexpr double kMostParts = 100000;
+    std::vector<Edge> fresh;
+    bool split = false;
+    for (const Edge& e : edges) {
+        const double parts = std::ceil(e.length() / length);
+        if (!std::isfinite(parts) || parts < 2) {
+            fresh.push_back(e);
+            continue;
+        }
+        std::vector<Edge> pieces = split_edge(e, static_cast<int>(std::min(parts, kMostParts)));
+        fresh.insert(fresh.end(), pieces.begin(), pieces.end());
+        split = true;
+    }
+    if (split) {
+        edges = std::move(fresh);
+        sanity_check();
+    }
+    return split;
+}
+
 bool Filament::split_at_crossings() {
     if (!closed) return false;
     const bool loud = params.verbose >= 3;
@@ -198,6 +222,12 @@ bool Knot::merge_edges(double angle) {
 
 void Knot::split_edges_n(int n) {
     for (Filament& f : filaments) f.split_edges_n(n);
+}
+
+bool Knot::split_long_edges(double length) {
+    bool any = false;
+    for (Filament& f : filaments) any = f.split_long_edges(length) || any;
+    return any;
 }
 
 bool Knot::split_at_crossings() {

@@ -31,14 +31,13 @@ struct DrawState {
     int bead_list_valid = 0;
     DirtSnapshot snapshot;
 
-    int graph_mode = 0;                        // the graph model draws instead of the knot
     int fourd_knot = 0;                        // a 4-D knot exists (drawn even without beads)
     int particles = 0;                         // particles exist
 
     // Slots that other modules fill; empty until they exist.
     void (*component_draw_hook)(int stage, int component) = nullptr;
     struct {
-        void (*graph)() = nullptr;
+        void (*graph)() = nullptr;               // instead of the knot while `HVA` is set
         void (*fourd_knot)() = nullptr;          // bit 11
         void (*solids)() = nullptr;              // bit 8
         void (*delaunay)() = nullptr;            // bit 29
@@ -48,11 +47,10 @@ struct DrawState {
         void (*wave_fronts)() = nullptr;         // bit 20
         void (*particles)() = nullptr;
         void (*dna_triads)() = nullptr;          // bit 22
-        void (*force_arrows)() = nullptr;        // bit 6
     } slots;
     const uint32_t* special_mode_flags = nullptr; // scene extras' word (energy bit 0x40, bead bit 0x10)
-    const int* fourd_projection_mode = nullptr;
-    const int* fourd_drawing_mode = nullptr;
+    const uint32_t* fourd_projection_mode = nullptr;   // the 4-D model's projection mode
+    const uint32_t* fourd_drawing_mode = nullptr;      // and its draw flags
 };
 extern DrawState draw_state;
 
@@ -81,4 +79,4 @@ void stream_smooth_tube(int component, int to);
 // at least 11 bytes.
 void show_flags_string(char* dst);
 
-void register_draw_commands();    // mode
+void register_draw_commands();    // mode; also fills the draw functions' callbacks

@@ -363,6 +363,26 @@ void dxf_3dface_sink_broken() {
     dxf_write_3dface();
 }
 
+void SavedDrawFunction::save() {
+    memcpy(name, sink_state.name, sizeof name);
+    table = sink;
+}
+
+void SavedDrawFunction::restore() const {
+    if (name[0])
+        set_draw_function(name);
+    else
+        sink = table;   // no function was ever chosen by name
+}
+
+void save_restore_draw_function(int what) {
+    static SavedDrawFunction saved;
+    if (what == 0)
+        saved.save();
+    else if (what == 1)
+        saved.restore();
+}
+
 // ---------------------------------------------------------------------------
 // Tube twists.
 
@@ -375,9 +395,8 @@ void compute_tube_twists(int set, double start) {
         params.twist = start;
     else
         start = params.twist;
-    char saved_name[32];
-    memcpy(saved_name, sink_state.name, sizeof saved_name);
-    GeometrySink saved_table = sink;
+    SavedDrawFunction saved;
+    saved.save();
     set_draw_function("nothing");
     params.itw = 0;
     for (int c = 0; c < arena.component_count; ++c) {
@@ -390,10 +409,7 @@ void compute_tube_twists(int set, double start) {
     }
     draw_state.first_component = 0;
     draw_state.last_component = 1000000000;
-    if (saved_name[0])
-        set_draw_function(saved_name);
-    else
-        sink = saved_table;   // no function was ever chosen by name
+    saved.restore();
     if (arena.component_count >= 2) params.itw = 1;
     params.scmode = saved_scmode;
     draw_state.show_flags = saved_flags;

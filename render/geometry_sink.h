@@ -105,6 +105,8 @@ struct SinkState {
     int gl_ready = 0;                // an OpenGL context is set up
     FILE* export_file = nullptr;     // the exporter's open output (DXF callbacks)
     int export_total = 0;            // quads the exporter expects (progress lines)
+    double export_keep = 1.02;       // the vertex sample keeps a quad below this draw
+    int export_count = 0;            // lines the vertex sample wrote
     DrawFunctionCallbacks callbacks;
 };
 extern SinkState sink_state;
@@ -115,6 +117,17 @@ void emit_quad();
 // Fills the table for the draw function the (possibly abbreviated) name
 // selects; "!Unknown drawing function." when none does.
 void set_draw_function(const char* name);
+// The draw function in use, kept to be put back: by name when one was
+// chosen by name, else the whole table.
+struct SavedDrawFunction {
+    char name[32] = {};
+    GeometrySink table;
+    void save();
+    void restore() const;
+};
+// Saves (0) or restores (1) the draw function in use, for a pass that draws
+// through a function of its own in between; other values do nothing.
+void save_restore_draw_function(int what);
 // The OpenGL defaults into both tables' primitive slots.
 void reset_gl_sinks();
 // Measures and stores the closing twist of every closed component.

@@ -30,6 +30,12 @@ static void report_channel_bits(const char* label, GLenum red, GLenum green, GLe
                    bits[1], bits[2], bits[3]);
 }
 
+void note_accumulation_bits() {
+    GLint accumulation_green = 0;
+    glGetIntegerv(GL_ACCUM_GREEN_BITS, &accumulation_green);
+    gl_info_state.hardware_accumulation = accumulation_green >= 8;
+}
+
 void gl_info(const char* word) {
     if (!graphics_enabled()) {
         message_out("Not running in graphics mode.\n");
@@ -38,9 +44,7 @@ void gl_info(const char* word) {
     message_out_string("OpenGL version: " + gl_text(GL_VERSION) + "\n");
     message_out_string("Vendor: " + gl_text(GL_VENDOR) + "\n");
     message_out_string("Renderer: " + gl_text(GL_RENDERER) + "\n");
-    GLint accumulation_green = 0;
-    glGetIntegerv(GL_ACCUM_GREEN_BITS, &accumulation_green);
-    gl_info_state.hardware_accumulation = accumulation_green >= 8;
+    note_accumulation_bits();
     if (!word[0]) return;
     if (abbrev_match(word, "ext")) {
         message_out_string("Extensions: " + gl_text(GL_EXTENSIONS) + "\n");

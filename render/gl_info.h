@@ -15,6 +15,9 @@ void gl_info(const char* word);
 // Whether the display has a usable accumulation buffer, as the last
 // gl_info found.
 bool hardware_accumulation_buffer();
+// Takes note of the accumulation buffer's green bits without a report (the
+// graphics set-up does, so that `accbuffer hardware` knows at once).
+void note_accumulation_bits();
 
 // Registered by register_core_commands.
 void glmatrix_command(COMMAND_ARGS);

@@ -16,6 +16,7 @@
 #include "core/values.h"
 #include "core/view_hooks.h"
 #include "render/placeholders.h"
+#include "render/stereo.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ uint32_t cmode_colour(double* r, double* g, double* b, double h, double s, doubl
                         v / 2);
         out[c] = std::clamp(value, 0.0, 1.0);
     }
-    if (anaglyph_flag) out[0] = out[1] = out[2] = (out[0] + out[1] + out[2]) / 3;
+    if (stereo.anaglyph) out[0] = out[1] = out[2] = (out[0] + out[1] + out[2]) / 3;
     if (r) *r = out[0];
     if (g) *g = out[1];
     if (b) *b = out[2];
@@ -272,7 +273,7 @@ void cmode_command(unsigned char kind, int value, int count, double x, double y,
 
 void materials_reset() {
     if (!graphics_enabled()) return;
-    if (!anaglyph_flag) {
+    if (!stereo.anaglyph) {
         saturation_factor = 1.0;
         params.scmode = materials.saved_scmode;
         set_material("cyl", "s", 5, 0.5, 0.5, 0.5);
@@ -296,13 +297,13 @@ void materials_reset() {
         params.dirty = 1;
     };
     white_with_grey_ambient(1);
-    set_material("L", "", 4, anaglyph_grey_left, anaglyph_grey_left, anaglyph_grey_left);
-    set_material("R", "", 4, anaglyph_grey_right, anaglyph_grey_right, anaglyph_grey_right);
-    set_material("cyl", "", 4, anaglyph_grey_right, anaglyph_grey_right, anaglyph_grey_right);
+    set_material("L", "", 4, stereo.grey_left, stereo.grey_left, stereo.grey_left);
+    set_material("R", "", 4, stereo.grey_right, stereo.grey_right, stereo.grey_right);
+    set_material("cyl", "", 4, stereo.grey_right, stereo.grey_right, stereo.grey_right);
     white_with_grey_ambient(2);
     materials.saved_scmode = params.scmode;
     params.scmode = 1;
-    saturation_factor = anaglyph_saturation;
+    saturation_factor = stereo.anaglyph_saturation;
 }
 
 namespace {

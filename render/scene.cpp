@@ -16,6 +16,7 @@
 #include "core/values.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
+#include "render/gl_info.h"
 #include "render/lighting.h"
 #include "render/materials.h"
 #include "model/view_rotation.h"
@@ -85,20 +86,31 @@ int screen_height(int override_value) {
 void set_dowker_text_object(void* p) { scene.dowker_text_object = p; }
 void set_dowker_text_buffer(void* p) { scene.dowker_text_buffer = p; }
 
-static void apply_model_transform() {
+void apply_model_transform() {
     glTranslated(params.trx, params.try_, params.trz);
     glMultMatrixd(knot_rotation_matrix());
     glScaled(params.scale * scene.nonprop[0], params.scale * scene.nonprop[1],
              params.scale * scene.nonprop[2]);
 }
 
-static void end_frame() {
+void end_frame() {
     if (!scene.double_buffer)
         glFlush();
     else
         glutSwapBuffers();
     if (scene_hooks.frame_shown) scene_hooks.frame_shown();
 }
+
+void clear_frame() {
+    if (scene.clear_once) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene.clear_once = 0;
+    } else if (scene.clear_mask) {
+        glClear(scene.clear_mask);
+    }
+}
+
+bool scene_gl_ready() { return gl_available(); }
 
 void display_radius_series() {
     double saved = params.cyl_rad;
@@ -135,12 +147,7 @@ void display_scene() {
         scene_hooks.refresh_dowker_text();
     make_view_current();
     set_clear_colour_cached(params.background);
-    if (scene.clear_once) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene.clear_once = 0;
-    } else if (scene.clear_mask) {
-        glClear(scene.clear_mask);
-    }
+    clear_frame();
     if (scene_hooks.draw_background_image) scene_hooks.draw_background_image();
     scene.local_dirty = params.locdirty;
     glPushMatrix();
@@ -179,6 +186,7 @@ void init_graphics() {
     gl_check_error("init_graphics b5");
     gl_check_error("init_graphics c");
     glEnable(GL_NORMALIZE);
+    note_accumulation_bits();
     gl_check_error("init_graphics d");
     gl_check_error("init_graphics e");
     // The default perspective and eye of the camera.

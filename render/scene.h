@@ -46,6 +46,14 @@ struct SceneState {
 extern SceneState scene;
 
 void display_scene();
+// Pieces of a frame that the stereo frames share: the clear (the clear-once
+// flag, else the clear mask), the model transform, and the flush or swap
+// that ends a frame.
+void clear_frame();
+void apply_model_transform();
+void end_frame();
+// Graphics are on and an OpenGL context is set up.
+bool scene_gl_ready();
 // Runs the display callback slot (`display_scene` unless `dfunc` chose
 // another), as the relaxation runs do between steps.
 void call_display_function();

@@ -23,11 +23,12 @@
 #include "render/geometry_sink.h"
 #include "render/materials.h"
 #include "render/placeholders.h"
+#include "render/stereo.h"
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
-#include "tangles/placeholders.h"
+#include "tangles/holders.h"
 
 ExtrasHooks extras_hooks;
 ExtrasPassState extras_pass;

@@ -17,7 +17,7 @@
 #include "render/draw.h"
 #include "render/extras.h"
 #include "render/geometry_sink.h"
-#include "render/placeholders.h"
+#include "render/stereo.h"
 #include "render/tube.h"
 #include "scene/extras_pass.h"
 

@@ -20,7 +20,7 @@
 #include "invariants/overlay_labels.h"
 #include "model/arena.h"
 #include "model/display_link.h"
-#include "render/placeholders.h"
+#include "render/stereo.h"
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
 
@@ -613,9 +613,11 @@ void txt_draw_overlays() {
     begin_overlay_projection(width, height);
     if (!txt.overlays_off) {
         for (TxtObject& o : txt.objects) txt_render_aux(o);
-        if (txt_hooks.draw_value_plot) txt_hooks.draw_value_plot();
-        if (txt.hover_text) draw_hover_label(width, height);
     }
+    // The value plot has its own switch: it shows whether or not the text
+    // overlays do.
+    if (txt_hooks.draw_value_plot) txt_hooks.draw_value_plot();
+    if (!txt.overlays_off && txt.hover_text) draw_hover_label(width, height);
     if (txt.subwindows) draw_panel_in_view();
     glEnable(GL_LIGHTING);
     end_overlay_projection();

@@ -1,12 +1,24 @@
 #include "tangles/placeholders.h"
 
-bool tangle_holder_uses_bead(int) { return false; }
-void tangle_holders_after_bead_removal(int) {}
-void tangle_holders_set_unused() {}
+#include "core/messages.h"
 
-int tangle_holder_count() { return 0; }
-void tangle_holder_place(int, double centre[3], double* radius, double u[3], double v[3],
-                         double w[3]) {
-    for (int k = 0; k < 3; k++) centre[k] = u[k] = v[k] = w[k] = 0;
-    *radius = 0;
+void tangle_template_install(const char*) {
+    complain("!tangle templates come with the tangle calculator, which is not available yet");
 }
+
+static void calculator_missing() { complain("!the tangle calculator is not available yet"); }
+
+void tcalc_panel_enter() {}
+void tcalc_panel_leave() {}
+void tcalc_key(int32_t) { calculator_missing(); }
+
+int sorvane_solver_mode = 1;
+
+void sorvane_relax(int) { complain("!the Sorvane tools are not available yet"); }
+void sorvane_dyna_panel() {}
+void sorvane_x_panel() {}
+void sorvane_r_panel() {}
+void sorvane_examples_panel() {}
+int sorvane_zoo_kind() { return 0; }
+void sorvane_zoo_build_cell(int) {}
+void sorvane_zoo_choose(int) {}

@@ -1,4 +1,3 @@
-#include "render/placeholders.h"
 #include "ui/panel_toolkit.h"
 #include "ui/camera.h"
 
@@ -21,6 +20,8 @@
 #include "model/reset_hooks.h"
 #include "render/draw.h"
 #include "render/scene.h"
+#include "render/stereo.h"
+#include "ui/camera_flight.h"
 #include "ui/windows.h"
 
 ViewState view_state;
@@ -30,7 +31,7 @@ static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0
 // OpenGL calls need the view window's context, not only GLUT.
 static bool view_gl() { return graphics_enabled() && windows.records[0].open; }
 
-static bool stereo_owns_projection() { return startup.quad_stereo || anaglyph_flag; }
+static bool stereo_owns_projection() { return stereo_mode_on() || anaglyph_mode_on(); }
 
 
 // out = a x b in OpenGL's column order; out may be a or b.
@@ -87,7 +88,7 @@ void window_to_world(double* out, const double* w) {
 void window_to_world_unrotated(double* out, const double* w) {
     update_projection_cache();
     const ViewState& v = view_state;
-    if (startup.quad_stereo || anaglyph_flag || startup.side_by_side_stereo)
+    if (stereo_mode_on() || anaglyph_mode_on() || split_screen_stereo_on())
         gluUnProject(w[0], w[1], w[2], kIdentity, kIdentity, v.cached_viewport, &out[0], &out[1],
                      &out[2]);
     else
@@ -134,6 +135,10 @@ static void look_at_checked(const double* e, const double* c, const double* u) {
         return;
     }
     look_at(e, c, u);
+}
+
+void camera_look_at(const double* eye, const double* centre, const double* up) {
+    look_at_checked(eye, centre, up);
 }
 
 // The fov and distance only mean something in perspective: their widgets
@@ -291,9 +296,10 @@ static void projection_radio_changed(uint32_t, uint32_t* value, uint32_t) {
 }
 
 void camera_panel() {
-    if (view_state.panel_widgets[0]) return;   // built once
-    constexpr uint32_t kSurface = 1u << 3;
     ViewState& v = view_state;
+    if (v.panel_widgets[0] && v.panel_generation == panel_toolkit.generation) return;   // built once
+    v.panel_generation = panel_toolkit.generation;
+    constexpr uint32_t kSurface = 1u << 3;
     new_label_button("Camera settings", kSurface, 4, 59.78, 60, 15);
     const uint32_t linear = kSliderHorizontal | kSliderLinear;
     v.panel_widgets[0] = new_slider(linear, &params.fov, nullptr, " FOV", fov_slider_changed,
@@ -475,14 +481,48 @@ static void reset_camera() {
     camera_initial_setup();
 }
 
+// The stereo views draw through their own frustums: picking follows the
+// eye matrices they keep, and the camera's own view returns when they end.
+static void record_stereo_frustum(double left, double right, double top, double bottom,
+                                  double near_plane, double far_plane) {
+    ViewState& v = view_state;
+    v.projection_type = 2;
+    v.orthographic = 0;
+    const double f[6] = {left, right, top, bottom, near_plane, far_plane};
+    std::memcpy(v.stereo_frustum, f, sizeof f);
+}
+
+static void store_stereo_eye_matrices() {
+    ViewState& v = view_state;
+    glGetDoublev(GL_MODELVIEW_MATRIX, v.cached_modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, v.cached_projection);
+    glGetIntegerv(GL_VIEWPORT, v.cached_viewport);
+    v.cache_state = 0;
+}
+
+static void restore_camera_view() {
+    if (!view_gl()) return;
+    reset_projection();
+    make_view_current();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(view_state.base_modelview);
+    view_state.cache_state = 1;
+}
+
 void register_view_commands() {
     add_reset_hook(reset_camera, "camera");
+    stereo_hooks.record_frustum = record_stereo_frustum;
+    stereo_hooks.store_eye_matrices = store_stereo_eye_matrices;
+    stereo_hooks.restore_camera = restore_camera_view;
     display_link.view_changed = [] { view_state.cache_state = 1; };
     display_link.project_to_window = project_to_window;
     display_link.window_to_world = [](const double* w, double* p) { window_to_world(p, w); };
     register_command("lookat,look", lookat_command);
     register_command("perspective,persp", perspective_command);
     register_command("orthographic,ortho", orthographic_command);
+    register_project_command();
+    register_blink_command();
+    register_fly_command();
     register_command("eye", eye_command);
     register_command("view", view_command);
     register_command("vpproject,vpp", vpproject_command);

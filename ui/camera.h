@@ -35,11 +35,14 @@ struct ViewState {
     // The camera settings on the Surface panel, once built: the FOV and
     // Distance sliders and the coupling radio (active only in perspective).
     ControlPanelObject* panel_widgets[3] = {};
+    int panel_generation = -1;   // the toolkit generation the widgets belong to
     bool keep_on_reset = false;     // `reset keepview`: every reset keeps the projection
     // 0 fresh; 1 rebuild the modelview from the camera and the knot
     // transform; 2 take OpenGL's current modelview as it is.
     int cache_state = 1;
     double cached_modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The last frustum of a stereo eye: left, right, top, bottom, near, far.
+    double stereo_frustum[6] = {0, 0, 0, 0, 0, 0};
     double cached_projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int cached_viewport[4] = {0, 0, 1, 1};
     std::deque<SavedView> stack;
@@ -55,6 +58,9 @@ void window_to_world_unrotated(double* out, const double* w);
 void project_to_window(const double* point, double* window);
 
 void set_look_at();
+// The camera at EYE looking at CENTRE with UP (refused when UP is parallel
+// to the line of sight).
+void camera_look_at(const double* eye, const double* centre, const double* up);
 void set_perspective(bool store_reference, int count, const char* const* words,
                      const double* values);
 void set_orthographic(int count, double a, double b, double c);
@@ -67,4 +73,5 @@ void distance_slider_changed();
 // The camera settings on the Surface panel (page 0), built on the first call.
 void camera_panel();
 
-void register_view_commands();   // lookat, eye, perspective, orthographic, view, vpproject, vpunproject
+// lookat, perspective, orthographic, project, blink, fly, eye, view, vpproject, vpunproject
+void register_view_commands();

@@ -1,5 +1,5 @@
 #include "ui/panel_toolkit.h"
-#include "ui/placeholders.h"
+#include "ui/panel_pages.h"
 #include "ui/history.h"
 
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "construct/modify.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -154,6 +155,25 @@ void set_glut_idle(void (*function)()) {
     if (graphics_enabled()) glutIdleFunc(function);
 }
 
+// An idle function installed for a while (an animation); null puts back the
+// one the interaction mode installs, so an idle command or a relaxation
+// goes on afterwards.
+static void set_view_idle(void (*function)()) {
+    if (!view_gl()) return;
+    if (function) {
+        glutIdleFunc(function);
+        return;
+    }
+    const InteractionState& s = interaction;
+    switch (s.mode) {
+        case 0: glutIdleFunc(s.has_idle_command ? run_idle_command : nullptr); break;
+        case 1: glutIdleFunc(relax_idle_func); break;
+        case 13: glutIdleFunc(relax_idle_step); break;
+        case 8: glutIdleFunc(s.handlers[8].idle); break;
+        default: glutIdleFunc(nullptr); break;
+    }
+}
+
 void set_passive_motion_hook(void (*function)(int x, int y)) {
     interaction.passive_hook = function;
     if (graphics_enabled() && glutGetWindow())
@@ -165,11 +185,6 @@ static void model_point(int x, int y, double* p) {
     screen_to_world(x, y, point, 0);
     p[0] = point[0];
     p[1] = point[1];
-}
-
-static void save_bead_positions() {
-    for (int i = 0; i < arena.bead_count; i++)
-        std::memcpy(arena.bead_prev_pos[i], arena.bead_pos[i], sizeof arena.bead_pos[i]);
 }
 
 void sketch_mouse(int button, int state, int x, int y) {
@@ -286,4 +301,5 @@ void register_idle_commands() {
     register_command("idle,idlefunc", idle_command, kEffectDefinesBindings);   // a line run at every idle call
     add_reset_hook(reset_idle, "idle command");
     view_hooks.set_interaction_mode = install_interaction_mode;
+    view_hooks.set_idle_function = set_view_idle;
 }

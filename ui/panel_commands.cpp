@@ -23,7 +23,7 @@
 #include "ui/panel_names.h"
 #include "ui/panel_toolkit.h"
 #include "ui/panel_window.h"
-#include "ui/placeholders.h"
+#include "ui/menus.h"
 #include "ui/text.h"
 
 constexpr double kDegreesPerRadian = 57.29577951308232;

@@ -16,7 +16,7 @@
 #include "ui/interaction.h"
 #include "ui/panel_input.h"
 #include "ui/panel_toolkit.h"
-#include "ui/placeholders.h"
+#include "ui/panel_pages.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 

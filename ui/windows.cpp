@@ -1,4 +1,4 @@
-#include "render/placeholders.h"
+#include "render/stereo.h"
 #include "ui/panel_window.h"
 #include "ui/windows.h"
 
@@ -57,6 +57,7 @@ static void install_view_hooks();
 
 void init_window_records() {
     install_view_hooks();
+    stereo_hooks.set_view_half_width = [](int width) { windows.records[0].reshaped_width = width; };
     for (int k = 0; k < kWindowRecords; k++) {
         windows.records[k] = WindowRecord();
         char name[32];
@@ -300,7 +301,8 @@ void reshape_view_window(int width, int height) {
     // size when the frame is swapped), so one more frame follows it.
     post_view_redisplay();
     windows.reshape_redraw = true;
-    if (startup.quad_stereo || anaglyph_flag) execute_line(std::string("anaglyph right"));
+    if (stereo_mode_on() || anaglyph_mode_on()) execute_line(std::string("anaglyph right"));
+    stereo_setup_screen(width, height);
     if (windows.resize_hook) windows.resize_hook(width, height);
 }
 
@@ -418,6 +420,7 @@ void open_view_window(int) {
     r.height = r.reshaped_height = glutGet(GLUT_WINDOW_HEIGHT);
     r.x = glutGet(GLUT_WINDOW_X);
     r.y = glutGet(GLUT_WINDOW_Y);
+    stereo_setup_screen(r.width, r.height);
     glViewport(0, 0, r.width, r.height);
     r.x0 = -windows.view_aspect;
     r.y0 = -1;

@@ -44,6 +44,25 @@ inline std::vector<P3> component_points(int c) {
     return points;
 }
 
+// Whether segments p0-p1 and q0-q1 cross in the projection along z: 0 when
+// not, else +1 or -1 by the turn from the first to the second. s and t are
+// the places of the crossing along them (from 0 at the start up to 1, the
+// end excluded), za and zb the heights there.
+inline int projected_crossing(const P3& p0, const P3& p1, const P3& q0, const P3& q1, double* s, double* t,
+                              double* za, double* zb) {
+    const double dx = p1[0] - p0[0], dy = p1[1] - p0[1];
+    const double ex = q1[0] - q0[0], ey = q1[1] - q0[1];
+    const double den = dx * ey - dy * ex;
+    if (den == 0) return 0;
+    const double fx = q0[0] - p0[0], fy = q0[1] - p0[1];
+    *s = (fx * ey - fy * ex) / den;
+    *t = (fx * dy - fy * dx) / den;
+    if (*s < 0 || *s >= 1 || *t < 0 || *t >= 1) return 0;
+    *za = p0[2] + *s * (p1[2] - p0[2]);
+    *zb = q0[2] + *t * (q1[2] - q0[2]);
+    return den > 0 ? 1 : -1;
+}
+
 // Signed crossings of the projection along z between the closed polygons a
 // and b (the same polygon when self is set, skipping adjacent segments):
 // +1 where the crossing is right-handed.
@@ -55,16 +74,9 @@ inline std::vector<int> projection_crossings(const std::vector<P3>& a, const std
         for (size_t j = self ? i + 1 : 0; j < nb; ++j) {
             if (self && (j == i + 1 || (i == 0 && j == na - 1))) continue;
             const P3 &p0 = a[i], &p1 = a[(i + 1) % na], &q0 = b[j], &q1 = b[(j + 1) % nb];
-            const double dx = p1[0] - p0[0], dy = p1[1] - p0[1];
-            const double ex = q1[0] - q0[0], ey = q1[1] - q0[1];
-            const double den = dx * ey - dy * ex;
-            if (den == 0) continue;
-            const double fx = q0[0] - p0[0], fy = q0[1] - p0[1];
-            const double s = (fx * ey - fy * ex) / den, t = (fx * dy - fy * dx) / den;
-            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
-            const double za = p0[2] + s * (p1[2] - p0[2]), zb = q0[2] + t * (q1[2] - q0[2]);
-            const int handed = den > 0 ? 1 : -1;
-            signs.push_back(za > zb ? handed : -handed);
+            double s, t, za, zb;
+            const int handed = projected_crossing(p0, p1, q0, q1, &s, &t, &za, &zb);
+            if (handed != 0) signs.push_back(za > zb ? handed : -handed);
         }
     }
     return signs;

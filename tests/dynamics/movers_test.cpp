@@ -63,6 +63,42 @@ TEST_F(Movers, grid_test_agrees_with_the_plain_walk) {
     EXPECT_LT(refusals, queries * 9 / 10);
 }
 
+// Every segment clear of the others is the whole safe-position test, for
+// random tangles of open and closed components (a lone bead among them)
+// with and without self-avoidance, also after beads moved.
+TEST_F(Movers, all_segments_clear_is_the_safe_position) {
+    sRand(7);
+    int unsafe = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        std::vector<TestComponent> comps;
+        for (int c = 0; c < 1 + trial % 4; ++c) {
+            std::vector<Point3> p;
+            const int n = c == 2 ? 1 : 2 + int(random_uniform() * 12);
+            Point3 at = {random_real(-1.5, 1.5), random_real(-1.5, 1.5), random_real(-1.5, 1.5)};
+            for (int i = 0; i < n; ++i) {
+                for (double& x : at) x += random_real(-0.5, 0.5);
+                p.push_back(at);
+            }
+            comps.push_back({p, (trial + c) % 3 != 0});
+        }
+        set_knot(comps);
+        for (int f = 0; f < 6; ++f) mover_settings.self_avoid[f] = (trial >> (f % 3)) & 1;
+        SegmentGrid grid;
+        grid.build();
+        for (int round = 0; round < 3; ++round) {
+            bool clear = true;
+            for (int k = 0; k < arena.bead_count; ++k) clear = grid.segment_is_clear(k) && clear;
+            ASSERT_EQ(clear, is_safe_position() == 1) << trial << " " << round;
+            unsafe += !clear;
+            const int b = int(random_uniform() * arena.bead_count) % arena.bead_count;
+            for (int k = 0; k < 3; ++k) arena.bead_pos[b][k] += random_real(-0.4, 0.4);
+            grid.bead_moved(b);
+        }
+    }
+    EXPECT_GT(unsafe, 10);
+    EXPECT_LT(unsafe, 110);
+}
+
 // Two components: a straight open strand (component 0) and a short open
 // strand of component 1 whose middle bead is moved toward it.
 struct SafeCase {

@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/home.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/startup.h"
+#include "core/view_hooks.h"
 #include "render/scene.h"
 #include "tests/ui/x_session.h"
 #include "ui/windows.h"
@@ -22,12 +24,17 @@ namespace view_test {
 // Starts Xvfb, initialises GLUT and opens and sets up the view window, then
 // lets it be mapped and exposed. False where there is no Xvfb. STARTED is
 // set once OpenGL is about to start (the leak check cannot run after it).
+// Set once any test of the program has started OpenGL in its own process:
+// the one leak-check switch of a test program reads it.
+inline bool in_process_gl_started = false;
+
 inline bool open_view_in_process(std::unique_ptr<xtest::XServer>& server, bool& started) {
     if (!xtest::tool_exists("Xvfb")) return false;
     server = std::make_unique<xtest::XServer>();
     if (!server->start()) return false;
     setenv("DISPLAY", server->display().c_str(), 1);
     started = true;
+    in_process_gl_started = true;
     int argc = 1;
     char name[] = "yarnwork";
     char* argv[] = {name, nullptr};
@@ -44,6 +51,37 @@ inline bool open_view_in_process(std::unique_ptr<xtest::XServer>& server, bool& 
     }
     return true;
 }
+
+// A suite whose tests draw into the view window opened once in the test
+// process, with the installation home found; every test is skipped where
+// there is no Xvfb. Each test starts with graphics on and the view current.
+class InProcessView : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!open_view_in_process(server(), started())) return;
+        find_Yarnwork_home();
+        ready() = true;
+    }
+    void SetUp() override {
+        if (!ready()) GTEST_SKIP() << "no X server (Xvfb) for the window tests";
+        channels.graphics = 1;
+        make_view_current();
+    }
+
+private:
+    static std::unique_ptr<xtest::XServer>& server() {
+        static std::unique_ptr<xtest::XServer> s;
+        return s;
+    }
+    static bool& started() {
+        static bool b = false;
+        return b;
+    }
+    static bool& ready() {
+        static bool b = false;
+        return b;
+    }
+};
 
 // Polygons OpenGL's feedback mode reports for what DRAW draws (Mesa
 // reports a polygon of n corners as n - 2 triangles).
@@ -72,6 +110,27 @@ inline int feedback_polygons(void (*draw)()) {
             break;
         }
     }
+    return polygons;
+}
+
+// The same with the model-view and projection matrices set aside: nothing
+// culled, everything within HALF of the origin in view.
+inline int feedback_polygons_in_box(void (*draw)(), double half) {
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const int polygons = feedback_polygons(draw);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
     return polygons;
 }
 

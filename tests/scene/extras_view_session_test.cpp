@@ -33,8 +33,9 @@ bool gl_started = false;
 }  // namespace
 
 // As in the other in-process window tests: Mesa's allocations outlive the
-// leak check.
-extern "C" int __lsan_is_turned_off() { return gl_started ? 1 : 0; }
+// leak check. The one switch of the window-test program, for every test in
+// it that opens the view in its own process.
+extern "C" int __lsan_is_turned_off() { return view_test::in_process_gl_started ? 1 : 0; }
 
 namespace {
 
@@ -46,24 +47,7 @@ int attribute_depth() {
 
 // Triangles that OpenGL reports for what DRAW draws, with the whole scene
 // in view and no face culled.
-int feedback_polygons(void (*draw)()) {
-    glPushAttrib(GL_ENABLE_BIT);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-20, 20, -20, 20, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    const int polygons = view_test::feedback_polygons(draw);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
-    return polygons;
-}
+int feedback_polygons(void (*draw)()) { return view_test::feedback_polygons_in_box(draw, 20); }
 
 class ExtrasView : public testing::Test {
 protected:

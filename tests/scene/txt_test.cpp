@@ -17,7 +17,7 @@
 #include "core/registry.h"
 #include "core/view_hooks.h"
 #include "model/arena.h"
-#include "render/placeholders.h"
+#include "render/stereo.h"
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
 #include "scene/txt.h"
@@ -413,10 +413,10 @@ TEST_F(TxtTest, a_file_gives_one_label_per_line_a_line_skip_apart) {
 }
 
 TEST_F(TxtTest, anaglyph_mode_makes_the_fills_and_colours_grey) {
-    anaglyph_flag = 1;
+    stereo.anaglyph = 1;
     txt_init();
     run("txt colour 1 0 0.5");
-    anaglyph_flag = 0;
+    stereo.anaglyph = 0;
     EXPECT_DOUBLE_EQ(txt.state.fill_colour[0], 0.5133);
     EXPECT_DOUBLE_EQ(txt.state.fill_colour[2], 0.5133);
     EXPECT_DOUBLE_EQ(txt.selected_fill[1], 0.5767);

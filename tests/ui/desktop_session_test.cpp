@@ -229,6 +229,11 @@ TEST_F(DesktopSession, a_destroyed_window_or_a_lost_display_ends_the_program_in_
         ASSERT_TRUE(yw.start({"-log", "-nopanel", "-par", "Debug", "1", "-start", "<tick.yws"}));
         ASSERT_TRUE(server.wait_for_window(kCommand));
         ASSERT_TRUE(server.wait_for_window(kView));
+        // The start-up goes on after the windows show: the menus are built
+        // then, and the display goes once the main loop runs.
+        ASSERT_TRUE(xtest::wait_until([&] { return has(yw.output(), "Initializing menus."); }))
+            << yw.output();
+        xtest::pause_ms(1000);
         const std::string scratch = scratch_folder(yw);
         ASSERT_FALSE(scratch.empty()) << yw.output();
         ASSERT_TRUE(exists(scratch));

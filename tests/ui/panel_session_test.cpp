@@ -16,13 +16,8 @@ using xtest::XServer;
 using xtest::kCommand;
 using xtest::kPanel;
 
-// On the 1600x1000 screen the panel is a 428x825 window at (914, 15) with a
-// reference width of 429 pixels for 160 units.
-constexpr double kPixelsPerUnit = 429.0 / 160.0;
-constexpr int kPanelX = 914, kPanelBottom = 15 + 825;
-
-int screen_x(double ux) { return static_cast<int>(kPanelX + ux * kPixelsPerUnit + 0.5); }
-int screen_y(double uy) { return static_cast<int>(kPanelBottom - uy * kPixelsPerUnit + 0.5); }
+using xtest::screen_x;
+using xtest::screen_y;
 
 // The FOV slider of the camera settings: its row, its knob at fov 60 (the
 // centre of the 8-unit knob at t = 55/70 of the 97-unit travel from x 5),
@@ -160,7 +155,9 @@ TEST_F(PanelSession, buttons_run_commands_and_the_picture_help_and_memo_are_writ
     type_line("resize cpanel 428 412");
     ASSERT_TRUE(xtest::wait_until([&] { return server.geometry(kPanel).height == 412; }));
     auto squashed = server.geometry(kPanel);
-    click(squashed.x + 200, squashed.y + 200);
+    // Empty space of the Main page: (90, 205) in panel units, at 0.3729 by
+    // 0.7468 units per pixel in the squashed window.
+    click(squashed.x + 241, squashed.y + 137);
     EXPECT_TRUE(xtest::wait_until([&] { return server.geometry(kPanel).width == 214; }));
     EXPECT_EQ(server.geometry(kPanel).height, 412);
     type_line("exit");

@@ -207,10 +207,18 @@ TEST_F(ViewSession, a_mouse_zoom_changes_the_drawn_knot) {
     EXPECT_TRUE(pixel_settles(403 + 330, false)) << "the torus covers the point\n"
         << server.x("xwininfo -root -tree") << yw.errors() << "log:\n" << yw.log();
     drag(3, 500, 403, 200, 403);
-    EXPECT_TRUE(pixel_settles(403 + 330, true)) << "the halved torus leaves it";
+    // The halved torus leaves the point and brings a strand to 165 pixels;
+    // both are looked for in one picture, since a frame may come between.
+    bool halved = false;
+    for (int tries = 0; tries < 40 && !halved; tries++) {
+        server.screenshot(shot);
+        halved = XServer::pixel(shot, 403 + 330, 15 + 403) == "#444444" &&
+                 XServer::pixel(shot, 403 + 165, 15 + 403) != "#444444";
+        if (!halved) xtest::pause_ms(200);
+    }
+    EXPECT_TRUE(halved) << "the halved torus";
     run("exit");
     ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
-    EXPECT_NE(XServer::pixel(shot, 403 + 165, 15 + 403), "#444444");
 }
 
 // Commands that need a view window: one program with standard input, each

@@ -287,6 +287,12 @@ inline constexpr char kView[] = "Yarnwork Arena";
 inline constexpr char kPanel[] = "Yarnwork Control Panel";
 inline constexpr char kCommand[] = "Yarnwork Command Window";
 
+// On the 1600x1000 screen the panel is a 428x825 window at (914, 15) with a
+// reference width of 429 pixels for 160 units: the screen pixel of a point
+// in panel units.
+inline int screen_x(double ux) { return static_cast<int>(914 + ux * 429.0 / 160.0 + 0.5); }
+inline int screen_y(double uy) { return static_cast<int>(15 + 825 - uy * 429.0 / 160.0 + 0.5); }
+
 // Types a line into the command window, presses Return and gives the
 // program a moment to run it.
 inline void type_command_line(const XServer& server, const std::string& line) {
@@ -314,6 +320,14 @@ protected:
     void key(const std::string& names) { server.x("xdotool key --delay 50 " + names); }
     XServer server;
 };
+
+// A rectangle of the screen.
+struct Box {
+    int x, y, w, h;
+};
+
+// What the view window shows where nothing is drawn.
+inline constexpr char kViewBackground[] = "#444444";
 
 // One command line with a window and what it prints.
 struct LineCase {
@@ -362,6 +376,35 @@ inline std::string draw_frame(const XServer& server, const Program& yw, int view
     EXPECT_TRUE(done) << lines;
     return shot;
 }
+
+// Pixels of the box in a screenshot other than the colour ("#RRGGBB").
+inline long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
+    long other = 0;
+    for (const auto& [c, n] : XServer::colour_counts(shot, b.x, b.y, b.w, b.h))
+        if (c != colour) other += n;
+    return other;
+}
+
+// Starts the program with a view window and standard input (-stdin) and
+// finds where the view window is; false when it did not come up.
+inline bool start_with_view(const XServer& server, Program& yw, Box* view) {
+    if (!yw.start({"-stdin", "-nomonitor", "-nopanel"}) || !server.wait_for_window(kView))
+        return false;
+    auto g = server.geometry(kView);
+    *view = {g.x, g.y, g.width, g.height};
+    return view->w > 100;
+}
+
+// A test of what the view window shows: the program with a view window and
+// standard input, and frames it draws caught in screenshots.
+class ViewSessionTest : public SessionTest {
+protected:
+    void start(Program& yw) { ASSERT_TRUE(start_with_view(server, yw, &view)); }
+    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
+        return draw_frame(server, yw, view.x, view.y, lines, name, kViewBackground);
+    }
+    Box view{};
+};
 
 // Compares line by line, so that a failure names the command.
 inline void expect_same_lines(const std::string& out, const std::string& expected) {

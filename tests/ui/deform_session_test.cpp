@@ -1,0 +1,78 @@
+// Deformations and satellites typed into the command window with a real
+// view window: the picture follows the knot, and a typed line can be undone.
+#include <gtest/gtest.h>
+
+#include "tests/ui/x_session.h"
+
+namespace {
+
+using xtest::Program;
+using xtest::XServer;
+
+using xtest::kCommand;
+using xtest::kView;
+
+class DeformSession : public xtest::SessionTest {
+protected:
+    // Types the line into the command window and waits until the program
+    // has run it: a marker line typed after it writes a file.
+    void run(Program& yw, const std::string& line) {
+        const std::string marker = "done" + std::to_string(++lines_) + ".txt";
+        focus(kCommand);
+        type(line);
+        key("Return");
+        type("echo done > " + marker);
+        key("Return");
+        EXPECT_TRUE(xtest::wait_until([&] { return !xtest::read_file(yw.folder() + "/" + marker).empty(); },
+                                      20000))
+            << line;
+    }
+    int lines_ = 0;
+    // Pixels of the view window (at 0, 15) that are not background, once two
+    // screenshots in a row agree: the frame for the last line has come.
+    int knot_pixels(Program& yw) {
+        const std::string shot = yw.folder() + "/shot.png";
+        xtest::pause_ms(400);   // the frame posted by the last line
+        int last = -1;
+        for (int tries = 0; tries < 30; ++tries) {
+            server.screenshot(shot);
+            auto counts = XServer::colour_counts(shot, 0, 15, 800, 800);
+            int total = 0;
+            for (const auto& [colour, n] : counts) total += n;
+            const int knot = total - counts["#444444"];
+            if (knot == last) return knot;
+            last = knot;
+            xtest::pause_ms(300);
+        }
+        return last;
+    }
+};
+
+TEST_F(DeformSession, satellites_and_mangling_are_drawn_and_undone_in_the_window) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-log", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    ASSERT_TRUE(server.wait_for_window(kCommand));
+    run(yw, "unknot 80");
+    const int single = knot_pixels(yw);
+    ASSERT_GT(single, 1000) << yw.errors();
+    run(yw, "double 2");
+    const int doubled = knot_pixels(yw);
+    EXPECT_GT(doubled, single * 3 / 2);
+    EXPECT_LT(doubled, single * 5 / 2);
+    run(yw, "undo");
+    EXPECT_NEAR(knot_pixels(yw), single, single / 20);
+    run(yw, "mangle 40 30 1 0 1");
+    run(yw, "cable 0.5");
+    const int cabled = knot_pixels(yw);
+    run(yw, "trform radcyl 0 0.5");
+    EXPECT_LT(knot_pixels(yw), cabled * 3 / 4);   // half as wide and deep
+    server.screenshot("/tmp/deform-shot.png");
+    focus(kCommand);
+    type("exit");
+    key("Return");
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    EXPECT_NE(yw.log().find(" of 40 succeeded.\n"), std::string::npos) << yw.log();
+}
+
+}  // namespace
