@@ -26,6 +26,7 @@
 #include "render/stereo.h"
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
+#include "scene/info_texts.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
 #include "tangles/placeholders.h"
@@ -223,6 +224,8 @@ void grid_lines(int steps, int every, double L) {
     glEnd();
 }
 
+}  // namespace
+
 void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L) {
     glLineWidth(static_cast<float>(params.grlwidth * image_magnification() * params.scale));
     if (n < 1) n = 1;
@@ -232,6 +235,8 @@ void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivi
     gl_colour_packed(minor);
     grid_lines(n * subdivisions, subdivisions, L);   // the major lines are drawn
 }
+
+namespace {
 
 void draw_grid() {
     glPushMatrix();
@@ -607,6 +612,6 @@ void draw_polar_grid(int n, double f, double radius, double dr) {
 void scene_draw_extras() { draw_specials(); }
 
 void scene_draw_overlays() {
-    end_extras_lighting();
+    draw_info_texts();
     txt_draw_overlays();
 }

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "render/colours.h"
+
 // Drawers and services of extras whose modules fill the slot when they
 // register; an empty slot draws nothing.
 struct ExtrasHooks {
@@ -91,10 +93,17 @@ void load_arrow_shape(const char* name);
 // Loads the sky box through its slot; reports when there is none.
 bool load_sky_box();
 
+// The square grid in the plane z = 0 over [-L, L]: n + 1 lines each way in
+// MAJOR, and with SUBDIVISIONS above 1 the lines between them in MINOR; the
+// line width from `grlwidth`.
+void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L);
+
 // The polar grid through the sink's line slots: n spokes from R f to R,
 // then circles of radius dr, 2 dr, ... below R.
 void draw_polar_grid(int n, double f, double radius, double dr);
 
-// What the frame draws with the extras: its extras and overlay slots.
+// What the frame draws with the extras: its extras and overlay slots (the
+// information texts, which end the extras' unlit stretch, then the text
+// overlays).
 void scene_draw_extras();
 void scene_draw_overlays();
