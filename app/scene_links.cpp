@@ -1,6 +1,6 @@
 #include "app/scene_links.h"
 
-#include <GL/gl.h>
+#include <GL/freeglut.h>
 
 #include "render/scene.h"
 #include "render/stereo.h"
@@ -45,6 +45,7 @@ void connect_scene_objects() {
     clip_plane_hooks.view_motion = mouse_motion;
     clip_plane_hooks.trackball_begin = trackball_begin;
     clip_plane_hooks.trackball_drag = trackball_drag;
+    clip_plane_hooks.modifiers = [] { return graphics_enabled() ? glutGetModifiers() : 0; };
     panel_pages.hooks.set_clip_plane = set_clip_plane;
     panel_pages.hooks.show_utility_sphere = sphere_panel_mirror;
     panel_toolkit.hooks.restart_frame_meter = info_restart_warm_up;

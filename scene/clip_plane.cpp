@@ -117,7 +117,8 @@ void clip_plane_mouse(int button, int state, int x, int y) {
         view_mouse(button, state, x, y);
         return;
     }
-    const bool shift_only = graphics_enabled() && glutGetModifiers() == GLUT_ACTIVE_SHIFT;
+    const bool shift_only =
+        clip_plane_hooks.modifiers && clip_plane_hooks.modifiers() == GLUT_ACTIVE_SHIFT;
     c.drag = button != GLUT_LEFT_BUTTON || shift_only ? kClipMove : kClipRotate;
     to_window(c.point, c.press_window);
     const double* rotation = knot_rotation_matrix();

@@ -15,6 +15,7 @@ struct ClipPlaneHooks {
     // y from the top.
     void (*trackball_begin)(double cx, double cy, double* matrix, int state, int x, int y) = nullptr;
     void (*trackball_drag)(int x, int y) = nullptr;
+    int (*modifiers)() = nullptr;   // the modifier keys held at a press (GLUT's bits)
 };
 extern ClipPlaneHooks clip_plane_hooks;
 
