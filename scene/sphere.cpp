@@ -30,20 +30,18 @@ constexpr double kDegrees = M_PI / 180.0;
 
 int clamp_level(int level) { return std::clamp(level, 0, 7); }
 
-// Calls the list when it is built; otherwise compiles BUILD into it and runs
-// it once.
+// Calls the list, compiling BUILD into it first when it is not built.
 template <class Build>
 void call_or_build(SphereList& list, Build build) {
     if (!scene_gl_ready()) return;
-    if (list.built && list.id) {
-        glCallList(list.id);
-        return;
+    if (!list.built || !list.id) {
+        list.built = true;
+        if (!list.id) list.id = glGenLists(1);
+        glNewList(list.id, GL_COMPILE);
+        build();
+        glEndList();
     }
-    list.built = true;
-    if (!list.id) list.id = glGenLists(1);
-    glNewList(list.id, GL_COMPILE_AND_EXECUTE);
-    build();
-    glEndList();
+    glCallList(list.id);
 }
 
 void sphere_report() {
