@@ -29,6 +29,12 @@
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/delaunay.h"
+#include "export/mrc.h"
+#include "export/qmap.h"
+#include "export/soundfile.h"
+#include "export/voxels.h"
+#include "export/wavefront.h"
 #include "dynamics/rotors.h"
 #include "invariants/crossing_table.h"
 #include "links/lua_command.h"
@@ -66,11 +72,18 @@
 #include "ui/windows.h"
 #include "render/colours.h"
 #include "render/component_modes.h"
+#include "render/bead_scene.h"
 #include "render/cross_sections.h"
 #include "render/display_commands.h"
 #include "render/extras.h"
 #include "render/draw.h"
+#include "render/fog.h"
+#include "render/orbs.h"
 #include "render/scene.h"
+#include "render/shaders.h"
+#include "render/textures.h"
+#include "export/animate_commands.h"
+#include "export/stuff_commands.h"
 #include "app/scene_links.h"
 #include "scene/backdrop.h"
 #include "scene/clip_plane.h"
@@ -79,6 +92,7 @@
 #include "scene/sphere.h"
 #include "scene/text_slots.h"
 #include "scene/txt.h"
+#include "tangles/holders.h"
 
 void register_registry_commands();
 
@@ -122,12 +136,14 @@ void init_commands() {
     register_fullscreen_commands();
     register_exhibit_commands();        //  31: abcd exhibit
     //  32: export slout
-    //  33: bssdl fog
+    register_bead_scene_command();      //  33: bssdl fog
+    register_fog_command();
     //  34: field
     register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
-    //  38: orbit orb glsl
+    register_orb_commands();            //  38: orbit orb glsl
+    register_shader_commands();
     register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     //  40: cgraph penta tree graph
     //  41: group
@@ -154,8 +170,8 @@ void init_commands() {
     register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
-    //  59: mrcout
-    //  60: delaunay
+    register_mrcout_command();          //  59: mrcout
+    register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     //  62: notify
@@ -173,7 +189,7 @@ void init_commands() {
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     //  76: python
-    //  77: qmap qmop
+    register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
     //  80: scenery
@@ -181,7 +197,7 @@ void init_commands() {
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
-    //  85: sound
+    register_soundfile_commands();      //  85: sound
     register_clip_plane_command();      //  86: clipplane
     register_backdrop_command();        //      drop
     register_sphere_command();          //      sphere
@@ -193,16 +209,16 @@ void init_commands() {
     //  87: spline
     //  88: stats
     register_aa_command();              //  89: aa
-    //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
-    //  91: twfix draw pfdxf pgdxf animate Fun
+    register_stuff_commands();          //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
+    register_animate_commands();        //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     register_draw_commands();           //  92: mode
     //  93: knot alexander mf determinant
     register_template_command();        //  94: template
     //  95: conway tangle
     //  96: test
-    //  97: teximage texture
-    //  98: tholder
+    register_texture_commands();        //  97: teximage texture
+    register_tholder_commands();        //  98: tholder
     //  99: tsolver
     // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
@@ -216,9 +232,9 @@ void init_commands() {
     // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     // 109: vpshow
-    // 110: voxel ovoxel
+    register_voxel_commands();          // 110: voxel ovoxel
     register_warp_commands();           // 111: warp
-    // 112: wavefront
+    register_wavefront_commands();      // 112: wavefront
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom

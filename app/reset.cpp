@@ -23,6 +23,8 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/qmap.h"
+#include "export/wavefront.h"
 #include "invariants/crossing_table.h"
 #include "invariants/dt_code.h"
 #include "model/arena.h"
@@ -38,9 +40,14 @@
 #include "render/display_commands.h"
 #include "render/draw.h"
 #include "render/accumulation.h"
+#include "render/fog.h"
 #include "render/lighting.h"
 #include "render/materials.h"
+#include "render/radius_program.h"
 #include "render/scene.h"
+#include "render/shaders.h"
+#include "render/surface_styles.h"
+#include "render/textures.h"
 #include "render/tube.h"
 #include "ui/camera.h"
 #include "ui/camera_flight.h"
@@ -48,6 +55,7 @@
 #include "ui/console.h"
 #include "ui/windows.h"
 #include "render/stereo.h"
+#include "tangles/tangle.h"
 #include "ui/placeholders.h"
 #include "scene/clip_plane.h"
 #include "scene/specials.h"
@@ -66,6 +74,7 @@ static void reset_view_window_drawing() {
     zoo_clear_all();
     accbuffer_reset();
     tfunc_cancel(100);
+    wavefront_defaults();
     make_view_current();
     // Without a passive-motion callback no exhibit interrupt is pending.
     glutPassiveMotionFunc(nullptr);
@@ -90,6 +99,7 @@ static void reset_view_window_drawing() {
 // ".user-reset" alias runs last, with output silenced.
 static void full_reset(bool delete_all, bool clean) {
     const bool graphics = graphics_enabled();
+    tangle_reset_state();
     construct_reset_defaults();
     alias_reset();
     reset_swirl_axis();
@@ -98,6 +108,7 @@ static void full_reset(bool delete_all, bool clean) {
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
     reset_code_letters();
+    qmap_default_textures();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();
@@ -144,7 +155,13 @@ static void full_reset(bool delete_all, bool clean) {
     // The counts describe the knot, which a plain reset keeps.
     params.nbeads = arena.bead_count;
     params.ncomps = arena.component_count;
+    radfunction_cache_reset(1);
+    radfunction_clear_program();
+    shader_reset();
+    set_broken_mode(1);
     tube_circle_tables();
+    texturing_off();
+    fog_reset();
     txt_init();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 

@@ -12,6 +12,7 @@
 #include "scene/extras_pass.h"
 #include "scene/rotor_drawing.h"
 #include "scene/txt.h"
+#include "tangles/holders.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_pages.h"
@@ -39,6 +40,8 @@ void connect_scene_objects() {
     txt_hooks.panel_extent = panel_extent;
     extras_hooks.panel_extent = panel_extent;
     extras_hooks.rotors = rotors_draw;
+    // Tangle-holder selection: the mouse of interaction mode 12.
+    interaction.handlers[12].mouse = tholder_mouse_select;
 
     // The clip plane hands the view's own drags on and turns with its trackball.
     clip_plane_hooks.view_mouse = mouse_button;

@@ -34,6 +34,7 @@
 #include "render/draw.h"
 #include "render/geometry_sink.h"
 #include "render/scene.h"
+#include "render/textures.h"
 #include "render/tube.h"
 #include "ui/console.h"
 #include "ui/demo.h"
@@ -41,6 +42,7 @@
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
 #include "ui/placeholders.h"
+#include "tangles/holders.h"
 #include "render/stereo.h"
 #include "scene/specials.h"
 
@@ -55,6 +57,7 @@ static void install_shutdown_steps() {
     });
     add_shutdown_step(kBeforeFarewell, music_close);
     add_shutdown_step(kBeforeFarewell, osc_stop);
+    add_shutdown_step(kBeforeFarewell, teximage_release);
     add_shutdown_step(kAfterLog, close_exhibit_log);
     add_shutdown_step(kAfterLog, [] {
         if (channels.graphics) save_gui_preferences();
@@ -139,7 +142,7 @@ int yarnwork_main(int argc, char** argv) {
         snprintf(prompt, sizeof prompt, prompt_format, kProgramName);
         set_prompt(prompt, 1);
     }
-    // The tangle holders are created here once the tangle module exists.
+    tholder_alloc(kStartHolders);
     if (params.Debug) {
         message_out(channels.graphics ? "Running with graphics." : "Running without graphics.");
         message_printf("Size of pointers is %d bits.\n", static_cast<int>(8 * sizeof(void*)));

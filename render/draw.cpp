@@ -13,12 +13,18 @@
 #include "core/util/vec3.h"
 #include "model/arena.h"
 #include "model/reset_hooks.h"
+#include "render/arrow.h"
 #include "render/colours.h"
 #include "render/display_commands.h"
 #include "render/extras.h"
 #include "render/geometry_sink.h"
 #include "render/materials.h"
 #include "render/mesh_tube.h"
+#include "render/radius_program.h"
+#include "render/self_emission.h"
+#include "render/shaders.h"
+#include "render/surface_styles.h"
+#include "render/textures.h"
 #include "render/tube.h"
 
 DrawState draw_state;
@@ -353,9 +359,12 @@ static void draw_smooth_tube_pass() {
             params.ncurve = rec.ncur;
             sync_tube_resolution();
         }
+        glsl_use_program(1);
         int beads = rec.last - rec.first + 1;
         params.HVC = 2 * M_PI / (static_cast<double>(beads) * params.ncurve);
         params.HVB = 0;
+        surface_styles.repeats_per_side = rec.u_repeat / params.nsegments;
+        surface_styles.repeats_per_band = rec.v_repeat / (static_cast<double>(beads) * params.ncurve);
         if (arena.per_component_radius) params.sradius = rec.cyl_radius;
         if (params.itw) params.twist = rec.twist;
         quad.component = c;
@@ -367,6 +376,7 @@ static void draw_smooth_tube_pass() {
         int to = rec.closed ? rec.last : rec.last - 1;
         if (draw_state.head_mode) to = std::min(to, rec.first + draw_state.head_count);
         stream_smooth_tube(c, to);
+        glsl_use_program(0);
         if (draw_state.show_flags & kShowDirectionCones) draw_direction_cones(c);
     }
     draw_state.last_tube_radius = params.sradius;
@@ -435,18 +445,28 @@ static void draw_mesh_tubes() {
     }
 }
 
+// Bit 6: an arrow along every bead's force, `fscale` long per unit of force.
+static void draw_force_arrows() {
+    if (!arena.bead_force) return;
+    call_display_list(2);
+    for (int b = 0; b < arena.bead_count; ++b)
+        draw_arrow(pos(b), arena.bead_force[b], params.fscale, 7.0, 22.0, 42.0, 12.0);
+}
+
 static void run(void (*slot)()) {
     if (slot) slot();
 }
 
 void draw_knot() {
     if (params.Debug >= 4) tube_set_debug_hooks(print_bead_label, draw_axes_triad);
+    radfunction_take_time();
     // With per-component counts each component syncs its own.
     if (!arena.per_component_resolution) sync_tube_resolution();
     ensure_tube_buffers();
     if (arena.bead_count == 0 && !draw_state.fourd_knot) return;
     tube.graphics_panic = 0;
     params.npoly = 0;
+    if (textures.on && sink_state.gl_ready) glEnable(GL_TEXTURE_2D);
     if (draw_state.graph_mode && draw_state.slots.graph) {
         draw_state.slots.graph();
         return;
@@ -465,8 +485,12 @@ void draw_knot() {
     else if (f & kShowSolids)
         run(draw_state.slots.solids);
     if (f & kShowBeads) {
-        for (int c = 0; c < arena.component_count; ++c)
-            if (!(arena.components[c].flags & kComponentHidden)) draw_beads(c);
+        for (int c = 0; c < arena.component_count; ++c) {
+            if (arena.components[c].flags & kComponentHidden) continue;
+            glsl_use_program(2);
+            draw_beads(c);
+            glsl_use_program(0);
+        }
     }
     if (f & kShowShadow) draw_component_shadow(extras.shadow_component);
     if (f & kShowDelaunay) run(draw_state.slots.delaunay);
@@ -494,7 +518,10 @@ void draw_knot() {
             draw_bead_sphere(p, params.bradius);
         }
     }
-    if (f & kShowForces) run(draw_state.slots.force_arrows);
+    if (f & kShowForces) draw_force_arrows();
+    // The self-emission shading colours its quads in batches.
+    se_flush();
+    if (textures.on && sink_state.gl_ready) glDisable(GL_TEXTURE_2D);
     params.locdirty = 0;
     params.dirty = 0;
 }
@@ -700,5 +727,6 @@ void register_draw_commands() {
     (void)drawing_mode_linked;
     display_link.recolour_components = spread_hues_into_components;
     display_link.measure_tube_twists = compute_tube_twists;
+    install_surface_callbacks();
 }
 

@@ -48,7 +48,6 @@ struct DrawState {
         void (*wave_fronts)() = nullptr;         // bit 20
         void (*particles)() = nullptr;
         void (*dna_triads)() = nullptr;          // bit 22
-        void (*force_arrows)() = nullptr;        // bit 6
     } slots;
     const uint32_t* special_mode_flags = nullptr; // scene extras' word (energy bit 0x40, bead bit 0x10)
     const uint32_t* fourd_projection_mode = nullptr;   // the 4-D model's projection mode
@@ -81,4 +80,4 @@ void stream_smooth_tube(int component, int to);
 // at least 11 bytes.
 void show_flags_string(char* dst);
 
-void register_draw_commands();    // mode
+void register_draw_commands();    // mode; also fills the draw functions' callbacks

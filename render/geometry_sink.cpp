@@ -375,12 +375,12 @@ void SavedDrawFunction::restore() const {
         sink = table;   // no function was ever chosen by name
 }
 
-void save_restore_draw_function(int restore) {
+void save_restore_draw_function(int what) {
     static SavedDrawFunction saved;
-    if (restore)
-        saved.restore();
-    else
+    if (what == 0)
         saved.save();
+    else if (what == 1)
+        saved.restore();
 }
 
 // ---------------------------------------------------------------------------

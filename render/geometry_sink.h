@@ -105,6 +105,8 @@ struct SinkState {
     int gl_ready = 0;                // an OpenGL context is set up
     FILE* export_file = nullptr;     // the exporter's open output (DXF callbacks)
     int export_total = 0;            // quads the exporter expects (progress lines)
+    double export_keep = 1.02;       // the vertex sample keeps a quad below this draw
+    int export_count = 0;            // lines the vertex sample wrote
     DrawFunctionCallbacks callbacks;
 };
 extern SinkState sink_state;
@@ -124,8 +126,8 @@ struct SavedDrawFunction {
     void restore() const;
 };
 // Saves (0) or restores (1) the draw function in use, for a pass that draws
-// through a function of its own in between.
-void save_restore_draw_function(int restore);
+// through a function of its own in between; other values do nothing.
+void save_restore_draw_function(int what);
 // The OpenGL defaults into both tables' primitive slots.
 void reset_gl_sinks();
 // Measures and stores the closing twist of every closed component.

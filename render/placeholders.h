@@ -1,7 +1,6 @@
 // Stand-ins for drawing services whose modules are not built yet: image
-// magnification, the broken surface's transform and RGB textures. Each
-// declaration moves to its module's header when that module is built, and
-// its body leaves placeholders.cpp.
+// magnification. Each declaration moves to its module's header when that
+// module is built, and its body leaves placeholders.cpp.
 #pragma once
 
 double image_magnification();
@@ -12,8 +11,3 @@ double image_magnification();
 // stand-in reports that the transform style is not there yet).
 extern double broken_transform[9];
 void broken_transform_setup();
-
-// A mipmapped two-dimensional texture of RGB pixels (unpack alignment 1,
-// clamped, linear and linear-mipmap-linear filters, kept as RGBA); its id,
-// or 0 without an OpenGL context. Stand-in until the textures module.
-unsigned create_texture_rgb(const unsigned char* pixels, int width, int height);

@@ -9,6 +9,7 @@
 #include "model/arena.h"
 #include "render/geometry_sink.h"
 #include "render/materials.h"
+#include "render/radius_program.h"
 
 SmoothTubeState tube;
 
@@ -17,7 +18,9 @@ static void apply_tube_material(const double* rgb) {
     set_material_simple("smoothtubes", 4, rgb[0], rgb[1], rgb[2]);
 }
 
-TubeHooks tube_hooks{.apply_tube_colour = apply_tube_material};
+TubeHooks tube_hooks{.radius_program = radfunction_run,
+                     .bead_colour = radfunction_bead_colour,
+                     .apply_tube_colour = apply_tube_material};
 
 static int nseg_limit_calls = 0;
 

@@ -48,8 +48,9 @@ struct SmoothTubeState {
 };
 extern SmoothTubeState tube;
 
-// Per-bead colours and radius programs belong to other modules; these
-// slots stay empty until they are set.
+// What the tube asks of other modules: the radius program and the bead
+// colours (the radius programs' own, unless replaced), the tube material,
+// and the relaxation that the graphics panic stops (empty until set).
 struct TubeHooks {
     // Runs the active radius program; false when none is active.
     bool (*radius_program)(double* radius) = nullptr;

@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "core/messages.h"
@@ -10,9 +9,9 @@
 #include "core/registry.h"
 #include "core/values.h"
 #include "model/display_link.h"
-#include "render/placeholders.h"
 #include "render/scene.h"
 #include "render/stereo.h"
+#include "render/textures.h"
 #include "scene/extras_pass.h"
 
 Backdrop backdrop;
@@ -41,17 +40,17 @@ void draw_backdrop() {
 
 bool load_skybox() {
     SkyBox& s = sky_box;
-    if (!s.read_image) {
+    if (!textures.readers.pnm) {
         complain("!sky-box images cannot be read yet: PPM images are not available");
         return false;
     }
     for (int k = 0; k < 6; k++) {
         int width = 0, height = 0;
-        s.pixels = s.read_image(kSkyBoxFiles[k], &width, &height);
-        if (!s.pixels) return false;
-        s.textures[k] = (s.make_texture ? s.make_texture : create_texture_rgb)(s.pixels, width, height);
-        std::free(s.pixels);
-        s.pixels = nullptr;
+        if (!textures.readers.pnm(kSkyBoxFiles[k], s.pixels, width, height)) return false;
+        s.textures[k] = (s.make_texture ? s.make_texture : create_texture_rgb)(s.pixels.data(),
+                                                                              width, height);
+        s.pixels.clear();
+        s.pixels.shrink_to_fit();
     }
     s.loaded = true;
     return true;

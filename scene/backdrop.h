@@ -2,6 +2,8 @@
 // the sky box, six images loaded as textures.
 #pragma once
 
+#include <vector>
+
 #include "render/colours.h"
 
 struct Backdrop {
@@ -16,14 +18,15 @@ extern Backdrop backdrop;
 inline constexpr const char* kSkyBoxFiles[6] = {"up.ppm", "dn.ppm", "bk.ppm",
                                                 "ft.ppm", "lf.ppm", "rt.ppm"};
 
+// The images come through the image readers of the textures module
+// (`textures.readers.pnm`: a raw PPM or PGM through the read path, three
+// bytes a pixel); while it has none the load reports that they cannot be
+// read.
 struct SkyBox {
     unsigned textures[6] = {};
-    unsigned char* pixels = nullptr;   // the image being turned into a texture
+    std::vector<unsigned char> pixels;   // the image being turned into a texture
     bool loaded = false;
-    // The image reader (a raw PPM or PGM through the read path, three bytes
-    // a pixel in a buffer the caller frees, null after its own report): the
-    // image readers fill it; empty until they exist.
-    unsigned char* (*read_image)(const char* name, int* width, int* height) = nullptr;
+    // Makes a texture of the pixels; empty: the mipmapped RGB texture.
     unsigned (*make_texture)(const unsigned char* pixels, int width, int height) = nullptr;
 };
 extern SkyBox sky_box;

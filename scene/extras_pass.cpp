@@ -29,7 +29,7 @@
 #include "scene/info_texts.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
-#include "tangles/placeholders.h"
+#include "tangles/holders.h"
 
 ExtrasHooks extras_hooks;
 ExtrasPassState extras_pass;

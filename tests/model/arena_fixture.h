@@ -78,6 +78,19 @@ inline std::string run_line(const std::string& line) {
     return shown([&] { execute_line(line); });
 }
 
+// Runs the lines one by one, as typed, and returns what they printed.
+inline std::string run_lines(const std::string& lines) {
+    return shown([&] {
+        size_t start = 0;
+        while (start < lines.size()) {
+            size_t end = lines.find('\n', start);
+            if (end == std::string::npos) end = lines.size();
+            execute_line(lines.substr(start, end - start));
+            start = end + 1;
+        }
+    });
+}
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>

@@ -10,6 +10,7 @@
 
 #include "arena_fixture.h"
 #include "core/interpreter.h"
+#include "core/registry.h"
 #include "core/safe_file.h"
 #include "model/sequence.h"
 
@@ -30,17 +31,7 @@ protected:
         EXPECT_EQ(chdir(home_), 0);
         FileFixture::TearDown();
     }
-    std::string run(const std::string& lines) {
-        return shown([&] {
-            size_t start = 0;
-            while (start < lines.size()) {
-                size_t end = lines.find('\n', start);
-                if (end == std::string::npos) end = lines.size();
-                execute_line(lines.substr(start, end - start));
-                start = end + 1;
-            }
-        });
-    }
+    std::string run(const std::string& lines) { return run_lines(lines); }
     // The names in the folder, so that a stray temporary file shows.
     std::string listing() const {
         std::string names;
@@ -72,6 +63,13 @@ const Writer kWriters[] = {
     {"sequence write", "", "sequence write out.seq", "out.seq", "sequence close"},
     {"redirection", "", "info > out.txt", "out.txt", ""},
     {"appending redirection", "", "info >> out.txt", "out.txt", ""},
+    {"teximage write", "teximage new 5 5", "teximage write", "a.ppm", ""},
+    {"qmap", "", "qmap bns out.map", "out.map", ""},
+    {"mrcout", "mrcout -size 8", "mrcout out.mrc", "out.mrc", ""},
+    {"mrcout image", "", "mrcout out.pgm", "out.pgm", ""},
+    {"delaunay", "", "delaunay objout out.obj", "out.obj", ""},
+    // Last: only one component of the knot stays.
+    {"sound", "keep 0", "sound out 0.01", "out.au", ""},
 };
 
 void write_sequence_record() {
@@ -115,6 +113,29 @@ TEST_F(WritersTest, a_write_that_succeeds_replaces_the_file) {
         EXPECT_EQ(listing(), std::string(w.target) + " ");
         std::filesystem::remove(path(w.target));
     }
+}
+
+// The bead scene export reports the failed write instead of its success
+// text, and writes no stick file after a bead file that failed.
+TEST_F(WritersTest, a_failed_bead_scene_export_is_reported) {
+    set_safe_file_capacity_for_tests(0);
+    std::string out = run("bssdl out");
+    set_safe_file_capacity_for_tests(-1);
+    EXPECT_NE(out.find("error writing file"), std::string::npos) << out;
+    EXPECT_EQ(out.find("written to file"), std::string::npos) << out;
+    EXPECT_EQ(listing(), "");
+    EXPECT_EQ(run("bssdl out"), "Bead data written to file `out-b.sdl'.\n\nStick data written to file `out-s.sdl'.\n");
+}
+
+// A knot file's command line writes no files through either.
+TEST_F(WritersTest, the_bead_scene_and_the_canvas_are_refused_in_a_knot_files_line) {
+    unsigned saved = set_refused_effects(kEffectsUntrusted);
+    std::string out = run("bssdl out\nteximage new 5 5\nteximage write");
+    set_refused_effects(saved);
+    EXPECT_NE(out.find("`teximage write' is not allowed in a knot file's command line"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("bssdl"), std::string::npos) << out;
+    EXPECT_EQ(listing(), "");
 }
 
 TEST_F(WritersTest, coords_without_a_knot_leaves_the_file_alone) {

@@ -17,6 +17,7 @@
 #include "model/utility_sphere.h"
 #include "model/view_rotation.h"
 #include "render/scene.h"
+#include "render/textures.h"
 #include "scene/backdrop.h"
 #include "scene/clip_plane.h"
 #include "scene/specials.h"
@@ -176,11 +177,12 @@ std::vector<std::string> reads;
 int textures_made = 0;
 const char* missing = nullptr;
 
-unsigned char* fake_read(const char* name, int* width, int* height) {
+bool fake_read(const char* name, std::vector<unsigned char>& pixels, int& width, int& height) {
     reads.push_back(name);
-    if (missing && std::strcmp(name, missing) == 0) return nullptr;
-    *width = *height = 2;
-    return static_cast<unsigned char*>(std::calloc(12, 1));
+    if (missing && std::strcmp(name, missing) == 0) return false;
+    width = height = 2;
+    pixels.assign(12, 0);
+    return true;
 }
 
 unsigned fake_texture(const unsigned char*, int width, int height) {
@@ -190,13 +192,14 @@ unsigned fake_texture(const unsigned char*, int width, int height) {
 
 TEST_F(SceneObjectsTest, a_sky_box_with_an_image_missing_keeps_its_textures_and_sets_no_bit) {
     const SkyBox saved = sky_box;
+    const TextureImageReaders saved_readers = textures.readers;
     // Without the image readers the load says so.
-    sky_box.read_image = nullptr;
+    textures.readers.pnm = nullptr;
     EXPECT_EQ(run("show +skybox"),
               " *** sky-box images cannot be read yet: PPM images are not available\n");
     EXPECT_EQ(specials.flags, 0u);
 
-    sky_box.read_image = fake_read;
+    textures.readers.pnm = fake_read;
     sky_box.make_texture = fake_texture;
     missing = "rt.ppm";
     reads.clear();
@@ -217,8 +220,9 @@ TEST_F(SceneObjectsTest, a_sky_box_with_an_image_missing_keeps_its_textures_and_
     EXPECT_TRUE(sky_box.loaded);
     EXPECT_EQ(specials.flags, kSpecialGrid | kSpecialSkyBox);
     EXPECT_EQ(sky_box.textures[5], 11u);
-    EXPECT_EQ(sky_box.pixels, nullptr);
+    EXPECT_TRUE(sky_box.pixels.empty());
     sky_box = saved;
+    textures.readers = saved_readers;
 }
 
 // The clip plane with the view's services replaced: the window is the

@@ -15,6 +15,7 @@
 #include "core/interpreter.h"
 #include "core/parameters.h"
 #include "render/scene.h"
+#include "render/textures.h"
 #include "scene/backdrop.h"
 #include "scene/clip_plane.h"
 #include "scene/extras_pass.h"
@@ -167,16 +168,17 @@ TEST_F(SphereView, the_marker_of_a_zero_normal_stays_finite) {
     run("clipplane reset");
 }
 
-unsigned char* grey_image(const char*, int* width, int* height) {
-    *width = *height = 4;
-    unsigned char* pixels = static_cast<unsigned char*>(std::malloc(48));
+bool grey_image(const char*, std::vector<unsigned char>& pixels, int& width, int& height) {
+    width = height = 4;
+    pixels.resize(48);
     for (int k = 0; k < 48; k++) pixels[k] = static_cast<unsigned char>(k * 5);
-    return pixels;
+    return true;
 }
 
 TEST_F(SphereView, the_sky_box_becomes_six_textures_and_its_bit) {
     const SkyBox saved = sky_box;
-    sky_box.read_image = grey_image;
+    const TextureImageReaders saved_readers = textures.readers;
+    textures.readers.pnm = grey_image;
     sky_box.make_texture = nullptr;   // the real textures
     run("show +skybox");
     EXPECT_TRUE(sky_box.loaded);
@@ -184,6 +186,7 @@ TEST_F(SphereView, the_sky_box_becomes_six_textures_and_its_bit) {
     for (unsigned id : sky_box.textures) EXPECT_TRUE(glIsTexture(id)) << id;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     sky_box = saved;
+    textures.readers = saved_readers;
 }
 
 }  // namespace

@@ -15,20 +15,11 @@ using xtest::XServer;
 
 using xtest::kView;
 
-constexpr char kBackground[] = "#444444";
+using xtest::Box;
 
-// A rectangle of the screen.
-struct Box {
-    int x, y, w, h;
-};
+using xtest::pixels_other_than;
 
-// Pixels of the box other than the colour.
-long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
-    long other = 0;
-    for (const auto& [c, n] : XServer::colour_counts(shot, b.x, b.y, b.w, b.h))
-        if (c != colour) other += n;
-    return other;
-}
+constexpr const char* kBackground = xtest::kViewBackground;
 
 // The distinct colours of the box, the background left out.
 std::vector<std::string> colours_of(const std::string& shot, const Box& b) {
@@ -38,21 +29,7 @@ std::vector<std::string> colours_of(const std::string& shot, const Box& b) {
     return colours;
 }
 
-class DisplaySession : public xtest::SessionTest {
-protected:
-    // Starts the program with a view window and standard input.
-    void start(Program& yw) {
-        ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-        ASSERT_TRUE(server.wait_for_window(kView));
-        auto g = server.geometry(kView);
-        view = {g.x, g.y, g.width, g.height};
-        ASSERT_GT(view.w, 100);
-    }
-    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
-        return xtest::draw_frame(server, yw, view.x, view.y, lines, name, kBackground);
-    }
-    Box view{};
-};
+class DisplaySession : public xtest::ViewSessionTest {};
 
 TEST_F(DisplaySession, symmetry_copies_fill_the_four_quadrants_around_the_window_centre) {
     Program yw(server);

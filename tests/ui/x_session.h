@@ -321,6 +321,14 @@ protected:
     XServer server;
 };
 
+// A rectangle of the screen.
+struct Box {
+    int x, y, w, h;
+};
+
+// What the view window shows where nothing is drawn.
+inline constexpr char kViewBackground[] = "#444444";
+
 // One command line with a window and what it prints.
 struct LineCase {
     const char* line;
@@ -368,6 +376,35 @@ inline std::string draw_frame(const XServer& server, const Program& yw, int view
     EXPECT_TRUE(done) << lines;
     return shot;
 }
+
+// Pixels of the box in a screenshot other than the colour ("#RRGGBB").
+inline long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
+    long other = 0;
+    for (const auto& [c, n] : XServer::colour_counts(shot, b.x, b.y, b.w, b.h))
+        if (c != colour) other += n;
+    return other;
+}
+
+// Starts the program with a view window and standard input (-stdin) and
+// finds where the view window is; false when it did not come up.
+inline bool start_with_view(const XServer& server, Program& yw, Box* view) {
+    if (!yw.start({"-stdin", "-nomonitor", "-nopanel"}) || !server.wait_for_window(kView))
+        return false;
+    auto g = server.geometry(kView);
+    *view = {g.x, g.y, g.width, g.height};
+    return view->w > 100;
+}
+
+// A test of what the view window shows: the program with a view window and
+// standard input, and frames it draws caught in screenshots.
+class ViewSessionTest : public SessionTest {
+protected:
+    void start(Program& yw) { ASSERT_TRUE(start_with_view(server, yw, &view)); }
+    std::string draw(Program& yw, const std::string& lines, const std::string& name) {
+        return draw_frame(server, yw, view.x, view.y, lines, name, kViewBackground);
+    }
+    Box view{};
+};
 
 // Compares line by line, so that a failure names the command.
 inline void expect_same_lines(const std::string& out, const std::string& expected) {

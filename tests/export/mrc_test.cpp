@@ -1,0 +1,250 @@
+// The density maps: a written map opened by a strict outside reader
+// (Python's mrcfile) with the tube's cells at the stamp value and -128
+// elsewhere, the header bytes at their offsets, the projected image, and
+// the reader's reports, sections, refusals and the header it keeps for
+// the next write.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "export/mrc.h"
+#include "export/voxels.h"
+#include "tests/export/export_fixture.h"
+
+namespace {
+
+using export_test::ExportTest;
+
+constexpr char kPython[] = "/usr/bin/python3";   // Debian's, with python3-mrcfile
+
+// A header of the test's own: the fields this program reads, at their
+// offsets, little-endian.
+struct HeaderBuilder {
+    std::string bytes = std::string(1024, '\0');
+    HeaderBuilder& i32(int offset, int32_t v) {
+        memcpy(&bytes[offset], &v, 4);
+        return *this;
+    }
+    HeaderBuilder& f32(int offset, float v) {
+        memcpy(&bytes[offset], &v, 4);
+        return *this;
+    }
+    HeaderBuilder& text(int offset, const std::string& t) {
+        memcpy(&bytes[offset], t.data(), t.size());
+        return *this;
+    }
+};
+
+HeaderBuilder header(int nx, int ny, int nz, int mode) {
+    HeaderBuilder h;
+    h.i32(0, nx).i32(4, ny).i32(8, nz).i32(12, mode).i32(64, 1).i32(68, 2).i32(72, 3);
+    h.text(208, "MAP ").text(212, std::string("\x44\x44\0\0", 4)).i32(220, 0);
+    return h;
+}
+
+int32_t i32_at(const std::string& s, int offset) {
+    int32_t v;
+    memcpy(&v, &s[offset], 4);
+    return v;
+}
+
+float f32_at(const std::string& s, int offset) {
+    float v;
+    memcpy(&v, &s[offset], 4);
+    return v;
+}
+
+class MrcTest : public ExportTest {
+protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        mrc = MrcSettings{};
+        run("mrcout -size 20");
+    }
+    std::string read(const char* name, bool* ok) {
+        int nx = 0, ny = 0, nz = 0;
+        return shown([&] { *ok = mrc_read(name, &nx, &ny, &nz); });
+    }
+};
+
+TEST_F(MrcTest, a_strict_reader_opens_the_map_with_the_stamp_on_the_tube_and_minus_128_elsewhere) {
+    if (!export_test::program_exists(kPython)) GTEST_SKIP() << "no " << kPython;
+    set_arena({{export_test::circle(16, 0.5), true}});
+    EXPECT_EQ(run("mrcout"), "MRC data of size 20x20x20 written to file `knot.mrc'\n");
+    // The cells the stamping marks, counted here.
+    std::vector<unsigned char> grid(20 * 20 * 20, 0);
+    voxelize_knot(grid.data(), 20, 33, 1, 1, 10.0);
+    int tube = 0;
+    for (unsigned char c : grid) tube += c;
+    const std::string out = export_test::command_output(
+        std::string(kPython) +
+        " -c 'import mrcfile, numpy\n"
+        "with mrcfile.open(\"knot.mrc\", permissive=False) as m:\n"
+        "    d = m.data\n"
+        "    print(d.shape, d.dtype, sorted(numpy.unique(d).tolist()), int((d == 126).sum()),\n"
+        "          int(d[10, 10, 15]), int(d[10, 15, 10]), int(d[0, 0, 0]), bytes(m.header.machst).hex())'");
+    EXPECT_EQ(out, "(20, 20, 20) int8 [-128, 126] " + std::to_string(tube) + " 126 126 -128 44440000\n");
+}
+
+TEST_F(MrcTest, the_header_holds_its_fields_at_their_offsets_and_the_data_follow_it) {
+    set_arena({{{{0, 0, 0}}, true}});
+    run("mrcout out");
+    const std::string f = file("out.mrc");
+    ASSERT_EQ(f.size(), 1024u + 8000u);
+    EXPECT_EQ(i32_at(f, 0), 20);
+    EXPECT_EQ(i32_at(f, 8), 20);
+    EXPECT_EQ(i32_at(f, 12), 0);           // mode: bytes
+    EXPECT_EQ(i32_at(f, 28), 20);          // mx
+    EXPECT_FLOAT_EQ(f32_at(f, 40), 460);   // xlen = 23 n
+    EXPECT_FLOAT_EQ(f32_at(f, 52), 90);    // alpha
+    EXPECT_EQ(i32_at(f, 64), 1);           // mapc
+    EXPECT_EQ(i32_at(f, 72), 3);           // maps
+    EXPECT_FLOAT_EQ(f32_at(f, 84), 54);    // amean
+    EXPECT_EQ(f[96], 108);                 // creatid
+    EXPECT_EQ(f.substr(208, 8), std::string("MAP \x44\x44\0\0", 8));
+    EXPECT_EQ(i32_at(f, 220), 10);         // nlabl
+    EXPECT_EQ(f.substr(224, 18), std::string("Filename: out.mrc\0", 18));
+    EXPECT_EQ(f.substr(242, 62), std::string(62, ' '));
+    EXPECT_EQ(f.substr(304, 19), "Creator: Yarnwork 1");
+    EXPECT_EQ(f.substr(384, 15), "Creation Date: ");
+    EXPECT_EQ(f.substr(464, 80), std::string(1, '\0') + std::string(79, ' '));
+    // The bead at the origin: a cube of side 3 round cell (10, 10, 10).
+    EXPECT_EQ(static_cast<unsigned char>(f[1024 + 10 * 400 + 10 * 20 + 10]), 126);
+    EXPECT_EQ(static_cast<unsigned char>(f[1024 + 10 * 400 + 10 * 20 + 12]), 128);
+}
+
+TEST_F(MrcTest, the_maximum_is_a_signed_byte_and_an_empty_knot_gives_background_only) {
+    EXPECT_EQ(run("mrcout -max 200"), "maximum value set to -56\n");
+    EXPECT_EQ(run("mrcout -m"), "maximum value set to -56\n");
+    EXPECT_EQ(run("mrcout -smult 2"), "squish multiplier set to 2.000000\n");
+    EXPECT_EQ(run("mrcout -size 3"), " *** grid size must be from 5 to 1024, not 3\n");
+    EXPECT_EQ(run("mrcout -s"), "current size set to 20x20x20 voxels\n");
+    run("mrcout empty");
+    EXPECT_EQ(file("empty.mrc").substr(1024), std::string(8000, '\x80'));
+    set_arena({{{{0, 0, 0}}, true}});
+    run("mrcout one");
+    EXPECT_EQ(static_cast<unsigned char>(file("one.mrc")[1024 + 10 * 400 + 10 * 20 + 10]), 200);
+}
+
+TEST_F(MrcTest, a_pgm_name_writes_the_grid_projected_along_z) {
+    // A segment along z through the origin: the columns round it hold 18
+    // cells of 126 (the ends clamped two cells inside) and 2 of -128.
+    set_arena({{{{0, 0, -0.9}, {0, 0, 0.9}}, true}});
+    EXPECT_EQ(run("mrcout -smult 1"), "squish multiplier set to 1.000000\n");
+    EXPECT_EQ(run("mrcout picture.PGM"), "PGM image written to file `picture.PGM'\n");
+    const std::string image = file("picture.PGM");
+    ASSERT_EQ(image.size(), 13u + 400u);
+    EXPECT_EQ(image.substr(0, 13), "P5\n20 20\n255\n");
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool column = x >= 9 && x <= 11 && y >= 9 && y <= 11;
+            // nint((18 * 126 - 2 * 128) / 20) = 101; elsewhere below zero.
+            EXPECT_EQ(static_cast<unsigned char>(image[13 + y * 20 + x]), column ? 101 : 0) << x << " " << y;
+        }
+    EXPECT_FALSE(std::filesystem::exists(path("picture.PGM.mrc")));
+}
+
+TEST_F(MrcTest, reading_reports_every_field_the_range_and_writes_the_middle_section) {
+    set_arena({{{{0, 0, 0}}, true}});
+    run("mrcout back");
+    bool ok = false;
+    const std::string out = read("back.mrc", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(out.rfind("nx = 20, ny = 20, nz = 20\nmode = 0\nnxstart = 0, nystart = 0, nzstart = 0\n"
+                        "mx = 20, my = 20, mz = 20\nxlen = 460.000000, ylen = 460.000000, zlen = 460.000000\n"
+                        "alpha = 90.000000, beta = 90.000000, gamma = 90.000000\n"
+                        "mapc = 1, mapr = 2, maps = 3\namin = 0.000000, amax = 126.000000, amean = 54.000000\n"
+                        "ispg = 0, nsymbt = 0\nnext = 0\ncreatid = 108\n30 bytes of extra data ignored\n"
+                        "nint = 0, nreal = 0\n28 bytes of extra data ignored\n"
+                        "idtype = 0, lens = 0\nnd1 = 0, nd2 = 0, vd1 = 0, vd2 = 0\n"
+                        "tiltangles: 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000\n"
+                        "xorg = 0.000000, yorg = 0.000000, zorg = 0.000000\ncmap = `MAP '\n"
+                        "stamp, first byte = 68\nrms = 0.000000\nnlabl = 10\nlabel [0] = `Filename: back.mrc'\n",
+                        0),
+              0u)
+        << out;
+    EXPECT_NE(out.find("label [3] = `'\n"), std::string::npos);
+    const double mean = (27 * 126.0 - (8000 - 27) * 128.0) / 8000;
+    char tail[160];
+    snprintf(tail, sizeof tail,
+             "label [9] = `'\nmin = -128.000000, max = 126.000000, mean = %f\n"
+             "MRC data read from file `back.mrc'\n",
+             mean);
+    EXPECT_NE(out.find(tail), std::string::npos) << out;
+    EXPECT_EQ(file("section.pgm"), "P5\n20 20\n255\n" + file("back.mrc").substr(1024 + 10 * 400, 400));
+}
+
+TEST_F(MrcTest, float_data_are_scaled_into_the_section_and_other_modes_are_refused) {
+    std::string values;
+    for (float v : {0.0f, 1.5f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 1.5f, 70.0f, -1.0f, 10.0f, 63.0f}) {
+        char b[4];
+        memcpy(b, &v, 4);
+        values.append(b, 4);
+    }
+    write("floats.mrc", header(3, 2, 2, 2).f32(76, 0).f32(80, 63).bytes + values);
+    bool ok = false;
+    std::string out = read("floats.mrc", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NE(out.find("min = -1.000000, max = 70.000000, mean = 13.750000\n"), std::string::npos) << out;
+    // Section 1 holds 6, 1.5, 70, -1, 10, 63: four times each, low byte.
+    EXPECT_EQ(file("section.pgm"), std::string("P5\n3 2\n255\n") + "\x18\x06\x18\xfc\x28\xfc");
+
+    write("ints.mrc", header(2, 2, 2, 1).bytes + std::string(16, '\0'));
+    out = read("ints.mrc", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.find(" *** can't handle mode 1\n"
+                       "min = 999999995904.000000, max = -999999995904.000000, mean = 0.000000\n"
+                       "MRC data read from file `ints.mrc'\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(file("section.pgm"), "P5\n2 2\n255\n");
+}
+
+TEST_F(MrcTest, sizes_that_are_not_positive_or_exceed_the_file_are_refused_before_reading) {
+    write("zero.mrc", header(0, 5, 5, 0).bytes);
+    bool ok = true;
+    std::string out = read("zero.mrc", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.find(" *** MRC sizes must be positive, not 0 x 5 x 5\n"), std::string::npos) << out;
+    write("huge.mrc", header(100000, 100000, 100000, 2).bytes + std::string(64, '\0'));
+    out = read("huge.mrc", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.find(" *** MRC data of 100000 x 100000 x 100000 values would exceed the file `huge.mrc'\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(std::filesystem::exists(path("section.pgm")));
+    write("short.mrc", std::string(100, '\0'));
+    out = read("short.mrc", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out, " *** unexpected end of file in the MRC header\n");
+}
+
+TEST_F(MrcTest, the_next_write_keeps_the_header_of_a_file_read_before) {
+    HeaderBuilder h = header(1, 1, 1, 0);
+    h.f32(52, 60).f32(56, 70).f32(60, 80).i32(64, 2).i32(68, 1).i32(72, 3);
+    h.f32(196, 1.5f).f32(200, -2).f32(204, 3).text(208, "MAPX").text(212, std::string("\x44\x41\x01\0", 4));
+    h.i32(220, 3).i32(92, 64);   // a label count and an extended header size
+    write("old.mrc", h.bytes + std::string(1, '\x05'));
+    bool ok = false;
+    read("old.mrc", &ok);
+    ASSERT_TRUE(ok);
+    run("mrcout new");
+    const std::string f = file("new.mrc");
+    EXPECT_EQ(i32_at(f, 0), 20);
+    EXPECT_FLOAT_EQ(f32_at(f, 52), 60);
+    EXPECT_FLOAT_EQ(f32_at(f, 60), 80);
+    EXPECT_EQ(i32_at(f, 64), 2);
+    EXPECT_EQ(i32_at(f, 68), 1);
+    EXPECT_FLOAT_EQ(f32_at(f, 196), 1.5f);
+    EXPECT_FLOAT_EQ(f32_at(f, 200), -2);
+    EXPECT_EQ(f.substr(208, 8), std::string("MAPX\x44\x41\x01\0", 8));
+    EXPECT_EQ(i32_at(f, 220), 3);
+    // No extended header is written, so none is announced.
+    EXPECT_EQ(i32_at(f, 92), 0);
+    EXPECT_EQ(f.size(), 1024u + 8000u);
+}
+
+}  // namespace
