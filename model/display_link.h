@@ -60,3 +60,7 @@ uint32_t drawing_mode();
 // the whole mode becomes cylinders and beads (18).
 void drawstyle_avoid_tubes();
 void mark_view_changed();
+// The conversions through the slots above; 0 0 0 while a slot is empty.
+void model_to_window(const double* point, double* window);
+void window_to_model(const double* window, double* point);
+void window_to_camera(const double* window, double* point);   // without the knot's transform

@@ -24,12 +24,7 @@ void draw_backdrop() {
     const double x = viewport[0], y = viewport[1], w = viewport[2], h = viewport[3];
     const double window[4][3] = {{x, y, 0.999}, {x + w, y, 0.999}, {x + w, y + h, 0.999},
                                  {x, y + h, 0.999}};
-    for (int k = 0; k < 4; k++) {
-        double* p = backdrop.corners[k];
-        p[0] = p[1] = p[2] = 0;
-        if (display_link.window_to_world_unrotated)
-            display_link.window_to_world_unrotated(window[k], p);
-    }
+    for (int k = 0; k < 4; k++) window_to_camera(window[k], backdrop.corners[k]);
     glBegin(GL_POLYGON);
     for (int k = 0; k < 4; k++) {
         gl_colour_packed(backdrop.colours[k]);

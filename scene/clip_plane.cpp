@@ -21,16 +21,6 @@ ClipPlane clip_plane;
 
 namespace {
 
-void to_window(const double* p, double* w) {
-    w[0] = w[1] = w[2] = 0;
-    if (display_link.project_to_window) display_link.project_to_window(p, w);
-}
-
-void from_window(const double* w, double* p) {
-    p[0] = p[1] = p[2] = 0;
-    if (display_link.window_to_world) display_link.window_to_world(w, p);
-}
-
 int view_height() {
     int width = 0, height = 0;
     view_window_size(&width, &height);
@@ -96,9 +86,9 @@ void clip_plane_passive(int x, int y) {
     ClipPlane& c = clip_plane;
     if (!scene.clip_plane) return;
     double w[3], q[3];
-    to_window(c.point, w);
+    model_to_window(c.point, w);
     const double pointer[3] = {static_cast<double>(x), static_cast<double>(view_height() - y), w[2]};
-    from_window(pointer, q);
+    window_to_model(pointer, q);
     const bool hover = vec3_distance(q, c.point) < 1.0;
     if (hover != c.hover) {
         c.hover = hover;
@@ -120,7 +110,7 @@ void clip_plane_mouse(int button, int state, int x, int y) {
     const bool shift_only =
         clip_plane_hooks.modifiers && clip_plane_hooks.modifiers() == GLUT_ACTIVE_SHIFT;
     c.drag = button != GLUT_LEFT_BUTTON || shift_only ? kClipMove : kClipRotate;
-    to_window(c.point, c.press_window);
+    model_to_window(c.point, c.press_window);
     const double* rotation = knot_rotation_matrix();
     transpose4(c.view_inverse, rotation);
     mat4_product(c.trackball, rotation, c.frame);
@@ -150,7 +140,7 @@ void clip_plane_motion(int x, int y) {
     }
     const double w[3] = {c.press_window[0] + (x - c.press_mouse[0]),
                          c.press_window[1] + (c.press_mouse[1] - y), c.press_window[2]};
-    from_window(w, c.point);
+    window_to_model(w, c.point);
     set_clip_plane();
     post_view_redisplay();
 }

@@ -45,9 +45,8 @@ void continue_line(const std::string& text) { draw_scene_text(0, specials.font, 
 void item(const std::string& text) {
     InfoLine& in = info_line;
     if (in.at_line_start) {
-        double p[3] = {0, 0, 0};
-        if (display_link.window_to_world_unrotated)
-            display_link.window_to_world_unrotated(specials.info_position, p);
+        double p[3];
+        window_to_camera(specials.info_position, p);
         draw_scene_text(1, specials.font, text.c_str(), p[0], p[1], p[2]);
     } else {
         continue_line(", ");

@@ -24,8 +24,7 @@ namespace {
 
 void unproject(double x, double y, double depth, double* out) {
     const double window[3] = {x, y, depth};
-    out[0] = out[1] = out[2] = 0;
-    if (display_link.window_to_world_unrotated) display_link.window_to_world_unrotated(window, out);
+    window_to_camera(window, out);
 }
 
 // Texts and actions are refused whole when they do not fit their fields.

@@ -22,6 +22,7 @@
 #include "scene/specials.h"
 #include "scene/text_slots.h"
 #include "tests/render/recording_sink.h"
+#include "tests/scene/window_stand_in.h"
 #include "tests/shown_output.h"
 
 namespace {
@@ -59,14 +60,7 @@ struct InfoTextsTest : testing::Test {
     }
     void SetUp() override {
         param_set_defaults();
-        saved_hooks = view_hooks;
-        saved_link = display_link;
-        view_hooks.glut_ready = [] { return true; };
-        view_hooks.window_size = [](int* w, int* h) {
-            *w = 800;
-            *h = 600;
-        };
-        channels.graphics = 1;
+        window.install();
         // The camera's space is the window's pixels shifted by (1000, 0, 0).
         display_link.window_to_world_unrotated = [](const double* w, double* p) {
             p[0] = w[0] + 1000;
@@ -85,20 +79,17 @@ struct InfoTextsTest : testing::Test {
         drawing_test::fresh_drawing();
     }
     void TearDown() override {
-        view_hooks = saved_hooks;
-        display_link = saved_link;
+        window.restore();
         bitmap_text_measurer = nullptr;
         scene_text_hooks = SceneTextHooks();
         energy_state.model = nullptr;
         specials.flags = 0;
-        channels.graphics = 0;
         clear_text_strings();
     }
     static std::string run(const std::string& line) {
         return shown([&] { execute_line(line); }, true);
     }
-    ViewHooks saved_hooks;
-    DisplayLink saved_link;
+    WindowStandIn window;
 };
 
 TEST_F(InfoTextsTest, the_items_form_one_line_from_ipos_in_their_order) {

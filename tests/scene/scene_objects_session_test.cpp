@@ -13,24 +13,14 @@
 
 namespace {
 
+using xtest::Box;
+using xtest::pixels_other_than;
 using xtest::Program;
 using xtest::XServer;
 
 using xtest::kCommand;
 using xtest::kView;
-
-constexpr char kBackground[] = "#444444";
-
-struct Box {
-    int x, y, w, h;
-};
-
-long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
-    long other = 0;
-    for (const auto& [c, n] : XServer::colour_counts(shot, b.x, b.y, b.w, b.h))
-        if (c != colour) other += n;
-    return other;
-}
+using xtest::kViewBackground;
 
 // Pixels of the box whose red, green and blue all exceed LEVEL (0 to 255).
 long bright_pixels(const std::string& shot, const Box& b, int level) {
@@ -42,22 +32,7 @@ long bright_pixels(const std::string& shot, const Box& b, int level) {
     return bright;
 }
 
-class SceneObjectsSession : public xtest::SessionTest {
-protected:
-    void start(Program& yw) {
-        ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
-        ASSERT_TRUE(server.wait_for_window(kView));
-        auto g = server.geometry(kView);
-        view = {g.x, g.y, g.width, g.height};
-        ASSERT_GT(view.w, 200);
-    }
-    // BACKGROUND: the colour the frame leaves in the window's top left corner.
-    std::string draw(Program& yw, const std::string& lines, const std::string& name,
-                     const char* background = kBackground) {
-        return xtest::draw_frame(server, yw, view.x, view.y, lines, name, background);
-    }
-    Box view{};
-};
+class SceneObjectsSession : public xtest::ViewSessionTest {};
 
 TEST_F(SceneObjectsSession, a_clip_plane_with_normal_x_removes_the_left_half_of_a_centred_knot) {
     Program yw(server);
@@ -65,18 +40,18 @@ TEST_F(SceneObjectsSession, a_clip_plane_with_normal_x_removes_the_left_half_of_
     const Box left{view.x, view.y, view.w / 2 - 2, view.h};
     const Box right{view.x + view.w / 2 + 2, view.y, view.w / 2 - 2, view.h};
     const std::string whole = draw(yw, "unknot 60; disp", "whole");
-    const long whole_left = pixels_other_than(whole, left, kBackground);
-    const long whole_right = pixels_other_than(whole, right, kBackground);
+    const long whole_left = pixels_other_than(whole, left, kViewBackground);
+    const long whole_right = pixels_other_than(whole, right, kViewBackground);
     ASSERT_GT(whole_left, 500);
     ASSERT_GT(whole_right, 500);
     const std::string cut = draw(yw, "clipplane normal 1 0 0; clipplane on; disp", "cut");
-    EXPECT_EQ(pixels_other_than(cut, left, kBackground), 0);
-    EXPECT_NEAR(pixels_other_than(cut, right, kBackground), whole_right, whole_right / 10);
+    EXPECT_EQ(pixels_other_than(cut, left, kViewBackground), 0);
+    EXPECT_NEAR(pixels_other_than(cut, right, kViewBackground), whole_right, whole_right / 10);
     // Off again, and flipped: the other half goes.
     const std::string flipped = draw(yw, "clipplane flip; disp", "flipped");
-    EXPECT_EQ(pixels_other_than(flipped, right, kBackground), 0);
+    EXPECT_EQ(pixels_other_than(flipped, right, kViewBackground), 0);
     const std::string off = draw(yw, "clipplane off; disp", "off");
-    EXPECT_NEAR(pixels_other_than(off, left, kBackground), whole_left, whole_left / 20);
+    EXPECT_NEAR(pixels_other_than(off, left, kViewBackground), whole_left, whole_left / 20);
     yw.close_input();
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
@@ -85,7 +60,7 @@ TEST_F(SceneObjectsSession, the_vertex_file_of_icosahedron_level_7_has_every_ver
     Program yw(server);
     start(yw);
     const std::string shot = draw(yw, "sphere eobj; sphere icos 9; show sphere; disp", "icos");
-    EXPECT_GT(pixels_other_than(shot, view, kBackground), 1000);   // the wire sphere
+    EXPECT_GT(pixels_other_than(shot, view, kViewBackground), 1000);   // the wire sphere
     yw.close_input();
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
     EXPECT_NE(yw.output().find("will write vertices\n"), std::string::npos);
@@ -114,7 +89,8 @@ TEST_F(SceneObjectsSession, the_backdrop_the_information_line_and_a_string_slot_
     Program yw(server);
     start(yw);
     const std::string shot =
-        draw(yw, "show backdrop energy; string 0 0 0 0 4 HELLO; disp", "texts", "#330033");
+        xtest::draw_frame(server, yw, view.x, view.y,
+                          "show backdrop energy; string 0 0 0 0 4 HELLO; disp", "texts", "#330033");
     // The backdrop's corner colours: blue below, purple above.
     EXPECT_EQ(XServer::pixel(shot, view.x + 1, view.y + view.h - 2), "#224488");
     EXPECT_EQ(XServer::pixel(shot, view.x + 1, view.y + 1), "#330033");
@@ -126,26 +102,16 @@ TEST_F(SceneObjectsSession, the_backdrop_the_information_line_and_a_string_slot_
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
 
-// The command window types lines and waits for each through a marker file.
+// Lines typed into the command window, each waited for.
 class ClipPlaneMouseSession : public xtest::SessionTest {
 protected:
-    void run(Program& yw, const std::string& line) {
-        const std::string marker = "done" + std::to_string(++lines_) + ".txt";
-        focus(kCommand);
-        type(line);
-        key("Return");
-        type("echo done > " + marker);
-        key("Return");
-        EXPECT_TRUE(xtest::wait_until(
-            [&] { return !xtest::read_file(yw.folder() + "/" + marker).empty(); }, 20000))
-            << line;
-    }
+    void run(Program& yw, const std::string& line) { run_typed(yw, line); }
     // The plane's point and normal, and the first row of the view matrix.
     struct State {
         double p[3], n[3], row[3];
     };
     State state(Program& yw) {
-        const std::string name = "state" + std::to_string(lines_) + ".txt";
+        const std::string name = "state" + std::to_string(typed_lines_) + ".txt";
         run(yw, "clipplane > " + name);
         run(yw, "viewmatrix >> " + name);
         State s{};
@@ -176,7 +142,6 @@ protected:
         if (!keys.empty()) server.x("xdotool keyup " + keys);
         xtest::pause_ms(300);
     }
-    int lines_ = 0;
 };
 
 TEST_F(ClipPlaneMouseSession, a_drag_from_the_point_turns_the_plane_shift_moves_it_others_turn_the_view) {

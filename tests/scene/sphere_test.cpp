@@ -22,6 +22,7 @@
 #include "scene/clip_plane.h"
 #include "scene/specials.h"
 #include "scene/sphere.h"
+#include "tests/scene/window_stand_in.h"
 #include "tests/shown_output.h"
 
 namespace {
@@ -230,14 +231,7 @@ TEST_F(SceneObjectsTest, a_sky_box_with_an_image_missing_keeps_its_textures_and_
 struct ClipPlaneTest : SceneObjectsTest {
     void SetUp() override {
         SceneObjectsTest::SetUp();
-        saved_hooks = view_hooks;
-        saved_link = display_link;
-        view_hooks.glut_ready = [] { return true; };
-        view_hooks.window_size = [](int* w, int* h) {
-            *w = 800;
-            *h = 600;
-        };
-        channels.graphics = 1;
+        window.install();
         display_link.project_to_window = [](const double* p, double* w) {
             w[0] = 400 + 10 * p[0];
             w[1] = 300 + 10 * p[1];
@@ -276,10 +270,8 @@ struct ClipPlaneTest : SceneObjectsTest {
         };
     }
     void TearDown() override {
-        view_hooks = saved_hooks;
-        display_link = saved_link;
+        window.restore();
         clip_plane_hooks = ClipPlaneHooks();
-        channels.graphics = 0;
         scene.clip_plane = 0;
         clip_plane = ClipPlane();
         clip_plane_frame();
@@ -289,8 +281,7 @@ struct ClipPlaneTest : SceneObjectsTest {
     }
     static inline std::vector<std::string> events;
     static inline double* turned = nullptr;
-    ViewHooks saved_hooks;
-    DisplayLink saved_link;
+    WindowStandIn window;
 };
 
 TEST_F(ClipPlaneTest, words_report_flip_normalise_and_keep_a_zero_normal_finite) {

@@ -34,62 +34,9 @@ std::unique_ptr<xtest::XServer> server;
 bool ready = false;
 bool gl_started = false;
 
-// Lines and polygons that feedback mode reports for DRAW, and whether every
-// vertex it reports is finite.
-struct Feedback {
-    int lines = 0, polygons = 0;
-    bool finite = true;
-};
+using view_test::FeedbackCounts;
 
-Feedback feedback(void (*draw)()) {
-    std::vector<GLfloat> buffer(1 << 22);
-    glPushAttrib(GL_ENABLE_BIT);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-20, 20, -20, 20, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const int used = glRenderMode(GL_RENDER);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
-    Feedback f;
-    EXPECT_GE(used, 0) << "feedback buffer overflow";
-    auto check = [&](int at, int values) {
-        for (int k = 0; k < values; k++)
-            if (!std::isfinite(buffer[at + k])) f.finite = false;
-    };
-    for (int at = 0; at < used;) {
-        const int token = static_cast<int>(buffer[at++]);
-        if (token == GL_POLYGON_TOKEN) {
-            const int n = static_cast<int>(buffer[at++]);
-            check(at, 3 * n);
-            at += 3 * n;
-            f.polygons++;
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            check(at, 6);
-            at += 6;
-            f.lines++;
-        } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN ||
-                   token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
-            at += 3;
-        } else if (token == GL_PASS_THROUGH_TOKEN) {
-            at += 1;
-        } else {
-            ADD_FAILURE() << "unexpected feedback token " << token;
-            break;
-        }
-    }
-    return f;
-}
+FeedbackCounts feedback(void (*draw)()) { return view_test::feedback_counts_in_box(draw, 20); }
 
 class SphereView : public testing::Test {
 protected:
@@ -119,7 +66,7 @@ void one_circle() { draw_sphere_circles(1, 20, 10, sphere_colatitude_step(1, 10)
 
 TEST_F(SphereView, the_circles_of_the_cheapo_style_and_a_single_latitude) {
     // 20 meridians of 9 points and 9 circles of 20 points.
-    Feedback f = feedback(default_circles);
+    FeedbackCounts f = feedback(default_circles);
     EXPECT_EQ(f.lines, 20 * 8 + 9 * 20);
     EXPECT_TRUE(f.finite);
     f = feedback(one_circle);
@@ -162,7 +109,7 @@ TEST_F(SphereView, the_marker_of_a_zero_normal_stays_finite) {
     // 20 grid lines each way.
     EXPECT_EQ(feedback(grid_of_marker).lines, 40);
     run("clipplane normal 0 0 0");
-    const Feedback f = feedback(grid_of_marker);
+    const FeedbackCounts f = feedback(grid_of_marker);
     EXPECT_EQ(f.lines, 40);
     EXPECT_TRUE(f.finite);
     run("clipplane reset");

@@ -318,6 +318,20 @@ protected:
     }
     void type(const std::string& text) { server.x("xdotool type --delay 20 '" + text + "'"); }
     void key(const std::string& names) { server.x("xdotool key --delay 50 " + names); }
+    // Types LINE into the command window and waits until the program has
+    // run it: a marker line typed after it writes a file.
+    void run_typed(const Program& yw, const std::string& line) {
+        const std::string marker = "done" + std::to_string(++typed_lines_) + ".txt";
+        focus(kCommand);
+        type(line);
+        key("Return");
+        type("echo done > " + marker);
+        key("Return");
+        EXPECT_TRUE(wait_until([&] { return !read_file(yw.folder() + "/" + marker).empty(); },
+                               20000))
+            << line;
+    }
+    int typed_lines_ = 0;
     XServer server;
 };
 
