@@ -10,6 +10,7 @@
 #include "scene/specials.h"
 #include "scene/sphere.h"
 #include "scene/extras_pass.h"
+#include "scene/lattice_sites.h"
 #include "scene/rotor_drawing.h"
 #include "scene/txt.h"
 #include "tangles/holders.h"
@@ -42,6 +43,7 @@ void connect_scene_objects() {
     extras_hooks.rotors = rotors_draw;
     // Tangle-holder selection: the mouse of interaction mode 12.
     interaction.handlers[12].mouse = tholder_mouse_select;
+    extras_hooks.lattice_sites = bfacf_draw_lattice_sites;
 
     // The clip plane hands the view's own drags on and turns with its trackball.
     clip_plane_hooks.view_mouse = mouse_button;

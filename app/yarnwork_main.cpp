@@ -29,6 +29,7 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
+#include "models/field.h"
 #include "models/fourd.h"
 #include "render/colours.h"
 #include "render/draw.h"
@@ -125,6 +126,7 @@ int yarnwork_main(int argc, char** argv) {
     channels.graphics = display_available() ? 1 : 0;
     if (argc > 0) program_name_mode(argv[0]);
     startup.user_name = environment_variable("USER");
+    field_defaults();
     fourd_startup();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     read_options(argc, argv);

@@ -30,26 +30,16 @@
 
 namespace {
 
-std::unique_ptr<xtest::XServer> server;
-bool ready = false;
-bool gl_started = false;
-
 using view_test::FeedbackCounts;
 
 FeedbackCounts feedback(void (*draw)()) { return view_test::feedback_counts_in_box(draw, 20); }
 
-class SphereView : public testing::Test {
+class SphereView : public view_test::InProcessView {
 protected:
-    static void SetUpTestSuite() {
-        if (!view_test::open_view_in_process(server, gl_started)) return;
-        drawing_test::fresh_drawing();
-        find_Yarnwork_home();
-        ready = true;
-    }
     void SetUp() override {
-        if (!ready) GTEST_SKIP() << "no X server (Xvfb) for the window tests";
-        channels.graphics = 1;
-        make_view_current();
+        InProcessView::SetUp();
+        if (IsSkipped()) return;
+        drawing_test::fresh_drawing();
         specials.flags = 0;
         utility_sphere_defaults();
     }
