@@ -29,6 +29,7 @@
 #include "scene/info_texts.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
+#include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
 
 ExtrasHooks extras_hooks;
@@ -224,20 +225,6 @@ void grid_lines(int steps, int every, double L) {
     glEnd();
 }
 
-}  // namespace
-
-void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L) {
-    glLineWidth(static_cast<float>(params.grlwidth * image_magnification() * params.scale));
-    if (n < 1) n = 1;
-    gl_colour_packed(major);
-    grid_lines(n, 0, L);
-    if (subdivisions <= 1) return;
-    gl_colour_packed(minor);
-    grid_lines(n * subdivisions, subdivisions, L);   // the major lines are drawn
-}
-
-namespace {
-
 void draw_grid() {
     glPushMatrix();
     glTranslated(0, 0, specials.grz);
@@ -379,6 +366,16 @@ void draw_orientation_arrows() {
 }
 
 }  // namespace
+
+void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L) {
+    glLineWidth(static_cast<float>(params.grlwidth * image_magnification() * params.scale));
+    if (n < 1) n = 1;
+    gl_colour_packed(major);
+    grid_lines(n, 0, L);
+    if (subdivisions <= 1) return;
+    gl_colour_packed(minor);
+    grid_lines(n * subdivisions, subdivisions, L);   // the major lines are drawn
+}
 
 void draw_specials() {
     if (specials.flags == 0 || !graphics_enabled()) return;
@@ -612,6 +609,8 @@ void draw_polar_grid(int n, double f, double radius, double dr) {
 void scene_draw_extras() { draw_specials(); }
 
 void scene_draw_overlays() {
+    if (viewport_overlay.mode != kOverlayNone) draw_viewport_objects();
+    // The information texts end the extras' unlit stretch.
     draw_info_texts();
     txt_draw_overlays();
 }

@@ -93,11 +93,9 @@ void load_arrow_shape(const char* name);
 // Loads the sky box through its slot; reports when there is none.
 bool load_sky_box();
 
-// The square grid in the plane z = 0 over [-L, L]: n + 1 lines each way in
-// MAJOR, and with SUBDIVISIONS above 1 the lines between them in MINOR; the
-// line width from `grlwidth`.
+// The square grid of the extras in the plane z = 0 across [-L, L]: N
+// major squares a side in MAJOR, each split SUBDIVISIONS times in MINOR.
 void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L);
-
 // The polar grid through the sink's line slots: n spokes from R f to R,
 // then circles of radius dr, 2 dr, ... below R.
 void draw_polar_grid(int n, double f, double radius, double dr);
