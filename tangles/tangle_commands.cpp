@@ -11,29 +11,31 @@
 #include "tangles/tangle.h"
 #include "tangles/tangle_calc.h"
 
+// Hands every saved parameter and its live value to f, in the record's
+// order.
+template <class F>
+static void each_setting(TangleCalcSettings& s, F f) {
+    f(s.tgvas, params.tgvas);
+    f(s.tgspace, params.tgspace);
+    f(s.tgfuzz, params.tgfuzz);
+    f(s.tg1offset, params.tg1offset);
+    f(s.tgzlow, params.tgzlow);
+    f(s.tgzhigh, params.tgzhigh);
+}
+
 static void push_settings() {
     TangleCalcSettings s;
     s.padding = static_cast<uint32_t>(tangles.padding);
-    s.tgvas = params.tgvas;
-    s.tgspace = params.tgspace;
-    s.tgfuzz = params.tgfuzz;
-    s.tg1offset = params.tg1offset;
-    s.tgzlow = params.tgzlow;
-    s.tgzhigh = params.tgzhigh;
+    each_setting(s, [](double& saved, double live) { saved = live; });
     tcalc.settings_stack.push_back(s);
 }
 
 static void pop_settings() {
     if (tcalc.settings_stack.empty()) return complain("!nothing to pop");
-    const TangleCalcSettings s = tcalc.settings_stack.back();
+    TangleCalcSettings s = tcalc.settings_stack.back();
     tcalc.settings_stack.pop_back();
     tangles.padding = static_cast<int>(s.padding);
-    params.tgvas = s.tgvas;
-    params.tgspace = s.tgspace;
-    params.tgfuzz = s.tgfuzz;
-    params.tg1offset = s.tg1offset;
-    params.tgzlow = s.tgzlow;
-    params.tgzhigh = s.tgzhigh;
+    each_setting(s, [](double saved, double& live) { live = saved; });
 }
 
 // tangle STRING | template | sense math|biology | clear | push | pop | padding [on|off]
@@ -77,7 +79,7 @@ static void conway_command(COMMAND_ARGS) {
     if (nargs < 1) return complain("needs the Conway notation");
     const std::optional<std::string> program = conway_parse(words[1]);
     if (!program) return;
-    message_out("tangle " + *program + "\n");
+    message_out_string("tangle " + *program + "\n");
     tcalc_run_string(program->c_str());
 }
 
