@@ -36,6 +36,7 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/dna.h"
 #include "models/fourd.h"
 #include "render/display_commands.h"
 #include "render/draw.h"
@@ -131,6 +132,7 @@ static void full_reset(bool delete_all, bool clean) {
     mangle_reset();
     reset_force_defaults();
     data_recorder_reset();
+    dna_reset_defaults();
     fourd_reset();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
