@@ -4,8 +4,10 @@
 #include "render/stereo.h"
 #include "scene/specials.h"
 #include "scene/extras_pass.h"
+#include "scene/lattice_sites.h"
 #include "scene/rotor_drawing.h"
 #include "scene/txt.h"
+#include "tangles/holders.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/windows.h"
@@ -29,4 +31,7 @@ void connect_scene_objects() {
     txt_hooks.panel_extent = panel_extent;
     extras_hooks.panel_extent = panel_extent;
     extras_hooks.rotors = rotors_draw;
+    // Tangle-holder selection: the mouse of interaction mode 12.
+    interaction.handlers[12].mouse = tholder_mouse_select;
+    extras_hooks.lattice_sites = bfacf_draw_lattice_sites;
 }

@@ -28,7 +28,7 @@
 #include "scene/bitmap_text.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
-#include "tangles/placeholders.h"
+#include "tangles/holders.h"
 
 ExtrasHooks extras_hooks;
 ExtrasPassState extras_pass;

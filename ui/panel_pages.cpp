@@ -204,7 +204,7 @@ static void enter_panel(uint32_t panel, uint32_t page) {
         case kPanelDemoA:
             if (!page0 || p.demoa_done) break;
             p.demoa_done = true;
-            run_script(draw_state.graph_mode ? "basic-graph-demos" : "DemoA.yws");
+            run_script(params.HVA ? "basic-graph-demos" : "DemoA.yws");
             break;
         case kPanelSorvane: enter_sorvane(page); break;
         case kPanelPaint:
