@@ -53,6 +53,17 @@ void set_angles(WormSegment& s, const double* degrees) {
     s.tau = degrees[2] * kRadiansPerDegree;
 }
 
+// Appends a worm to the list, linking its segments where they now lie.
+Worm& append_worm(Worm&& worm) {
+    WormState& s = worm_state;
+    s.worms.push_back(std::move(worm));
+    Worm& added = s.worms.back();
+    for (size_t k = 0; k + 1 < added.segments.size(); ++k) added.segments[k].next = &added.segments[k + 1];
+    added.number = static_cast<int32_t>(s.worms.size());
+    s.present = true;
+    return added;
+}
+
 void print_distributions() {
     const WormState& s = worm_state;
     message_printf("number: (%.1f, %.1f), edge: (%.3f, %.3f),\n", s.number.mean, s.number.spread,
@@ -134,11 +145,7 @@ Worm* worm_new(const double* start, int embed, int32_t n) {
         g.phi = random_gaussian(s.phi.mean, s.phi.spread) * kRadiansPerDegree;
         g.tau = random_gaussian(s.tau.mean, s.tau.spread) * kRadiansPerDegree;
     }
-    s.worms.push_back(std::move(worm));
-    Worm& added = s.worms.back();
-    for (size_t k = 0; k + 1 < added.segments.size(); ++k) added.segments[k].next = &added.segments[k + 1];
-    added.number = static_cast<int32_t>(s.worms.size());
-    s.present = true;
+    Worm& added = append_worm(std::move(worm));
     if (embed) rebuild_arena();
     return &added;
 }
@@ -333,7 +340,12 @@ int read_worm_section(FILE* stream) {
         return 0;
     }
     Worm worm;
-    worm.segments.resize(static_cast<size_t>(count));
+    try {
+        worm.segments.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        complainf_int("!can't get memory for a worm of %d segments", static_cast<int>(count));
+        return 0;
+    }
     bool complete = true;
     for (int i = 0; i < 3; ++i) complete = complete && read_be_f32_to_double(&worm.start[i], stream);
     for (WormSegment& g : worm.segments) {
@@ -345,11 +357,7 @@ int read_worm_section(FILE* stream) {
         return 0;
     }
     skip_bytes(stream, static_cast<long>(rest));
-    worm_state.worms.push_back(std::move(worm));
-    Worm& added = worm_state.worms.back();
-    for (size_t k = 0; k + 1 < added.segments.size(); ++k) added.segments[k].next = &added.segments[k + 1];
-    added.number = static_cast<int32_t>(worm_state.worms.size());
-    worm_state.present = true;
+    append_worm(std::move(worm));
     return 1;
 }
 
