@@ -91,8 +91,12 @@
 #include "export/stuff_commands.h"
 #include "app/scene_links.h"
 #include "scene/edge.h"
+#include "scene/portals.h"
 #include "scene/specials.h"
+#include "scene/star_catalogue.h"
+#include "scene/splines.h"
 #include "scene/txt.h"
+#include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
 
 void register_registry_commands();
@@ -103,12 +107,13 @@ void init_commands() {
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
-    //   5: portal
+    register_portal_command();          //   5: portal
     register_accbuffer_command();       //   6: accbuffer
     register_misc_info_commands();      //   7: age www require guipref pid hostname
     register_misc_info_commands();      //      (called twice in a row)
     register_anaglyph_command();        //   8: anaglyph
-    //   9: star (called twice in a row)
+    register_star_command();            //   9: star (called twice in a row)
+    register_star_command();
     register_trough_command();          //  10: trough
     //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
@@ -201,7 +206,7 @@ void init_commands() {
     //  84: sketch qq
     register_soundfile_commands();      //  85: sound
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
-    //  87: spline
+    register_spline_command();          //  87: spline
     //  88: stats
     register_aa_command();              //  89: aa
     register_stuff_commands();          //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
@@ -226,7 +231,7 @@ void init_commands() {
     register_version_commands();        // 106: prompt version arch
     // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
-    // 109: vpshow
+    register_vpshow_command();          // 109: vpshow
     register_voxel_commands();          // 110: voxel ovoxel
     register_warp_commands();           // 111: warp
     register_wavefront_commands();      // 112: wavefront

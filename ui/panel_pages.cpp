@@ -266,6 +266,15 @@ static void enter_panel(uint32_t panel, uint32_t page) {
         case kPanelExport: build_export_page(); break;
         case kPanelComp: build_computations_page(); break;
         case kPanelCeltic:
+            // The designer keeps the knot being built in sight in a portal
+            // on its page: added on the first entry, and drawn at the scale
+            // of the moment of every entry.
+            if (!p.celtic_portal) {
+                p.celtic_portal = true;
+                if (p.hooks.add_arena_portal)
+                    p.hooks.add_arena_portal("celtic", 1, panel_mask_of(kPanelCeltic), 80, 4, 75, 75);
+            }
+            if (p.hooks.set_portal_vscale) p.hooks.set_portal_vscale("celtic", params.scale);
             celtic_enter();
             set_view_title("Yarnwork Celtic");
             break;
