@@ -328,11 +328,10 @@ int read_worm_section(FILE* stream) {
         complain_printf("!bad length (%u) in WORM section", length);
         return 0;
     }
-    // Version and start, the segments, and whatever the length word counts
-    // beyond whole segments.
-    const int64_t rest = static_cast<int64_t>(length) - worm_section_length(count);
-    const int64_t payload = 16 + 16 * count + rest;
-    if (!section_length_fits(stream, "WORM", payload, 16 + 16 * int64_t{kMaxWormSegments} + 15)) return 0;
+    // The version, the start point and the segments: exactly what the
+    // reader takes, whatever the length word holds beyond whole segments.
+    const int64_t payload = 16 + 16 * count;
+    if (!section_length_fits(stream, "WORM", payload, 16 + 16 * int64_t{kMaxWormSegments})) return 0;
     uint32_t version;
     if (!read_be_u32(&version, stream)) return 0;
     if (version != 0) {
@@ -356,7 +355,6 @@ int read_worm_section(FILE* stream) {
         complain("!end of data before end of file");
         return 0;
     }
-    skip_bytes(stream, static_cast<long>(rest));
     append_worm(std::move(worm));
     return 1;
 }

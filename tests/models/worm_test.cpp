@@ -376,11 +376,12 @@ TEST_F(WormTest, a_damaged_worm_section_ends_the_load_before_anything_is_made) {
         EXPECT_EQ(out.substr(0, out.find(" *** aborting load")), c.message) << c.name;
         EXPECT_TRUE(worm_state.worms.empty()) << c.name;
     }
-    // A length word with bytes beyond whole segments still frames the
-    // section: the reader takes them, and the component after it loads.
+    // A length word beyond whole segments counts only the whole ones: the
+    // reader takes the version, the start and one segment, and the
+    // component right after them loads.
     worm_state = WormState{};
     const std::string coordinates(36, '\0');
-    ASSERT_EQ(load(header + "WORM" + be32(20 + 3) + be32(0) + start + segment + "xyz" + "comp" + "Attr" + be32(1) +
+    ASSERT_EQ(load(header + "WORM" + be32(20 + 3) + be32(0) + start + segment + "comp" + "Attr" + be32(1) +
                    "LOCF" + be32(36) + coordinates + "endf\n\n\n\n"),
               1);
     EXPECT_EQ(worm_state.worms.size(), 1u);
