@@ -14,20 +14,7 @@ using xtest::kView;
 
 class DeformSession : public xtest::SessionTest {
 protected:
-    // Types the line into the command window and waits until the program
-    // has run it: a marker line typed after it writes a file.
-    void run(Program& yw, const std::string& line) {
-        const std::string marker = "done" + std::to_string(++lines_) + ".txt";
-        focus(kCommand);
-        type(line);
-        key("Return");
-        type("echo done > " + marker);
-        key("Return");
-        EXPECT_TRUE(xtest::wait_until([&] { return !xtest::read_file(yw.folder() + "/" + marker).empty(); },
-                                      20000))
-            << line;
-    }
-    int lines_ = 0;
+    void run(Program& yw, const std::string& line) { run_typed(yw, line); }
     // Pixels of the view window (at 0, 15) that are not background. Every
     // line measured here changes the picture, so the count is taken once it
     // differs from the one before (the new frame has come) and two

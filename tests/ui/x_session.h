@@ -341,6 +341,13 @@ protected:
     }
     void type(const std::string& text) { server.x("xdotool type --delay 20 '" + text + "'"); }
     void key(const std::string& names) { server.x("xdotool key --delay 50 " + names); }
+    // Types LINE into the command window and waits until the program has
+    // run it, each line with a marker file of its own.
+    void run_typed(const Program& yw, const std::string& line) {
+        const std::string marker = "done" + std::to_string(++typed_lines_) + ".txt";
+        EXPECT_TRUE(type_command_line_and_wait(server, yw, line, marker)) << line;
+    }
+    int typed_lines_ = 0;
     XServer server;
 };
 
