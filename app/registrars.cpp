@@ -40,6 +40,11 @@
 #include "dynamics/rotors.h"
 #include "invariants/crossing_table.h"
 #include "links/lua_command.h"
+#include "links/notifications.h"
+#include "links/osc_link.h"
+#include "links/placeholder_commands.h"
+#include "links/plugins.h"
+#include "links/shared_memory.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -180,21 +185,21 @@ void init_commands() {
     register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
-    //  62: notify
+    register_notify_command();          //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
     register_cable_commands();          //  65: cable companion double
-    //  66: osc
+    register_osc_command();             //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
     register_plot_command();            //  71: plot
-    //  72: plugin
+    register_plugin_command();          //  72: plugin
     //  73: psout pdfout psoption pspattern
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
-    //  76: python
+    register_python_command();          //  76: python (and the run loop of `idle runloop`)
     register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
@@ -204,7 +209,8 @@ void init_commands() {
     //  83: showpnm
     //  84: sketch qq
     register_soundfile_commands();      //  85: sound
-    register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
+    register_specials_commands();       //  86: (clipplane drop sphere string) special show shm (nstring) 3dop
+    register_shm_command();             //      shm (the shared-memory link's own registrar)
     register_spline_command();          //  87: spline
     //  88: stats
     register_aa_command();              //  89: aa
@@ -228,7 +234,7 @@ void init_commands() {
     register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
-    // 107: video
+    register_video_command();           // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     register_vpshow_command();          // 109: vpshow
     register_voxel_commands();          // 110: voxel ovoxel

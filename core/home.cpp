@@ -35,16 +35,6 @@ bool is_folder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The folder that holds the running executable, or "" when it cannot be told.
-std::string executable_folder() {
-    char buffer[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    buffer[n] = '\0';
-    std::string path = buffer;
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 // A build run from inside its own build tree uses the source tree's home.
 bool running_from_build_tree(const std::string& exe_folder) {
@@ -75,6 +65,16 @@ void list_entries(const char* header, const std::vector<std::string>& list) {
 }
 
 }  // namespace
+
+std::string executable_folder() {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return std::string();
+    buffer[n] = '\0';
+    std::string path = buffer;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
 const std::string& installation_home() {
     if (home_state.found) return home_state.home_folder;

@@ -180,6 +180,9 @@ void read_options(int argc, char** argv) {
         if (abbrev_match(word, "-root")) startup.root_window = 1;
         if (abbrev_match(word, "-noroot")) startup.root_window = 0;
         if (abbrev_match(word, "-log")) startup.log = 1;
+        // An opt-in that widens what other programs may do is never taken
+        // from an abbreviation.
+        if (strcmp(word, "-trustlinks") == 0) startup.trust_links = true;
     }
 }
 

@@ -115,9 +115,13 @@ public:
         fs::create_directories(work / "home");
         // Inputs, files, settings and expected texts may name the case
         // folder as $WORK.
+        // ... and the folder of the program under test as $BUILD.
+        const std::string build = fs::path(YW_BINARY).parent_path().string();
         auto expand = [&](std::string value) {
             for (size_t at; (at = value.find("$WORK")) != std::string::npos;)
                 value.replace(at, 5, work.string());
+            for (size_t at; (at = value.find("$BUILD")) != std::string::npos;)
+                value.replace(at, 6, build);
             return value;
         };
         for (auto& [name, text] : case_.files) {
