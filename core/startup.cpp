@@ -189,6 +189,8 @@ void read_options(int argc, char** argv) {
 void open_log_file() {
     channels.log_file = find_file_open("YWput.log", "w");
     if (!channels.log_file) return;
+    // Line by line, so that the log can be followed while the program runs.
+    setvbuf(channels.log_file, nullptr, _IOLBF, 0);
     char date[kDateTextSize];
     local_date_string(date);
     fprintf(channels.log_file, "%s Output: %s\n\n", kProgramName, date);

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
@@ -38,24 +39,40 @@ std::string one_line(const char* text) {
     return s;
 }
 
+// liblo packs the arguments as they travel, so a number may sit at any
+// address: it is copied out rather than read in place.
+template <class T>
+T value_at(const lo_arg* a) {
+    T v;
+    memcpy(&v, a, sizeof v);
+    return v;
+}
+
 std::string argument_text(char type, lo_arg* a) {
     char text[64];
     switch (type) {
-        case LO_INT32: return std::to_string(a->i);
-        case LO_INT64: return std::to_string(static_cast<long long>(a->h));
-        case LO_FLOAT: return number("%g", a->f);
-        case LO_DOUBLE: return number("%.15g", a->d);
-        case LO_STRING: return one_line(&a->s);
-        case LO_SYMBOL: return one_line(&a->S);
-        case LO_CHAR: return std::string(1, isprint(a->c) ? static_cast<char>(a->c) : ' ');
+        case LO_INT32: return std::to_string(value_at<int32_t>(a));
+        case LO_INT64: return std::to_string(static_cast<long long>(value_at<int64_t>(a)));
+        case LO_FLOAT: return number("%g", value_at<float>(a));
+        case LO_DOUBLE: return number("%.15g", value_at<double>(a));
+        case LO_STRING:
+        case LO_SYMBOL: return one_line(reinterpret_cast<const char*>(a));
+        case LO_CHAR: {
+            const int c = static_cast<unsigned char>(value_at<int32_t>(a));
+            return std::string(1, isprint(c) ? static_cast<char>(c) : ' ');
+        }
         case LO_TRUE: return "1";
         case LO_FALSE: return "0";
         case LO_INFINITUM: return "Infinity";
-        case LO_MIDI:
-            snprintf(text, sizeof text, "%u %u %u %u", a->m[0], a->m[1], a->m[2], a->m[3]);
+        case LO_MIDI: {
+            const auto m = value_at<std::array<uint8_t, 4>>(a);
+            snprintf(text, sizeof text, "%u %u %u %u", m[0], m[1], m[2], m[3]);
             return text;
-        case LO_TIMETAG:
-            return number("%.6f", a->t.sec + a->t.frac / 4294967296.0);
+        }
+        case LO_TIMETAG: {
+            const auto t = value_at<lo_timetag>(a);
+            return number("%.6f", t.sec + t.frac / 4294967296.0);
+        }
         default: return "";   // nil and blobs have no word
     }
 }

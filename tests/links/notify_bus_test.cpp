@@ -3,6 +3,7 @@
 // loops. Run under dbus-run-session (tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -13,12 +14,14 @@ namespace {
 
 using xtest::Program;
 
+// Lines equal to LINE once the tabs that every received batch's closing
+// "echo -f" leaves in front are gone.
 int count_lines(const std::string& text, const std::string& line) {
     std::stringstream in(text);
     std::string l;
     int n = 0;
     while (std::getline(in, l))
-        if (l == line) n++;
+        if (l.substr(std::min(l.find_first_not_of('\t'), l.size())) == line) n++;
     return n;
 }
 
@@ -26,8 +29,10 @@ std::string line_starting(const std::string& text, const std::string& start) {
     std::stringstream in(text);
     std::string l;
     std::string found;
-    while (std::getline(in, l))
+    while (std::getline(in, l)) {
+        l = l.substr(std::min(l.find_first_not_of('\t'), l.size()));
         if (l.rfind(start, 0) == 0) found = l;
+    }
     return found;
 }
 
