@@ -63,4 +63,15 @@ TEST_F(OscSession, messages_become_command_lines_and_stopping_ends_only_the_own_
     EXPECT_TRUE(kill(helper, 0) != 0 && errno == ESRCH) << "the helper outlived the program";
 }
 
+TEST_F(OscSession, secure_mode_starts_no_helper) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nopanel", "-nomonitor", "-securely"}));
+    yw.send("osc port\nosc start\nexit\n");
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+    const std::string out = yw.output();
+    EXPECT_NE(out.find("OSC port is 50002"), std::string::npos) << out;
+    EXPECT_NE(out.find(" *** starting the OSC helper is disabled in secure mode"), std::string::npos) << out;
+    EXPECT_EQ(out.find("startOSCOnPort"), std::string::npos) << out;
+}
+
 }  // namespace
