@@ -35,6 +35,16 @@ bool is_folder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The folder that holds the running executable, or "" when it cannot be told.
+std::string executable_folder() {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return std::string();
+    buffer[n] = '\0';
+    std::string path = buffer;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
 // A build run from inside its own build tree uses the source tree's home.
 bool running_from_build_tree(const std::string& exe_folder) {
@@ -65,16 +75,6 @@ void list_entries(const char* header, const std::vector<std::string>& list) {
 }
 
 }  // namespace
-
-std::string executable_folder() {
-    char buffer[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    buffer[n] = '\0';
-    std::string path = buffer;
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 const std::string& installation_home() {
     if (home_state.found) return home_state.home_folder;
@@ -221,6 +221,11 @@ void init_search_paths() {
         if (is_folder(user_data + "/plugins")) add_search_path(user_data + "/plugins", 'x');
         if (is_folder(user_data)) add_search_path(user_data, 'r');
     }
+    // A program run from its build tree finds the helper programs built
+    // beside it, behind those of the installation.
+#ifdef YW_HELPER_DIR
+    if (running_from_build_tree(executable_folder())) home_state.execute_path.push_back(YW_HELPER_DIR);
+#endif
     // The working folder: the user's desktop (or home) when the program was
     // started from a launcher, else wherever it stands.
     std::string working = ".";

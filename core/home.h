@@ -21,8 +21,6 @@ extern HomeState home_state;
 // The installation home folder, without a trailing '/'.
 const std::string& installation_home();
 const std::string& resource_folder();
-// The folder that holds the running executable, or "" when it cannot be told.
-std::string executable_folder();
 
 // Finds and checks the home, then builds the search paths. Returns only with
 // a home; otherwise the program ends with a non-zero exit status.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "core/registry.h"
 #include "core/shutdown.h"
 #include "core/util/strings.h"
+#include "core/version.h"
 #include "core/values.h"
 #include "core/view_hooks.h"
 #include "links/link_lines.h"
@@ -30,11 +30,6 @@ constexpr size_t kLineLimit = 333;
 constexpr long kShortReport = 11111;
 constexpr int kLeastPort = 2048;
 constexpr int kLastPort = 65535;
-
-std::string machine_name() {
-    struct utsname u;
-    return uname(&u) == 0 ? u.machine : "x86_64";
-}
 
 bool is_executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
@@ -155,11 +150,16 @@ bool start_on_port(int port) {
 }  // namespace
 
 std::string default_dumposc_path() {
-    const std::string name = "dumpOSC-" + machine_name();
-    const std::string installed = resource_folder() + "/Linux/" + name;
+    char arch[32] = {};
+    get_arch_name(arch, sizeof arch);
+    const std::string name = std::string("dumpOSC-") + arch;
+    const std::string installed = resource_folder() + "/" + platform_name() + "/" + name;
     if (is_executable(installed)) return installed;
-    const std::string exe = executable_folder();
-    if (!exe.empty() && is_executable(exe + "/" + name)) return exe + "/" + name;
+#ifdef YW_HELPER_DIR
+    // A program run from its build tree: the helper built beside it.
+    const std::string built = std::string(YW_HELPER_DIR) + "/" + name;
+    if (is_executable(built)) return built;
+#endif
     return installed;
 }
 

@@ -28,9 +28,9 @@ struct OscState {
 };
 extern OscState osc_state;
 
-// The default helper: the installation's "resource/Linux/dumpOSC-MACHINE"
-// when it is there, else the same name beside the running program (a build
-// tree), else the installation's path (so that a failure names it).
+// The default helper: the installation's "resource/Linux/dumpOSC-ARCH"
+// when it is there, else the one built in the build tree's helper folder,
+// else the installation's path (so that a failure names it).
 std::string default_dumposc_path();
 // Hands one output line of the helper to the interpreter: longer than two
 // characters it is cut to 333, shown and run; shorter ones are only counted.
