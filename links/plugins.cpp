@@ -135,7 +135,12 @@ void set_view() {
     plugins.view.bead_count = arena.bead_count;
 }
 
-bool step_entries_present() { return plugins.update && plugins.copy && plugins.paste; }
+// The step plug-in's entry points are there; reported when not.
+bool step_entries_present() {
+    if (plugins.update && plugins.copy && plugins.paste) return true;
+    complain("!no plugin defined!");
+    return false;
+}
 
 void close_update() {
     if (plugins.update_handle) dlclose(plugins.update_handle);
@@ -330,10 +335,7 @@ static void plugin_command(COMMAND_ARGS) {
     } else if (abbrev_match(word, "tinit")) {
         plugin_open_update(kUpdateLibrary);
     } else if (abbrev_match(word, "tcopy")) {
-        if (!step_entries_present()) {
-            complain("!no plugin defined!");
-            return;
-        }
+        if (!step_entries_present()) return;
         set_view_positions();
         p.copy(&p.view);
         arena.component_count = arena.bead_count > 0 ? 1 : 0;
@@ -345,17 +347,11 @@ static void plugin_command(COMMAND_ARGS) {
         knot_changed();
         post_view_redisplay();
     } else if (abbrev_match(word, "tpaste")) {
-        if (!step_entries_present()) {
-            complain("!no plugin defined!");
-            return;
-        }
+        if (!step_entries_present()) return;
         set_view();
         p.paste(&p.view);
     } else if (abbrev_match(word, "tupdate")) {
-        if (!step_entries_present()) {
-            complain("!no plugin defined!");
-            return;
-        }
+        if (!step_entries_present()) return;
         set_view_positions();
         p.update(&p.view);
     } else if (abbrev_match(word, "tclose")) {

@@ -63,6 +63,20 @@ TEST_F(OscSession, messages_become_command_lines_and_stopping_ends_only_the_own_
     EXPECT_TRUE(kill(helper, 0) != 0 && errno == ESRCH) << "the helper outlived the program";
 }
 
+TEST_F(OscSession, with_trustlinks_lines_run_as_typed_lines) {
+    const std::string port = std::to_string(20000 + (getpid() + 1) % 20000);
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-trustlinks", "-nopanel", "-nomonitor", "-log", "-start",
+                          "osc port " + port + "; osc start"}));
+    ASSERT_TRUE(xtest::wait_until([&] { return yw.log().find("listening for OSC") != std::string::npos; }))
+        << yw.log();
+    xtest::shell("oscsend 127.0.0.1 " + port + " /echo sss trusted '>' out.txt");
+    ASSERT_TRUE(xtest::wait_until([&] { return xtest::read_file(yw.folder() + "/out.txt") == "trusted\n"; }))
+        << yw.log();
+    yw.signal(SIGTERM);
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
 TEST_F(OscSession, secure_mode_starts_no_helper) {
     Program yw(server);
     ASSERT_TRUE(yw.start({"-stdin", "-nopanel", "-nomonitor", "-securely"}));
