@@ -26,6 +26,7 @@
 #include "core/util/random.h"
 #include "core/version.h"
 #include "dynamics/forces.h"
+#include "export/ps_options.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
@@ -176,6 +177,7 @@ int yarnwork_main(int argc, char** argv) {
     }
     find_Yarnwork_home();
     startup.home_found = 1;
+    ps_options_reset();
     interp.running = 1;
     load_preferences_at_startup();
     int saved_echo = interp.echo;
