@@ -17,7 +17,6 @@
 #include "core/util/numeric.h"
 #include "core/values.h"
 #include "core/version.h"
-#include "export/eps_header.h"
 #include "export/fix_twist.h"
 #include "export/placeholders.h"
 #include "export/ps_curve.h"
@@ -144,6 +143,19 @@ void ps_copy_installation_file(FILE* out, const char* name) {
 
 // ---------------------------------------------------------------------------
 // File sections.
+
+void write_eps_header(FILE* out, const char* title, int llx, int lly, int urx, int ury) {
+    const char* slash = strrchr(title, '/');
+    char date[kDateTextSize];
+    utc_timestamp(date);
+    fprintf(out, "%%!PS-Adobe-2.0 EPSF-2.0\n");
+    fprintf(out, "%%%%Title: %s\n", slash ? slash + 1 : title);
+    fprintf(out, "%%%%Creator: Yarnwork\n");
+    fprintf(out, "%%%%CreationDate: %s\n", date);
+    fprintf(out, "%%%%BoundingBox: %d %d %d %d\n", llx, lly, urx, ury);
+    fprintf(out, "%%%%Pages: 1\n");
+    fprintf(out, "%%%%EndComments\n\n");
+}
 
 void ps_write_coordinate_defs(FILE* out) {
     const PsExport& e = ps_export;

@@ -58,6 +58,11 @@ struct PsExport {
 };
 extern PsExport ps_export;
 
+// The EPS header comments of every page the program writes (this writer's,
+// the control panel's picture): the title (the file name without its
+// folders), the creator, the UTC creation date and the integer box.
+void write_eps_header(FILE* out, const char* title, int llx, int lly, int urx, int ury);
+
 // The whole export of `psout` (and of the knot-number pictures).
 void ps_output(const char* name, const char* opt1, const char* opt2, int count, double value);
 
