@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/registrars.h"
+#include "bench/bench_knots.h"
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "export/postscript.h"
@@ -32,32 +33,12 @@ void setup_once() {
     (void)done;
 }
 
-// Gaussian steps less their mean, so that the walk closes.
+// A closed random walk seen in a turned view, so that no axis of the walk
+// lines up with the page.
 void closed_random_walk(int n) {
     setup_once();
-    param_set_defaults();
-    if (arena.bead_capacity < n + 10) allocate_beads(n + 10, 1);
-    if (arena.component_capacity < 4) allocate_components(4, 1);
-    sRand(11);
-    std::vector<double> steps(3 * static_cast<size_t>(n));
-    double mean[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) mean[k] += steps[3 * i + k] = random_normal();
-    for (double& m : mean) m /= n;
-    double p[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) {
-            arena.bead_pos[i][k] = p[k];
-            p[k] += steps[3 * i + k] - mean[k];
-        }
-    arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_all_components();
+    closed_gaussian_polygon(n);
     draw_state.show_flags = kShowSmoothTubes;
-    // A turned view, so that no axis of the walk lines up with the page.
     double* m = knot_rotation_matrix();
     const double c = 0.8, s = 0.6;
     for (int k = 0; k < 16; ++k) m[k] = k % 5 == 0;

@@ -118,29 +118,24 @@ std::vector<Point3> figure_eight(int n) {
     return points;
 }
 
-// A walk of unit steps along the axes, so that crossings fall on beads and
-// segments overlap in the projection.
-std::vector<Point3> lattice_walk(int n, unsigned seed) {
+// A random walk of n beads from the origin: unit steps along the axes
+// (so that crossings fall on beads and segments overlap in the
+// projection), or Gaussian steps.
+std::vector<Point3> walk(int n, unsigned seed, bool lattice) {
     sRand(seed);
     std::vector<Point3> points;
     Point3 p{0, 0, 0};
     for (int i = 0; i < n; ++i) {
         points.push_back(p);
-        p[random_int(0, 3)] += random_int(0, 2) ? 1 : -1;
+        if (lattice)
+            p[random_int(0, 3)] += random_int(0, 2) ? 1 : -1;
+        else
+            for (int k = 0; k < 3; ++k) p[k] += random_normal();
     }
     return points;
 }
-
-std::vector<Point3> gaussian_walk(int n, unsigned seed) {
-    sRand(seed);
-    std::vector<Point3> points;
-    Point3 p{0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        points.push_back(p);
-        for (int k = 0; k < 3; ++k) p[k] += random_normal();
-    }
-    return points;
-}
+std::vector<Point3> lattice_walk(int n, unsigned seed) { return walk(n, seed, true); }
+std::vector<Point3> gaussian_walk(int n, unsigned seed) { return walk(n, seed, false); }
 
 class PostScriptTest : public ExportTest {
 protected:
