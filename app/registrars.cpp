@@ -34,6 +34,7 @@
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
 #include "export/mrc.h"
+#include "export/postscript.h"
 #include "export/qmap.h"
 #include "export/soundfile.h"
 #include "export/voxels.h"
@@ -202,7 +203,7 @@ void init_commands() {
     //  70: say play
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
-    //  73: psout pdfout psoption pspattern
+    register_ps_commands();             //  73: psout (pdfout: the PDF issue) psoption pspattern
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     register_python_command();          //  76: python (and the run loop of `idle runloop`)

@@ -26,6 +26,7 @@
 #include "core/util/random.h"
 #include "core/version.h"
 #include "dynamics/forces.h"
+#include "export/ps_options.h"
 #include "links/notifications.h"
 #include "links/osc_link.h"
 #include "links/shared_memory.h"
@@ -183,6 +184,7 @@ int yarnwork_main(int argc, char** argv) {
     }
     find_Yarnwork_home();
     startup.home_found = 1;
+    ps_options_reset();
     interp.running = 1;
     load_preferences_at_startup();
     int saved_echo = interp.echo;
