@@ -18,7 +18,6 @@
 #include "core/util/strings.h"
 #include "core/view_hooks.h"
 #include "model/arena_growth.h"
-#include "model/load.h"
 #include "render/colours.h"
 
 namespace {
