@@ -6,6 +6,7 @@
 // stay unknown until they land.
 #include "app/registrars.h"
 #include "construct/cable.h"
+#include "construct/celtic.h"
 #include "construct/construct.h"
 #include "construct/external_constructors.h"
 #include "construct/modify.h"
@@ -77,6 +78,7 @@
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
+#include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
 #include "ui/zoo_view.h"
@@ -134,7 +136,9 @@ void init_commands() {
     //  13: block
     register_hausdorff_command();       //  14: hausdorff
     //  15: cat
-    //  16: celtic
+    register_celtic_commands();         //  16: celtic
+    // The mesh keywords copy their design unless the Celtic page is shown.
+    celtic.page_shown = [] { return panel_toolkit.current_panel == panel_mask_of(kPanelCeltic); };
     register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
