@@ -19,6 +19,7 @@
 #include "model/knot_memory.h"
 #include "model/view_rotation.h"
 #include "ui/interaction.h"
+#include "ui/manipulate.h"
 #include "ui/mouse.h"
 #include "ui/windows.h"
 

@@ -35,6 +35,7 @@
 #include "render/scene.h"
 #include "tangles/placeholders.h"
 #include "ui/camera.h"
+#include "ui/edit.h"
 #include "ui/help_window.h"
 #include "ui/history.h"
 #include "ui/panel_toolkit.h"

@@ -1,0 +1,3 @@
+#include "scene/placeholders.h"
+
+double scenery_scale = 1.0;
