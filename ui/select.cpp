@@ -177,6 +177,30 @@ static void pick_cylinders(WindowOf window_of) {
     }
 }
 
+// Every bead's window x and y, in gluProject's operations and order (so
+// the places are world_to_window's to the last bit); a point that projects
+// to no finite place gets a place that is never picked.
+static void project_all_beads(const WindowProjector& p, std::vector<double>& xs,
+                              std::vector<double>& ys) {
+    const int n = arena.bead_count;
+    xs.resize(static_cast<size_t>(n));
+    ys.resize(static_cast<size_t>(n));
+    const double* mv = p.modelview;
+    const double* pr = p.projection;
+    for (int i = 0; i < n; i++) {
+        const double* q = arena.bead_pos[i];
+        double eye[4];
+        for (int k = 0; k < 4; k++)
+            eye[k] = q[0] * mv[k] + q[1] * mv[4 + k] + q[2] * mv[8 + k] + 1.0 * mv[12 + k];
+        const double cx = eye[0] * pr[0] + eye[1] * pr[4] + eye[2] * pr[8] + eye[3] * pr[12];
+        const double cy = eye[0] * pr[1] + eye[1] * pr[5] + eye[2] * pr[9] + eye[3] * pr[13];
+        const double cw = eye[0] * pr[3] + eye[1] * pr[7] + eye[2] * pr[11] + eye[3] * pr[15];
+        const bool finite = cw != 0.0;
+        xs[i] = finite ? (cx / cw * 0.5 + 0.5) * p.viewport[2] + p.viewport[0] : NAN;
+        ys[i] = finite ? (cy / cw * 0.5 + 0.5) * p.viewport[3] + p.viewport[1] : NAN;
+    }
+}
+
 void pick_under_mouse(int x, int y) {
     SelectState& s = selection;
     PickResult& r = s.pick;
@@ -184,30 +208,45 @@ void pick_under_mouse(int x, int y) {
     const WindowProjector projector;
     pick_handles(projector);
     if (r.kind == kPickNothing && (!s.bead_picking_off || !s.cylinder_picking_off)) {
-        // Every bead is projected once; beads and cylinders share the places.
-        static std::vector<double> places;
-        const int n = arena.bead_count;
-        places.resize(2 * static_cast<size_t>(n));
-        for (int i = 0; i < n; i++) {
-            double w[3];
-            if (!projector.project(arena.bead_pos[i], w)) w[0] = w[1] = NAN;
-            places[2 * i] = w[0];
-            places[2 * i + 1] = w[1];
-        }
+        static std::vector<double> xs, ys;
+        project_all_beads(projector, xs, ys);
+        const double mx = r.mouse[0], my = r.mouse[1], radius = s.pick_radius;
+        // Squares only sort out the beads that are plainly too far; the test
+        // itself is the distance, as the plain pick measures it.
+        const double near2 = (radius + 1) * (radius + 1);
         if (!s.bead_picking_off)
-            for (int i = 0; i < n; i++) {
-                const double d = distance_2d(&places[2 * i], r.mouse);
-                if (d <= s.pick_radius && d < r.best) {
+            for (int i = 0; i < arena.bead_count; i++) {
+                const double dx = xs[i] - mx, dy = ys[i] - my;
+                if (!(dx * dx + dy * dy <= near2)) continue;
+                const double w[2] = {xs[i], ys[i]};
+                const double d = distance_2d(w, r.mouse);
+                if (d <= radius && d < r.best) {
                     r.best = d;
                     r.index = i;
                     r.kind = kPickBead;
                 }
             }
-        if (r.kind == kPickNothing && !s.cylinder_picking_off)
-            pick_cylinders([&](int i, double* w) {
-                w[0] = places[2 * i];
-                w[1] = places[2 * i + 1];
-            });
+        if (r.kind == kPickNothing && !s.cylinder_picking_off) {
+            // A pointer that passes the strip test lies in the segment's box
+            // widened by the radius; the box, a pixel wider still, sorts out
+            // the rest.
+            const double margin = radius + 1;
+            for (int c = 0; c < arena.component_count; c++) {
+                const int last = last_cylinder_bead(c);
+                for (int i = arena.components[c].first; i <= last; i++) {
+                    const int j = arena.bead_next[i];
+                    const double ax = xs[i], ay = ys[i], bx = xs[j], by = ys[j];
+                    if (!(mx >= std::min(ax, bx) - margin && mx <= std::max(ax, bx) + margin &&
+                          my >= std::min(ay, by) - margin && my <= std::max(ay, by) + margin))
+                        continue;
+                    const double a[3] = {ax, ay, 0}, b[3] = {bx, by, 0};
+                    if (point_near_segment_2d(a, b, r.mouse, radius)) {
+                        r.index = i;
+                        r.kind = kPickCylinder;
+                    }
+                }
+            }
+        }
     }
     report_pick_change();
 }
@@ -241,7 +280,10 @@ void pick_under_mouse_reference(int x, int y) {
             }
         }
     if (r.kind == kPickNothing && !s.cylinder_picking_off)
-        pick_cylinders([](int i, double* w) { world_to_window(w, arena.bead_pos[i]); });
+        pick_cylinders([](int i, double* w) {
+            w[0] = w[1] = NAN;
+            world_to_window(w, arena.bead_pos[i]);
+        });
     report_pick_change();
 }
 
