@@ -401,6 +401,8 @@ static void release_steps() {
     selection.pick.kind = kPickNothing;
     run_select_callback('1');
     set_motion_handler(nullptr);
+    // The edit (and the pick it forgot) shows at once, not at the next event.
+    post_view_redisplay();
     if (m.key_released_during_drag) {
         m.tool = m.default_tool;
         install_hover_drawer();
@@ -580,6 +582,7 @@ static bool drag_key(unsigned char key, int down, int x, int y) {
         }
         aim_depth_drag();
         install_hover_drawer();
+        post_view_redisplay();
         return true;
     }
     printf("%d\n", key);
@@ -623,6 +626,7 @@ void view_keyboard(unsigned char key, int down, int x, int y) {
             set_rotation_axis_mode(0, 0);
         }
         install_hover_drawer();
+        post_view_redisplay();   // the feedback of the tool now in hand
     } else if (!down) {
         m.key_released_during_drag = true;
     }
