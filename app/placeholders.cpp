@@ -1,7 +1,6 @@
 #include "app/placeholders.h"
 
 #include "core/conditions.h"
-#include "dynamics/placeholders.h"
 #include "invariants/placeholders.h"
 #include "ui/placeholders.h"
 
@@ -13,8 +12,6 @@ void music_close() {}
 void osc_stop() {}
 
 void register_placeholder_conditions() {
-    set_if_condition("tight", [] { return bfacf_check(); });
-    set_if_condition("taut", [] { return bfacf_check(); });
     set_if_condition("idling", [] { return idle_command_set(); });
     set_until_goal("knotted", [](double, int) { return knot_determinant() != 1; });
 }

@@ -25,9 +25,11 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/bfacf.h"
 #include "dynamics/data_recorder.h"
 #include "dynamics/energy.h"
 #include "dynamics/forces.h"
+#include "dynamics/lattice_conversion.h"
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
 #include "export/mrc.h"
@@ -50,7 +52,9 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/field.h"
 #include "models/fourd.h"
+#include "models/graph.h"
 #include "render/accumulation.h"
 #include "render/lighting.h"
 #include "render/stereo.h"
@@ -88,8 +92,13 @@
 #include "export/stuff_commands.h"
 #include "app/scene_links.h"
 #include "scene/edge.h"
+#include "scene/portals.h"
 #include "scene/specials.h"
+#include "scene/star_catalogue.h"
+#include "scene/splines.h"
 #include "scene/txt.h"
+#include "scene/viewport_overlay.h"
+#include "tangles/holders.h"
 
 void register_registry_commands();
 
@@ -99,12 +108,13 @@ void init_commands() {
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
     //   4: news lsystem turtle
-    //   5: portal
+    register_portal_command();          //   5: portal
     register_accbuffer_command();       //   6: accbuffer
     register_misc_info_commands();      //   7: age www require guipref pid hostname
     register_misc_info_commands();      //      (called twice in a row)
     register_anaglyph_command();        //   8: anaglyph
-    //   9: star (called twice in a row)
+    register_star_command();            //   9: star (called twice in a row)
+    register_star_command();
     register_trough_command();          //  10: trough
     //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
@@ -112,7 +122,7 @@ void init_commands() {
     register_hausdorff_command();       //  14: hausdorff
     //  15: cat
     //  16: celtic
-    //  17: lattice
+    register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     register_while_command();           //  20: while
@@ -135,14 +145,14 @@ void init_commands() {
     //  32: export slout
     register_bead_scene_command();      //  33: bssdl fog
     register_fog_command();
-    //  34: field
+    register_field_commands();          //  34: field
     register_forces_commands();         //  35: anchor rocket selfavoid collision force velocity
     register_frame();                   //  36: frame
     register_geometry_commands();       //  37: abn angle acn clacn rog sunny length thickness ted othickness eqmea...
     register_orb_commands();            //  38: orbit orb glsl
     register_shader_commands();
     register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
-    //  40: cgraph penta tree graph
+    register_graph_commands();          //  40: cgraph penta tree graph
     //  41: group
     register_help_commands();           //  42: help
     register_history_commands();        //  43: history
@@ -151,7 +161,8 @@ void init_commands() {
     //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
     register_io_commands();             //  48: save load nload oload osave coords name info ca
-    //  49: clk
+    register_bfacf_commands();          //  49: clk
+    bfacf_hooks.jitter_beads = jitter_beads;   // the shown lattice knot's display jitter
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
     register_lua_command();             //  52: lua (called five times in a row)
@@ -196,7 +207,7 @@ void init_commands() {
     //  84: sketch qq
     register_soundfile_commands();      //  85: sound
     register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
-    //  87: spline
+    register_spline_command();          //  87: spline
     //  88: stats
     register_aa_command();              //  89: aa
     register_stuff_commands();          //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
@@ -208,7 +219,7 @@ void init_commands() {
     //  95: conway tangle
     //  96: test
     register_texture_commands();        //  97: teximage texture
-    //  98: tholder
+    register_tholder_commands();        //  98: tholder
     //  99: tsolver
     // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
@@ -221,7 +232,7 @@ void init_commands() {
     register_version_commands();        // 106: prompt version arch
     // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
-    // 109: vpshow
+    register_vpshow_command();          // 109: vpshow
     register_voxel_commands();          // 110: voxel ovoxel
     register_warp_commands();           // 111: warp
     register_wavefront_commands();      // 112: wavefront

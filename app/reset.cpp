@@ -36,7 +36,9 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/field.h"
 #include "models/fourd.h"
+#include "models/graph.h"
 #include "render/display_commands.h"
 #include "render/draw.h"
 #include "render/accumulation.h"
@@ -57,6 +59,7 @@
 #include "ui/console.h"
 #include "ui/windows.h"
 #include "render/stereo.h"
+#include "tangles/tangle.h"
 #include "ui/placeholders.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
@@ -97,6 +100,7 @@ static void reset_view_window_drawing() {
 // ".user-reset" alias runs last, with output silenced.
 static void full_reset(bool delete_all, bool clean) {
     const bool graphics = graphics_enabled();
+    tangle_reset_state();
     construct_reset_defaults();
     alias_reset();
     reset_swirl_axis();
@@ -136,6 +140,7 @@ static void full_reset(bool delete_all, bool clean) {
     reset_force_defaults();
     data_recorder_reset();
     fourd_reset();
+    field_defaults();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
@@ -145,9 +150,13 @@ static void full_reset(bool delete_all, bool clean) {
     // The parameters go back to their defaults, except the two that say
     // whether an error has happened and whether errors are fatal.
     const int32_t duc = params.duc, panic = params.panic;
+    const bool graph_mode = params.HVA != 0;
     param_set_defaults();
     params.duc = duc;
     params.panic = panic;
+    // The defaults end graph mode: the vertices go with the graph, and the
+    // arena is an ordinary empty one again.
+    if (graph_mode) graph_end_mode();
     // The counts describe the knot, which a plain reset keeps.
     params.nbeads = arena.bead_count;
     params.ncomps = arena.component_count;

@@ -29,6 +29,7 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
+#include "models/field.h"
 #include "models/fourd.h"
 #include "render/colours.h"
 #include "render/draw.h"
@@ -42,6 +43,7 @@
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
 #include "ui/placeholders.h"
+#include "tangles/holders.h"
 #include "render/stereo.h"
 #include "scene/specials.h"
 
@@ -124,6 +126,7 @@ int yarnwork_main(int argc, char** argv) {
     channels.graphics = display_available() ? 1 : 0;
     if (argc > 0) program_name_mode(argv[0]);
     startup.user_name = environment_variable("USER");
+    field_defaults();
     fourd_startup();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     read_options(argc, argv);
@@ -141,7 +144,7 @@ int yarnwork_main(int argc, char** argv) {
         snprintf(prompt, sizeof prompt, prompt_format, kProgramName);
         set_prompt(prompt, 1);
     }
-    // The tangle holders are created here once the tangle module exists.
+    tholder_alloc(kStartHolders);
     if (params.Debug) {
         message_out(channels.graphics ? "Running with graphics." : "Running without graphics.");
         message_printf("Size of pointers is %d bits.\n", static_cast<int>(8 * sizeof(void*)));

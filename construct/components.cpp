@@ -26,7 +26,7 @@
 #include "render/cross_sections.h"
 #include "render/tube.h"
 #include "invariants/gauss_code.h"
-#include "tangles/placeholders.h"
+#include "tangles/holders.h"
 
 namespace {
 

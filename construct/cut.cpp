@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/util/vec3.h"
+#include "invariants/crossing_table.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
 #include "model/reset_hooks.h"
+#include "tangles/holders.h"
 
 namespace {
 
@@ -203,11 +206,23 @@ void cut_edges(char (*words)[kWordSize], const int* ivals, const double* rvals,
             select_cylinder(radius, x, y);
         } else if (is("xings")) {
             if (!number_at(i + 1)) return incorrect();
-            ++i;
-            if (integer_at(i + 1)) ++i;
-            // Cutting around crossings needs the crossing table of the
-            // projection, which this build does not have yet.
-            complain("!cutting at crossings is not available");
+            const double radius = value(++i);
+            int only = -1;
+            if (integer_at(i + 1)) only = ivals[i++];
+            bool ok = false;
+            const std::vector<CrossingPoint> points = crossing_points(&ok);
+            if (!ok) {
+                complain("!operation failed for reasons unknown (but time will tell)");
+                continue;
+            }
+            // The tangle holders take their places from the same crossings.
+            tholder_set_point_list(points);
+            const int saved_mode = cut_reap.cut_mode;
+            cut_reap.cut_mode = kCutInside;
+            for (size_t k = 0; k < points.size(); ++k)
+                if (only == -1 || static_cast<int>(k) == only)
+                    select_cylinder(radius, points[k].x, points[k].y);
+            cut_reap.cut_mode = saved_mode;
         } else if (is("inside") || is("in")) {
             cut_reap.cut_mode = kCutInside;
         } else if (is("outside") || is("out")) {

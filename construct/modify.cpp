@@ -17,7 +17,7 @@
 #include "dynamics/bead_weights.h"
 #include "dynamics/movers.h"
 #include "dynamics/energy.h"
-#include "dynamics/placeholders.h"
+#include "dynamics/lattice_conversion.h"
 #include "model/arena.h"
 #include "model/arena_growth.h"
 #include "model/geometry.h"

@@ -8,7 +8,7 @@
 #include "core/util/vec3.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
-#include "tangles/placeholders.h"
+#include "tangles/holders.h"
 
 int comp_of_bead(int b) {
     for (int c = 0; c < arena.component_count; ++c)

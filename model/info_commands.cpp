@@ -217,6 +217,10 @@ void coords_listing(const char* name, int word_count) {
         complain(text);
         return;
     }
+    if (params.HVA && save_state.graph_coords) {
+        save_state.graph_coords(name, word_count != 0);
+        return;
+    }
     if (word_count == 0) {
         message_out("\n");
         for (int c = 0; c < arena.component_count; ++c) {

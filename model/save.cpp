@@ -243,8 +243,7 @@ void raw_knot_dump(const std::string& given) {
     if (!file.open(name, false)) return;
     FILE* f = file.stream();
     if (params.HVA && save_state.write_graph) {
-        save_state.write_graph(f);
-        file.finish(true);
+        save_state.write_graph(file, name);
         return;
     }
     if (params.str_vm) {

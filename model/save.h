@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/safe_file.h"
+
 struct SaveState {
     std::string last_saved_name;
     std::string recent_saves[10];   // a ring; next_slot is the slot written next
@@ -22,8 +24,12 @@ struct SaveState {
     // Services of other modules, set by their owners; empty until then.
     double (*knot_energy)() = nullptr;           // the relaxation's energy function
     bool (*celtic_design_present)() = nullptr;
-    // Writes a graph-mode knot to an open stream.
-    void (*write_graph)(FILE* stream) = nullptr;
+    // Graph mode's writer: writes the graph into the open file, finishes it
+    // and reports under the name given.
+    void (*write_graph)(SafeFile& file, const std::string& name) = nullptr;
+    // Graph mode's listing of `coords`: the vertices, and with the flag set
+    // also into the named file.
+    int (*graph_coords)(const char* name, int to_file) = nullptr;
     void (*music_tick)() = nullptr;
 };
 extern SaveState save_state;

@@ -310,7 +310,8 @@ void scale_knot(int int4, const char* word1, const char* word4, int count, doubl
 void scale_knot_default() { scale_knot(0, "", "", 0, 0, 0, 0); }
 
 void fit_to(bool proportional, int axis1, int axis2, int axis3, double size) {
-    if (arena.component_count < 1) return;
+    // Beads, not components: a graph's vertices have no components.
+    if (arena.bead_count < 1) return;
     if (size == 0) {
         complain("value should be non-zero");
         return;

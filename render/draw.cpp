@@ -467,8 +467,9 @@ void draw_knot() {
     tube.graphics_panic = 0;
     params.npoly = 0;
     if (textures.on && sink_state.gl_ready) glEnable(GL_TEXTURE_2D);
-    if (draw_state.graph_mode && draw_state.slots.graph) {
-        draw_state.slots.graph();
+    // In graph mode the graph takes the knot's place.
+    if (params.HVA) {
+        run(draw_state.slots.graph);
         return;
     }
     uint32_t f = draw_state.show_flags;

@@ -31,14 +31,13 @@ struct DrawState {
     int bead_list_valid = 0;
     DirtSnapshot snapshot;
 
-    int graph_mode = 0;                        // the graph model draws instead of the knot
     int fourd_knot = 0;                        // a 4-D knot exists (drawn even without beads)
     int particles = 0;                         // particles exist
 
     // Slots that other modules fill; empty until they exist.
     void (*component_draw_hook)(int stage, int component) = nullptr;
     struct {
-        void (*graph)() = nullptr;
+        void (*graph)() = nullptr;               // instead of the knot while `HVA` is set
         void (*fourd_knot)() = nullptr;          // bit 11
         void (*solids)() = nullptr;              // bit 8
         void (*delaunay)() = nullptr;            // bit 29

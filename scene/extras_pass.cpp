@@ -28,7 +28,8 @@
 #include "scene/bitmap_text.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
-#include "tangles/placeholders.h"
+#include "scene/viewport_overlay.h"
+#include "tangles/holders.h"
 
 ExtrasHooks extras_hooks;
 ExtrasPassState extras_pass;
@@ -223,16 +224,6 @@ void grid_lines(int steps, int every, double L) {
     glEnd();
 }
 
-void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L) {
-    glLineWidth(static_cast<float>(params.grlwidth * image_magnification() * params.scale));
-    if (n < 1) n = 1;
-    gl_colour_packed(major);
-    grid_lines(n, 0, L);
-    if (subdivisions <= 1) return;
-    gl_colour_packed(minor);
-    grid_lines(n * subdivisions, subdivisions, L);   // the major lines are drawn
-}
-
 void draw_grid() {
     glPushMatrix();
     glTranslated(0, 0, specials.grz);
@@ -374,6 +365,16 @@ void draw_orientation_arrows() {
 }
 
 }  // namespace
+
+void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L) {
+    glLineWidth(static_cast<float>(params.grlwidth * image_magnification() * params.scale));
+    if (n < 1) n = 1;
+    gl_colour_packed(major);
+    grid_lines(n, 0, L);
+    if (subdivisions <= 1) return;
+    gl_colour_packed(minor);
+    grid_lines(n * subdivisions, subdivisions, L);   // the major lines are drawn
+}
 
 void draw_specials() {
     if (specials.flags == 0 || !graphics_enabled()) return;
@@ -610,6 +611,7 @@ void scene_draw_extras() {
 }
 
 void scene_draw_overlays() {
+    if (viewport_overlay.mode != kOverlayNone) draw_viewport_objects();
     end_extras_lighting();
     txt_draw_overlays();
 }

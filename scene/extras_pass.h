@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "render/colours.h"
+
 // Drawers and services of extras whose modules fill the slot when they
 // register; an empty slot draws nothing.
 struct ExtrasHooks {
@@ -92,6 +94,9 @@ void load_arrow_shape(const char* name);
 // Loads the sky box through its slot; reports when there is none.
 bool load_sky_box();
 
+// The square grid of the extras in the plane z = 0 across [-L, L]: N
+// major squares a side in MAJOR, each split SUBDIVISIONS times in MINOR.
+void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L);
 // The polar grid through the sink's line slots: n spokes from R f to R,
 // then circles of radius dr, 2 dr, ... below R.
 void draw_polar_grid(int n, double f, double radius, double dr);

@@ -300,9 +300,10 @@ static void projection_radio_changed(uint32_t, uint32_t* value, uint32_t) {
 }
 
 void camera_panel() {
-    if (view_state.panel_widgets[0]) return;   // built once
-    constexpr uint32_t kSurface = 1u << 3;
     ViewState& v = view_state;
+    if (v.panel_widgets[0] && v.panel_generation == panel_toolkit.generation) return;   // built once
+    v.panel_generation = panel_toolkit.generation;
+    constexpr uint32_t kSurface = 1u << 3;
     new_label_button("Camera settings", kSurface, 4, 59.78, 60, 15);
     const uint32_t linear = kSliderHorizontal | kSliderLinear;
     v.panel_widgets[0] = new_slider(linear, &params.fov, nullptr, " FOV", fov_slider_changed,

@@ -35,6 +35,7 @@ struct ViewState {
     // The camera settings on the Surface panel, once built: the FOV and
     // Distance sliders and the coupling radio (active only in perspective).
     ControlPanelObject* panel_widgets[3] = {};
+    int panel_generation = -1;   // the toolkit generation the widgets belong to
     bool keep_on_reset = false;     // `reset keepview`: every reset keeps the projection
     // 0 fresh; 1 rebuild the modelview from the camera and the knot
     // transform; 2 take OpenGL's current modelview as it is.

@@ -205,7 +205,7 @@ static void enter_panel(uint32_t panel, uint32_t page) {
         case kPanelDemoA:
             if (!page0 || p.demoa_done) break;
             p.demoa_done = true;
-            run_script(draw_state.graph_mode ? "basic-graph-demos" : "DemoA.yws");
+            run_script(params.HVA ? "basic-graph-demos" : "DemoA.yws");
             break;
         case kPanelSorvane: enter_sorvane(page); break;
         case kPanelPaint:
@@ -267,6 +267,15 @@ static void enter_panel(uint32_t panel, uint32_t page) {
         case kPanelExport: build_export_page(); break;
         case kPanelComp: build_computations_page(); break;
         case kPanelCeltic:
+            // The designer keeps the knot being built in sight in a portal
+            // on its page: added on the first entry, and drawn at the scale
+            // of the moment of every entry.
+            if (!p.celtic_portal) {
+                p.celtic_portal = true;
+                if (p.hooks.add_arena_portal)
+                    p.hooks.add_arena_portal("celtic", 1, panel_mask_of(kPanelCeltic), 80, 4, 75, 75);
+            }
+            if (p.hooks.set_portal_vscale) p.hooks.set_portal_vscale("celtic", params.scale);
             celtic_enter();
             set_view_title("Yarnwork Celtic");
             break;

@@ -51,6 +51,7 @@ struct PanelPagesHooks {
     void (*record_portal_matrices)() = nullptr;   // the portals' matrices, at every entry
     void (*add_arena_portal)(const char* name, int kind, uint32_t panel_mask, double x, double y,
                              double width, double height) = nullptr;
+    void (*set_portal_vscale)(const char* name, double scale) = nullptr;   // its own scale
     void (*set_clip_plane)() = nullptr;           // the clip plane again after "untran"
     void (*show_utility_sphere)(bool on) = nullptr;   // the sphere box of the show group
 };
@@ -62,6 +63,7 @@ struct PanelPagesState {
     bool tabs = false, main = false, broken = false, dynamics = false, surface = false,
          sketch = false, computations = false, exporting = false, construction = false,
          catalogue = false, tcalc = false, fourd = false, lorenz = false;
+    bool celtic_portal = false;   // the Celtic page's portal was added
     // First-time actions of the panels that run scripts.
     bool demoa_done = false, demob_done = false, paint_done = false, bench_done = false,
          procomp_done = false;

@@ -18,7 +18,9 @@
 #include "invariants/placeholders.h"
 #include "models/fourd.h"
 #include "models/placeholders.h"
+#include "tangles/conway_parser.h"
 #include "tangles/placeholders.h"
+#include "tangles/tangle.h"
 #include "ui/panel_page_widgets.h"
 #include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
@@ -271,7 +273,7 @@ void build_tcalc_page() {
     slider(N | W, &params.tgfuzz, " tgfuzz ", nullptr, kTC, 82, 118, 74, -0.01, 0.2);
     slider(L | W, &params.tgspace, " tgspace", nullptr, kTC, 4, 130, 74, 0.2, 3);
     slider(N | W, &params.tg1offset, " tg1off", nullptr, kTC, 82, 130, 74, -0.5, 6);
-    radio(&tangle_sense, " math| bio", nullptr, kTC, 4, 142, 6.857, 13.714);
+    radio(&tangles.convention, " math| bio", nullptr, kTC, 4, 142, 6.857, 13.714);
     label("Tangle sense", kTC, 24, 142, 50, 15);
     // The way between the Sorvane pages, on every one of them.
     constexpr uint32_t kEveryPage = 0xffffffffu;

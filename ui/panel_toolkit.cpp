@@ -21,6 +21,7 @@ void panel_toolkit_clear() {
     PanelHooks hooks = panel_toolkit.hooks;
     bool initialised = panel_toolkit.initialised;
     void* font = panel_toolkit.font;
+    const int generation = panel_toolkit.generation + 1;
     panel_toolkit.objects.clear();
     panel_toolkit.sliders.clear();
     panel_toolkit.buttons.clear();
@@ -29,6 +30,7 @@ void panel_toolkit_clear() {
     panel_toolkit.hooks = hooks;
     panel_toolkit.initialised = initialised;
     panel_toolkit.font = font;
+    panel_toolkit.generation = generation;
     panel_reset_remembered_pages();
 }
 

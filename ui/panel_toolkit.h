@@ -169,7 +169,10 @@ struct PanelHooks {
 constexpr int kEditBufferSize = 10;   // 9 characters (a '-' and 8 more) and a terminator
 
 struct PanelToolkitState {
-    // Every object, in creation order; they are never removed during a run.
+    // Every object, in creation order; they are never removed during a run,
+    // only all at once by `panel_toolkit_clear`, which starts a new
+    // generation so that a module holding widgets knows to build them anew.
+    int generation = 0;
     std::deque<std::unique_ptr<ControlPanelObject>> objects;
     std::deque<std::unique_ptr<PanelSlider>> sliders;
     std::deque<std::unique_ptr<PanelButton>> buttons;

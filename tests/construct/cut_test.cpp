@@ -111,11 +111,17 @@ TEST_F(CutTest, the_mode_persists_until_reset) {
     EXPECT_EQ(cut_reap.cut_mode, kCutSpan);
 }
 
-TEST_F(CutTest, crossings_are_not_available_yet) {
+// A flat ring has no crossings, so nothing is cut; with no knot the crossing
+// table refuses, the failure is reported and the next word still runs.
+TEST_F(CutTest, cutting_at_crossings_reports_a_refused_projection_and_goes_on) {
     ring8();
-    EXPECT_EQ(run("cut xings 1 mode"),
-              " *** cutting at crossings is not available\ncurrent cut mode is `in | inside'\n");
+    EXPECT_EQ(run("cut xings 1 mode"), "current cut mode is `in | inside'\n");
     EXPECT_EQ(layout(), "8c");
+    knot({});
+    EXPECT_EQ(run("cut xings 1 mode"),
+              " *** nothing loaded\n *** operation failed for reasons unknown (but time will "
+              "tell)\ncurrent cut mode is `in | inside'\n");
+    EXPECT_EQ(run("cut out xings"), " *** incorrect use of command\n");
 }
 
 TEST_F(CutTest, reaping_after_a_cut) {

@@ -408,7 +408,20 @@ TEST_F(ModifyTest, embed_circle_spaces_all_beads_round_a_circle) {
     }
     run("embed circle 3");
     EXPECT_NEAR(arena.bead_pos[25][1], 3, 1e-12);
-    EXPECT_EQ(run("embed clk"), " *** the lattice conversion is not available yet\n");
+    // On the lattice every step between neighbouring beads is one unit
+    // along an axis, the closing step of the closed component too.
+    run("embed clk");
+    ASSERT_EQ(arena.component_count, 2);
+    for (int c = 0; c < 2; ++c) {
+        const ComponentRecord& r = arena.components[c];
+        EXPECT_EQ(r.closed, c == 0 ? 1 : 0);
+        for (int b = r.first; b < r.last + (r.closed ? 1 : 0); ++b) {
+            const int next = b == r.last ? r.first : b + 1;
+            double steps = 0;
+            for (int k = 0; k < 3; ++k) steps += std::fabs(arena.bead_pos[next][k] - arena.bead_pos[b][k]);
+            EXPECT_EQ(steps, 1.0) << "component " << c << " bead " << b;
+        }
+    }
     EXPECT_EQ(run("embed x"), " *** unknown option, choose from: circle [radius]    clk\n");
 }
 

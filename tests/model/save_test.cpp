@@ -105,7 +105,7 @@ TEST_F(SaveTest, failed_saves_leave_the_old_file_and_the_ring_alone) {
         {"save " + path("keep.k") + " newsud",
          " *** knot not suitable for this output format\nconsider doing a `translate to lattice'\n"},
         {"save " + path("keep.k") + " 7", " *** bad value (7) for save format\n"},
-        {"save " + path("keep.k") + " cube", " *** cubic-lattice knot files cannot be written yet, nothing saved\n"},
+        {"save " + path("keep.k") + " cube", " *** bad increment seen!  this file format is for cubic lattice knots only\n"},
         {"save " + path("keep.k") + " bogus", " *** unknown option, nothing saved\n"},
     };
     for (const Case& c : cases) {

@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/home.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/startup.h"
+#include "core/view_hooks.h"
 #include "render/scene.h"
 #include "tests/ui/x_session.h"
 #include "ui/windows.h"
@@ -49,6 +51,37 @@ inline bool open_view_in_process(std::unique_ptr<xtest::XServer>& server, bool& 
     }
     return true;
 }
+
+// A suite whose tests draw into the view window opened once in the test
+// process, with the installation home found; every test is skipped where
+// there is no Xvfb. Each test starts with graphics on and the view current.
+class InProcessView : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!open_view_in_process(server(), started())) return;
+        find_Yarnwork_home();
+        ready() = true;
+    }
+    void SetUp() override {
+        if (!ready()) GTEST_SKIP() << "no X server (Xvfb) for the window tests";
+        channels.graphics = 1;
+        make_view_current();
+    }
+
+private:
+    static std::unique_ptr<xtest::XServer>& server() {
+        static std::unique_ptr<xtest::XServer> s;
+        return s;
+    }
+    static bool& started() {
+        static bool b = false;
+        return b;
+    }
+    static bool& ready() {
+        static bool b = false;
+        return b;
+    }
+};
 
 // Polygons OpenGL's feedback mode reports for what DRAW draws (Mesa
 // reports a polygon of n corners as n - 2 triangles).

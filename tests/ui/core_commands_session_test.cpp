@@ -1,6 +1,8 @@
 // Function keys, the OpenGL reports, reset and demo mode with real windows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/ui/x_session.h"
 
 namespace {
@@ -107,16 +109,19 @@ TEST_F(CoreCommandWindows, demo_mode_in_the_main_loop) {
                   "demo prob 0 0\n"
                   "demo\n"
                   "exhibit interrupt \"echo interrupted\"\n"
-                  "tfunc 2.5 \"echo armed\"\n");
+                  "tfunc 2.5 \"echo armed > armed.txt\"\n");
     ASSERT_TRUE(yw.start({"-log", "-start", "<start.yws"}));
     ASSERT_TRUE(server.wait_for_window(kCommand));
     ASSERT_TRUE(server.wait_for_window(kPanel));
-    xtest::pause_ms(3200);
+    // The timed line has fired (and armed the interrupt) once its file is there.
+    ASSERT_TRUE(xtest::wait_until([&] { return access((yw.folder() + "/armed.txt").c_str(), F_OK) == 0; }))
+        << yw.output();
     server.x("xdotool search --onlyvisible --name '^" + std::string(kView) +
              "$' windowfocus --sync");
     server.x("xdotool mousemove 300 300 sleep 0.2 mousemove 320 320 sleep 0.2 mousemove 340 340");
     server.x("xdotool key F3");
-    xtest::pause_ms(500);
+    xtest::wait_until([&] { return holds(yw.output(), "exhibit interrupted"); });
+    xtest::pause_ms(300);   // room for a second interrupt, which must not come
     const std::string out = yw.output();
     EXPECT_TRUE(holds(out, "Exhibit interrupt action set to `echo interrupted'.\n")) << out;
     // one firing arms one interrupt, however often the mouse moves
@@ -130,7 +135,7 @@ TEST_F(CoreCommandWindows, demo_mode_in_the_main_loop) {
              "$' windowfocus --sync");
     server.x("xdotool type --delay 20 'demo closewin'");
     server.x("xdotool key Return");
-    xtest::pause_ms(800);
+    xtest::wait_until([&] { return !window_shown(kCommand) && !window_shown(kPanel); });
     EXPECT_FALSE(window_shown(kCommand));
     EXPECT_FALSE(window_shown(kPanel));
     EXPECT_TRUE(window_shown(kView));
@@ -144,7 +149,7 @@ TEST_F(CoreCommandWindows, demo_mode_in_the_main_loop) {
     // The log file is flushed only at the end.
     const std::string log = yw.log();
     EXPECT_TRUE(holds(log, "demo one ran\n")) << log;
-    EXPECT_TRUE(holds(log, "armed\n")) << log;
+    EXPECT_TRUE(holds(xtest::read_file(yw.folder() + "/armed.txt"), "armed\n"));
     EXPECT_TRUE(holds(log, "\necho pressed\npressed\n")) << log;
     const std::string record = xtest::read_file(yw.folder() + "/YWexhibit.log");
     EXPECT_TRUE(holds(record, "Yarnwork exhibit exited at  ")) << record;

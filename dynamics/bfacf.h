@@ -1,0 +1,120 @@
+// The lattice Monte Carlo engine's session and its one command,
+// `clk,bfacf`.
+//
+// The first argument word is a keyword matched by abbreviation against one
+// fixed table, in order; other modules drive the engine by composing lines
+// ("bfacf init knotmode", "bfacf load", "bfacf news"), so the keyword
+// vocabulary is an interface too. Knots travel between the engine and the
+// arena: `load` rounds the arena's beads to sites, every show writes the
+// lattice vertices back into the arena.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dynamics/lattice_knot.h"
+
+constexpr int32_t kLatticeEdgePool = 108000;   // edges a lattice knot can hold
+constexpr int32_t kDefaultLatticeSize = 256;
+
+// Show flags of the engine.
+enum : int32_t {
+    kBfacfShowKnot = 1,
+    kBfacfShowOccupied = 2,
+    kBfacfShowEmpty = 4,
+    kBfacfShowLength = 8,
+    kBfacfShowRog = 16,
+    kBfacfShowAcnWrithe = 32,
+};
+
+// One attempt of a step method on the engine knot: whether a move was made.
+using LatticeStepFunction = bool (*)(LatticeKnot& knot);
+
+// Services of other modules that the engine calls; set when they register.
+struct BfacfHooks {
+    // Random displacements of every arena bead (the deformations).
+    void (*jitter_beads)(double amount) = nullptr;
+    // The standard BFACF attempt (the sampler); none until it exists.
+    LatticeStepFunction standard_step = nullptr;
+    // The control panel's fugacity indicator.
+    void (*panel_fugacity_changed)() = nullptr;
+};
+extern BfacfHooks bfacf_hooks;
+
+struct BfacfSession {
+    std::unique_ptr<LatticeKnot> knot;   // the knot being simulated
+    int32_t method = 1;                  // 1 BFACF, 2 kjc, 4 move0, 8 BFACFq, 16 BFACFx, 32 pivot
+    LatticeStepFunction step_function = nullptr;
+    double z = 0.20815;                  // the edge fugacity
+    double p_minus2 = 0, p_zero = 0, p_plus2 = 0;
+    double q = 2.0;
+    int32_t step_size = 1000;            // attempts per batch of "step 0"
+    double nap = -0.1;                   // seconds after each batch while running
+    double jitter = 0.001;               // displacement of the shown beads
+    int32_t show_flags = kBfacfShowKnot | kBfacfShowOccupied;
+    int32_t plot_selection = 1;
+    int32_t running = 0;
+    unsigned char quiet = 0;             // no z line from bfacf_set_fugacity
+    int32_t energy_filtering = 0;
+    unsigned char auto_centring = 0;     // "centre" after each batch and load
+    unsigned char equilateral = 1;       // every vertex a bead, else corners only
+    unsigned char stop_at_target = 0;
+    unsigned char search = 0;
+    unsigned char refill_pending = 0;
+    int32_t target = 0, target_new = 0;
+    int32_t minimum_edges_seen = 2000000000, minimum_steps_seen = 2000000000;
+    int32_t default_minimum_edges = 0, default_maximum_edges = 2000000000;
+    std::string prestep_command, candidate_command, found_target_command, improvement_command;
+    std::string wall_action;
+    std::string tclasp_found_command, parsites_found_command;
+    std::vector<int32_t> length_window;
+    int32_t length_window_position = 0;
+    int32_t fill_offset[3] = {0, 0, 0};
+    int32_t display_min[3] = {-30, -30, -30};   // the site display box, world coordinates
+    int32_t display_max[3] = {30, 30, 30};
+    double occupied_colour[3] = {1.0, 0.8, 0.6};
+    double empty_colour[3] = {0.6, 0.8, 1.0};
+    int32_t curbs[6] = {};
+    int32_t wall_position = 16008;
+    int32_t recombination_min_distance = 0;
+    int32_t recombination_max_distance = -1;    // -1: no maximum
+    std::string last_knot_name;          // base name of the last `load NAME`, for `zlen`
+    bool dimensions_set = false;         // 256 cubed on the first use of the command
+};
+extern BfacfSession bfacf;
+
+// True, after reporting, when the engine cannot step: nothing loaded, or the
+// pivot method on a link.
+bool bfacf_guard_loaded();
+// Takes the knot's sites again after obstacle edits: fills them, marks the
+// drawing dirty, stops automatic recentring and clears the pending flag.
+void bfacf_refill();
+// z to every component (all) or to the component with that index; with
+// recompute the probabilities are first derived from z.
+void bfacf_set_fugacity(LatticeKnot* knot, bool recompute, bool all, int index);
+void bfacf_apply_fugacity();
+
+// The arena's knot as a new lattice knot, or none after reporting.
+std::unique_ptr<LatticeKnot> bfacf_knot_from_arena();
+// Replaces the arena by the knot's vertices (or corners).
+void bfacf_show_in_arena(LatticeKnot* knot);
+void bfacf_component_to_arena(LatticeKnot& knot, LatticeComponent& c);
+// The engine knot's NEWS string, canonical (achiral as asked); false and
+// empty when nothing is loaded.
+bool bfacf_news_string(std::string& text, bool achiral);
+// Builds the walk of a NEWS string in the arena and loads it into the engine.
+void bfacf_load_news_string(const std::string& text);
+// The engine knot is taut: no corner flip has a free site to go to. The
+// script conditions "tight" and "taut".
+bool bfacf_check();
+void bfacf_canload();
+// The sites of the display box that the show flags ask for, in drawing
+// order (z outermost, then y, then x): world coordinates and whether the
+// site is occupied (else empty). Nothing without a knot or when the box
+// leaves the lattice.
+void bfacf_visit_display_sites(void (*visit)(const int32_t world[3], bool occupied, void* data), void* data);
+
+// bfacf and lattice; the if conditions tight and taut.
+void register_bfacf_commands();

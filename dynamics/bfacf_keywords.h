@@ -1,0 +1,59 @@
+// The keyword table of the `bfacf` command and the keywords that load,
+// show and inspect lattice knots. Shared by the engine's own files and its
+// tests; other modules drive the engine through command lines.
+#pragma once
+
+#include "core/registry.h"
+
+struct BfacfRow;
+
+// The words of one `bfacf` line: word 1 is the keyword, n counts the words
+// after the command word (the keyword included).
+struct BfacfArgs {
+    char (*words)[kWordSize];
+    int* ivals;
+    double* rvals;
+    unsigned char* kinds;
+    int n;
+    const BfacfRow* row;   // the row the keyword selected
+
+    const char* word(int k) const { return words[k]; }
+    int ival(int k) const { return ivals[k - 1]; }
+    double rval(int k) const { return rvals[k - 1]; }
+    unsigned char kind(int k) const { return kinds[k - 1]; }
+};
+
+using BfacfHandler = void (*)(BfacfArgs& a);
+enum class BfacfMatch { prefix, exact };
+
+struct BfacfRow {
+    const char* keyword;
+    const char* second_name;   // a second keyword of the same row, or none
+    BfacfMatch match;
+    // A word-count or second-keyword requirement; when it fails the search
+    // goes on down the table.
+    bool (*condition)(const BfacfArgs& a);
+    BfacfHandler handler;
+};
+
+// The first row the keyword selects, none for an unknown keyword.
+const BfacfRow* bfacf_find_row(const BfacfArgs& a);
+
+// Keywords of loading, showing and inspecting (bfacf_loading.cpp).
+void bfacf_size_keyword(BfacfArgs& a);
+void bfacf_canload_keyword(BfacfArgs& a);
+void bfacf_load_keyword(BfacfArgs& a);
+void bfacf_combine_keyword(BfacfArgs& a);
+void bfacf_copy_keyword(BfacfArgs& a);
+void bfacf_news_keyword(BfacfArgs& a);
+void bfacf_info_keyword(BfacfArgs& a);
+void bfacf_show_keyword(BfacfArgs& a);
+void bfacf_colour_keyword(BfacfArgs& a);
+void bfacf_test_keyword(BfacfArgs& a);
+
+// The box forms of the keywords that take one: SIZE, XSIZE YSIZE ZSIZE or
+// the six corner values after the keyword (n counts the keyword). With
+// `verbose` on it reports the box, with offset (when given) added to both
+// corners on that report's path. False, after the usage text, for another
+// count.
+bool bfacf_parse_box(const BfacfArgs& a, int32_t lo[3], int32_t hi[3], const int32_t* offset);

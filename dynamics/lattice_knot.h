@@ -1,0 +1,202 @@
+// The lattice knot: closed (rarely open) self-avoiding walks of unit edges
+// on the integer cubic lattice, the model that the lattice Monte Carlo
+// engine samples.
+//
+// Sites live in box coordinates 0 <= x < dimx (and so on); the knot's
+// origin converts them: world = box - origin. Every per-site array uses the
+// linear index x + dimx y + dimx dimy z. The edges of all components sit in
+// one array of pool size: positions [0, edge_count) hold the edges in use,
+// the rest are spares, and positions [selectable_start, edge_count) are the
+// edges a step may pick as the moving edge. An edge's index always equals
+// its position, so adding and removing edges are constant-time swaps.
+//
+// Directions are 0 North (0, 1, 0), 1 East (1, 0, 0), 2 West (-1, 0, 0),
+// 3 South (0, -1, 0), 4 Up (0, 0, 1), 5 Down (0, 0, -1).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+constexpr int kLatticeDirections = 6;
+extern const char kLatticeDirectionNames[kLatticeDirections][6];   // "North" ... "Down"
+extern const int32_t kLatticeIncrements[kLatticeDirections][3];
+extern const int kLatticeOpposite[kLatticeDirections];
+// The four directions perpendicular to each one, in the order moves try them.
+extern const int kLatticePerpendiculars[kLatticeDirections][4];
+// 1 when the two directions lie on different axes.
+extern const unsigned char kLatticePerpendicular[kLatticeDirections][kLatticeDirections];
+// 1 when the second is the opposite of the first.
+extern const unsigned char kLatticeIsOpposite[kLatticeDirections][kLatticeDirections];
+// The direction of the cross product of two perpendicular directions, -1
+// for parallel ones.
+extern const signed char kLatticeCross[kLatticeDirections][kLatticeDirections];
+
+// The direction of a unit step, -1 for any other vector.
+int direction_of_increment(const int32_t v[3]);
+bool is_unit_step(const int32_t v[3]);
+
+// The box dimensions, shared by every lattice knot (0 until the engine is
+// first used).
+struct LatticeBox {
+    int32_t dimx = 0, dimy = 0, dimz = 0;
+    int64_t plane = 0;    // dimx dimy
+    int64_t volume = 0;   // dimx dimy dimz
+};
+extern LatticeBox lattice_box;
+void lattice_set_dimensions(int32_t x, int32_t y, int32_t z);
+
+// Site bytes of the box: 0 free, 1 taken (by the walk or an obstacle), 2
+// only while an obstacle editor dilates. Moves refuse exactly the value 1.
+// The sampler reads and writes sites only through these calls, so the
+// layout may change without touching its callers.
+class LatticeOccupancy {
+public:
+    // Volume zeroed bytes; false when the memory cannot be had. The bytes
+    // come from calloc, so a large box costs only the pages it touches.
+    bool allocate(int64_t volume);
+    bool allocated() const { return bytes_ != nullptr; }
+    int64_t size() const { return size_; }
+    static int64_t index(const int32_t box[3]) {
+        return box[0] + lattice_box.dimx * static_cast<int64_t>(box[1]) + lattice_box.plane * box[2];
+    }
+    unsigned char at(const int32_t box[3]) const { return bytes_[index(box)]; }
+    bool taken(const int32_t box[3]) const { return at(box) == 1; }
+    void set(const int32_t box[3], unsigned char value = 1) { bytes_[index(box)] = value; }
+    void clear(const int32_t box[3]) { set(box, 0); }
+    unsigned char at_index(int64_t i) const { return bytes_[i]; }
+    void set_index(int64_t i, unsigned char value) { bytes_[i] = value; }
+    // Every site at once, for the editors that sweep the whole box.
+    unsigned char* data() { return bytes_.get(); }
+    const unsigned char* data() const { return bytes_.get(); }
+
+private:
+    struct Free {
+        void operator()(unsigned char* p) const;
+    };
+    std::unique_ptr<unsigned char[], Free> bytes_;
+    int64_t size_ = 0;
+};
+
+struct LatticeComponent;
+struct LatticeKnot;
+
+struct LatticeEdge {
+    LatticeEdge* prev = nullptr;   // the component's list is circular, open walks too
+    LatticeEdge* next = nullptr;
+    int32_t direction = 0;
+    int32_t increment[3] = {};     // the unit vector of direction
+    int32_t start[3] = {};         // runs from start to start + increment
+    int32_t index = 0;             // position in the knot's edge array
+    unsigned char frozen = 0;      // never removed, never moved as a neighbour
+    LatticeComponent* owner = nullptr;
+    int32_t id = 0;                // permanent: the position when the knot was built
+    int32_t new_direction = 0;     // scratch of the pivot method
+};
+
+constexpr int32_t kComponentOpen = 1;   // LatticeComponent::flags: the closing edge was missing
+
+struct LatticeComponent {
+    int32_t index = 0;              // 0, 1, 2 ... in list order
+    int32_t flags = 0;
+    int32_t edge_count = 0;
+    int32_t minimum_edges = 0;      // bounds of the -2 and +2 moves
+    int32_t maximum_edges = 2000000000;
+    LatticeKnot* knot = nullptr;
+    LatticeEdge* first = nullptr;
+    LatticeEdge* last = nullptr;
+    LatticeComponent* prev = nullptr;
+    LatticeComponent* next = nullptr;
+    double fugacity = 0;
+    double p_minus2 = 0, p_zero = 0, p_plus2 = 0;
+    // 4 p(+2); 3 p(+2) + p(0); 3 p(+2) + p(-2); 2 p(0); 2 p(+2) + 2 p(0).
+    double thresholds[5] = {};
+
+    bool open() const { return (flags & kComponentOpen) != 0; }
+};
+
+// Writes the three move probabilities and the cumulative thresholds the
+// step methods read; always all together.
+void set_move_thresholds(LatticeComponent& c, double p_minus2, double p_zero, double p_plus2);
+
+struct LatticeKnot {
+    int32_t origin[3] = {};
+    int32_t edge_count = 0;
+    int32_t current_length = 0;     // written by the stick search
+    std::vector<LatticeEdge*> edges;   // pool size entries; spares behind edge_count
+    int32_t pool_size = 0;
+    int32_t selectable_start = 0;
+    unsigned char auto_recentre = 0;
+    unsigned char energy_filter = 0;
+    LatticeOccupancy occupancy;
+    int32_t extent_limit[3] = {};
+    LatticeComponent* first = nullptr;
+    LatticeComponent* last = nullptr;
+    int32_t component_count = 0;
+    int32_t wall_hits[kLatticeDirections] = {};
+    int32_t accepted_moves[3] = {};   // -2, 0 and +2
+    int64_t iteration = 0;            // attempts made since the knot was loaded
+
+    // Storage: the knot owns every edge and component; pointers stay valid
+    // for its whole life.
+    std::deque<LatticeEdge> edge_store;
+    std::deque<LatticeComponent> component_store;
+};
+
+// Building, one walk at a time, in world coordinates: begin a walk at its
+// first site, append each further site (false, and nothing appended, when
+// the step is no unit step), then close it (the closing edge back to the
+// first site may be any step; finishing turns a walk whose ends are not
+// adjacent into an open one).
+LatticeComponent* lattice_begin_walk(LatticeKnot& knot, const int32_t site[3], int32_t minimum_edges,
+                                     int32_t maximum_edges);
+bool lattice_append_site(LatticeKnot& knot, const int32_t site[3]);
+void lattice_close_walk(LatticeKnot& knot);
+// Completes a built knot: the edge array of pool entries, numbering, the
+// occupancy, centring (at the box centre when centre_at_origin, else the
+// box's middle goes to the knot's) and the open walks. False, with the
+// knot unusable, when the edges do not fit the pool or the occupancy cannot
+// be allocated.
+bool lattice_knot_finish(LatticeKnot& knot, bool centre_at_origin, int32_t pool);
+
+// The selectable zone. Making an edge non-selectable moves it below s,
+// making it selectable moves it to s or above.
+void lattice_make_unselectable(LatticeKnot& knot, LatticeEdge* e);
+void lattice_make_selectable(LatticeKnot& knot, LatticeEdge* e);
+// Unlinks an edge from its walk and returns it to the spare pool.
+void lattice_remove_edge(LatticeKnot& knot, LatticeComponent& c, LatticeEdge* e);
+bool lattice_freeze_edge_at(LatticeKnot* knot, const int32_t world_site[3]);
+bool lattice_freeze_component(LatticeKnot* knot, int index, bool freeze);
+void lattice_set_edge_limits(LatticeKnot& knot, int32_t minimum, int32_t maximum, int index);
+LatticeComponent* lattice_component(LatticeKnot* knot, int index);
+
+// Centring in the box.
+void lattice_centre_on(LatticeKnot& knot, const int32_t point[3]);
+bool lattice_recentre(LatticeKnot* knot);   // true: failed, nothing changed
+void lattice_bounding_box(const LatticeKnot& knot, int32_t min[3], int32_t max[3]);   // world
+void lattice_extent(const LatticeKnot& knot, int32_t extent[3]);
+// True when a box site lies in the outer layer on direction d's side; each
+// hit counts in wall_hits[d].
+bool lattice_wall_test(LatticeKnot& knot, int d, const int32_t box_site[3]);
+
+// Lookups, for commands only (linear scans). lattice_edge_at turns the world
+// site into a box site in place.
+LatticeEdge* lattice_edge_at(LatticeKnot& knot, int32_t site[3]);
+int lattice_ring_distance(const LatticeEdge* e1, const LatticeEdge* e2);
+// -1: no edge at s1, -2: none at s2, else their ring distance.
+int lattice_site_distance(LatticeKnot& knot, const int32_t s1[3], const int32_t s2[3]);
+
+// Visits every knot site: each edge's start and the end site of an open walk.
+template <typename Visit>
+void for_each_knot_site(const LatticeKnot& knot, Visit visit) {
+    for (const LatticeComponent* c = knot.first; c; c = c->next) {
+        const LatticeEdge* e = c->first;
+        for (int32_t k = 0; k < c->edge_count; ++k, e = e->next) visit(e->start);
+        if (c->open() && c->last) {
+            int32_t end[3];
+            for (int a = 0; a < 3; ++a) end[a] = c->last->start[a] + c->last->increment[a];
+            visit(static_cast<const int32_t*>(end));
+        }
+    }
+}
