@@ -101,7 +101,7 @@ void set_manipulate_mode(int on) {
         remove_editing_handlers();
         dragged_bead = -1;
         m.hovered_bead = -1;
-        selection.pick.kind = kPickNothing;
+        forget_pick();
     }
 }
 
@@ -398,7 +398,7 @@ static void release_steps() {
     m.hovered_bead = m.hovered_cylinder = -1;
     m.pressed_index = -1;
     m.pressed_kind = kPickNothing;
-    selection.pick.kind = kPickNothing;
+    forget_pick();
     run_select_callback('1');
     set_motion_handler(nullptr);
     // The edit (and the pick it forgot) shows at once, not at the next event.
@@ -518,8 +518,9 @@ void edit_mouse(int button, int state, int x, int y) {
             arena.components[p.index].flags ^= kComponentSelected;
         set_motion_handler(nullptr);
         post_view_redisplay();
-    } else if (m.tool == kToolWorm) {
-        if (p.kind == kPickBead) worm_button(state, x);
+    } else if (m.tool == kToolWorm && p.kind == kPickBead) {
+        // The worm tool keeps its press state to the release.
+        worm_button(state, x);
         return;
     } else {
         apply_tool(state, x, y);

@@ -287,6 +287,12 @@ void pick_under_mouse_reference(int x, int y) {
     report_pick_change();
 }
 
+void forget_pick() {
+    PickResult& r = selection.pick;
+    r.kind = r.last_kind = kPickNothing;
+    r.index = r.last_index = -1;
+}
+
 void set_pickable_kinds(const char* letters) {
     SelectState& s = selection;
     s.bead_picking_off = s.cylinder_picking_off = true;
@@ -479,6 +485,10 @@ static void select_command(COMMAND_ARGS) {
         if (word[0] == 'i') free_selection_actions();
         s.mode = 0;
         install_navigation();
+        // The editing handlers of select mode 3 are gone with it, and so is
+        // the feedback they drew.
+        manipulate.handlers = false;
+        forget_pick();
         s.hovered_component = -1;
     } else if (abbrev_match(word, "on")) {
         allocation_selection_action();

@@ -95,6 +95,10 @@ void pick_under_mouse_reference(int x, int y);
 // handle: 40 pixels from the midpoint of its first cylinder, across it on
 // screen, away from the window centre.
 void component_handle_position(double* out_window, double* out_world, int c);
+// Nothing picked, the pair last reported included: an edit's release and
+// manipulate mode's end draw the view without the pick, so the next pick
+// of the same item must redraw it.
+void forget_pick();
 void set_pickable_kinds(const char* letters);
 void install_hover_drawer();
 void reset_selection_state();

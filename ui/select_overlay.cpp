@@ -186,6 +186,9 @@ void draw_red_x(const double* point) {
     double right[3], up[3], towards[3];
     get_view_axes(right, up, towards);
     const double L = 3 * std::max(params.bradius, params.cradius), half = 0.05 * L;
+    // Both bars are seen from the front whatever the winding.
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_CULL_FACE);
     colour(1, 0, 0);
     for (int bar = 0; bar < 2; bar++) {
         const double a = kPi / 4 + bar * kPi / 2;
@@ -203,6 +206,7 @@ void draw_red_x(const double* point) {
         }
         glEnd();
     }
+    glPopAttrib();
 }
 
 // The utility sphere's two handles: 30 pixels right of and above the
