@@ -603,6 +603,8 @@ void view_keyboard(unsigned char key, int down, int x, int y) {
         if (!down) return;
         if (key == 127) {
             const bool shift = graphics_enabled() && (glutGetModifiers() & GLUT_ACTIVE_SHIFT);
+            // A key in the view is an interactive action: the deletion can be undone.
+            knot_memory.undo_dirty = 1;
             delete_selected_components(shift ? 1 : 0);
             post_view_redisplay();
         } else {

@@ -291,14 +291,17 @@ void draw_proximity_pair() {
 }
 
 // The hovered component of select mode 4 as a wire tube a little wider
-// than its own.
+// than it is drawn: 1.3 times the smooth tube's radius when the knot is
+// drawn as smooth tubes, else 1.3 times the cylinders' radius (the tube is
+// always streamed with the smooth tube's radius).
 void draw_hovered_component() {
     const int c = selection.hovered_component;
     if (c < 0 || c >= arena.component_count) return;
     const ComponentRecord& rec = arena.components[c];
     const double saved_cradius = params.cradius, saved_sradius = params.sradius;
+    const bool smooth = draw_state.show_flags & kShowSmoothTubes;
     params.cradius *= 1.3;
-    params.sradius = params.cradius;
+    params.sradius = smooth ? 1.3 * saved_sradius : params.cradius;
     glPushAttrib(GL_POLYGON_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glDisable(GL_CULL_FACE);

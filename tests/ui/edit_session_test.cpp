@@ -51,12 +51,14 @@ Knot parse_knot(const std::string& text) {
 
 class EditSession : public xtest::SessionTest {
 protected:
-    // Types the line into the command window and waits until it has run: a
-    // marker line after it writes a file.
+    // Runs the lines from a script typed into the command window (quicker
+    // than typing them) and waits until they have run: a marker line after
+    // them writes a file.
     void run(const std::string& line) {
-        const std::string marker = "done" + std::to_string(++lines_) + ".txt";
-        xtest::type_command_line(server, line);
-        xtest::type_command_line(server, "echo done > " + marker);
+        const std::string n = std::to_string(++lines_);
+        const std::string marker = "done" + n + ".txt";
+        yw_->write_file("l" + n + ".yws", line + "\necho done > " + marker + "\n");
+        xtest::type_command_line(server, "<l" + n + ".yws");
         EXPECT_TRUE(xtest::wait_until([&] { return !xtest::read_file(yw_->folder() + "/" + marker).empty(); },
                                       20000))
             << line;
@@ -72,14 +74,26 @@ protected:
         run("save " + name + " txt");
         return parse_knot(xtest::read_file(yw_->folder() + "/" + name));
     }
-    // The screen pixel of a model point, through `vpproject`.
-    std::pair<int, int> screen_of(const P3& p) {
-        char line[100];
-        snprintf(line, sizeof line, "vpproject %g %g %g", p.x, p.y, p.z);
-        double x = -1, y = -1, depth;
-        sscanf(output_of(line).c_str(), "%lf %lf %lf", &x, &y, &depth);
-        return {view_.x + static_cast<int>(std::lround(x)),
-                view_.y + view_.height - static_cast<int>(std::lround(y))};
+    // The screen pixels of model points, through `vpproject`.
+    std::vector<std::pair<int, int>> screen_of(const std::vector<P3>& points) {
+        const std::string file = "places" + std::to_string(++lines_) + ".txt";
+        std::string script;
+        for (const P3& p : points) {
+            char line[120];
+            snprintf(line, sizeof line, "%svpproject %g %g %g >> %s", script.empty() ? "" : "\n", p.x,
+                     p.y, p.z, file.c_str());
+            script += line;
+        }
+        run(script);
+        std::stringstream in(xtest::read_file(yw_->folder() + "/" + file));
+        std::vector<std::pair<int, int>> out;
+        double x, y, depth;
+        while (in >> x >> y >> depth)
+            out.push_back({view_.x + static_cast<int>(std::lround(x)),
+                           view_.y + view_.height - static_cast<int>(std::lround(y))});
+        EXPECT_EQ(out.size(), points.size());
+        out.resize(points.size());
+        return out;
     }
     void move_to(std::pair<int, int> at) {
         server.x("xdotool mousemove " + std::to_string(at.first) + " " + std::to_string(at.second));
@@ -151,12 +165,10 @@ TEST_F(EditSession, the_tools_edit_under_the_pointer_and_hover_in_their_colours)
     Program yw(server);
     ASSERT_TRUE(start(yw, {"-log"}));
     run("load knot.txt");
-    const auto centre = screen_of({0, 1, 0});
-    const auto right = screen_of({2, 1, 0});
-    const auto top_middle = screen_of({0, 4, 0});
-    const auto left = screen_of({-2, 1, 0});
-    const auto triangle_base = screen_of({0, -4, 0});
-    const auto two_up = screen_of({2, 3, 0});
+    const auto at = screen_of({{0, 1, 0}, {2, 1, 0}, {0, 4, 0}, {-2, 1, 0}, {0, -4, 0}, {2, 3, 0},
+                               {0, -6, 0}, {-8, -4, 0}});
+    const auto centre = at[0], right = at[1], top_middle = at[2], left = at[3], triangle_base = at[4],
+               two_up = at[5], last = at[6], first = at[7];
     run("panel set EDIT");
     ASSERT_TRUE(server.wait_for_window(kEditView));
     title_ = kEditView;
@@ -206,8 +218,6 @@ TEST_F(EditSession, the_tools_edit_under_the_pointer_and_hover_in_their_colours)
 
     // The open triangle's last bead dragged next to its first closes it.
     run("open 1");
-    const auto last = screen_of({0, -6, 0});
-    const auto first = screen_of({-8, -4, 0});
     drag(last, {first.first + 20, first.second});
     k = knot();
     ASSERT_EQ(k.size(), 3u);
@@ -218,6 +228,96 @@ TEST_F(EditSession, the_tools_edit_under_the_pointer_and_hover_in_their_colours)
     EXPECT_NE(log.find(" *** Joining ends, click `undo' button if you didn't want that."), std::string::npos)
         << log;
     EXPECT_EQ(closed, "close 0\nclose 1\nclose 2\n");
+}
+
+TEST_F(EditSession, keys_select_delete_and_keep_components_and_a_handle_click_selects_one) {
+    Program yw(server);
+    ASSERT_TRUE(start(yw, {"-log"}));
+    run("load knot.txt; new = 0; unknot 8 0.5");
+    const auto base = screen_of({{0, -4, 0}})[0];
+    run("panel set EDIT");
+    ASSERT_TRUE(server.wait_for_window(kEditView));
+    title_ = kEditView;
+    auto keys = [&](const std::string& names) {
+        focus(kEditView);
+        key(names);
+        xtest::pause_ms(200);
+    };
+    // Ctrl-A selects all, Ctrl-Z twice toggles back to all: Shift-DEL keeps them.
+    keys("ctrl+a ctrl+z ctrl+z shift+Delete");
+    EXPECT_EQ(output_of("param ncomps"), "ncomps = 3\n");
+    // None selected, then the triangle's handle (40 pixels below the middle
+    // of its first cylinder) clicked: DEL deletes the triangle alone, and
+    // undo brings it back.
+    keys("ctrl+z");
+    click_at({base.first, base.second + 40});
+    keys("Delete");
+    EXPECT_EQ(output_of("param ncomps"), "ncomps = 2\n");
+    const Knot left = knot();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[1].size(), 8u);   // the triangle went, the ring stayed
+    run("undo");
+    EXPECT_EQ(output_of("param ncomps"), "ncomps = 3\n");
+    // Shift-DEL with nothing selected deletes every component.
+    keys("ctrl+a ctrl+z shift+Delete");
+    EXPECT_EQ(output_of("param ncomps"), "ncomps = 0\n");
+    // Keys that choose no tool and no axis are misuse: the fourth one hints.
+    keys("1 2 3 4");
+    xtest::type_command_line(server, "exit");
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    EXPECT_NE(yw.log().find("Maybe you want to be typing into the command window?"), std::string::npos)
+        << yw.log();
+}
+
+TEST_F(EditSession, clickable_components_run_their_lines_and_a_relaxing_knot_follows_the_pointer) {
+    Program yw(server);
+    ASSERT_TRUE(start(yw, {"-log", "-nopanel"}));
+    run("load knot.txt; txt on");
+    const auto at = screen_of({{-3, 1, 0}, {2, -5, 0}, {4, 1, 0}, {4, -2, 0}, {0, 1, 0}});
+    const auto upper = at[0], lower = at[1], corner = at[2], below = at[3], middle = at[4];
+    run("select action 0 upper \"echo zero > clicked0.txt\"; select action 1 lower \"echo one > clicked1.txt\"");
+    run("select on");
+    // The hovered component shows its label (black on white) and a white
+    // wire tube around it.
+    move_to({upper.first + 1, upper.second});
+    move_to(upper);
+    EXPECT_GT(colour_near({upper.first, upper.second - 12}, "#000000"), 20);
+    EXPECT_GT(colour_near(upper, "#FFFFFF"), 20);
+    // A press on one component released on the other runs nothing; a click runs the line.
+    drag(upper, lower);
+    click_at(upper);
+    EXPECT_TRUE(xtest::wait_until([&] { return !xtest::read_file(yw.folder() + "/clicked0.txt").empty(); }));
+    EXPECT_EQ(xtest::read_file(yw.folder() + "/clicked1.txt"), "");
+    run("select off");
+
+    // With only the drag force on, the bead under the pointer is the one
+    // dragged: it follows the pointer, and holding w pulls it towards the
+    // viewer.
+    run("mechforce = 0; elecforce = 0; drag = 1; go");
+    move_to({corner.first + 1, corner.second});
+    move_to(corner);
+    EXPECT_TRUE(xtest::wait_until([&] { return output_of("mouse bead") == "4\n"; }, 5000));
+    move_to(corner);
+    server.x("xdotool mousedown 1");
+    for (int k = 1; k <= 8; ++k) {
+        move_to({corner.first, corner.second + (below.second - corner.second) * k / 8});
+    }
+    xtest::pause_ms(1000);
+    server.x("xdotool mouseup 1");
+    move_to(middle);
+    server.x("xdotool mousedown 1");
+    focus(kView);
+    server.x("xdotool keydown w");
+    xtest::pause_ms(600);
+    server.x("xdotool keyup w");
+    xtest::pause_ms(500);
+    server.x("xdotool mouseup 1");
+    run("go 0");
+    const Knot k = knot();
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_LT(distance(k[0][4], {4, -2, 0}), 0.3);
+    EXPECT_GT(k[0][2].z, 1);
+    EXPECT_LT(distance(k[0][0], {-4, 1, 0}), 1e-9);   // nothing pulls the others
 }
 
 }  // namespace

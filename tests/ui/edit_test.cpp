@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "dynamics/movers.h"
+#include "model/knot_memory.h"
+#include "render/draw.h"
 #include "ui/mouse.h"
 #include "tests/ui/fixed_camera.h"
 
@@ -298,6 +300,60 @@ TEST_F(Editing, edit_sets_its_options_from_pairs_and_a_key_without_value_changes
         EXPECT_EQ(edit_settings.prohibit_unsafe, c.prohibit) << c.line;
         EXPECT_EQ(edit_settings.join_open_ends, c.join) << c.line;
     }
+}
+
+
+TEST_F(Editing, the_edit_page_refuses_unbuilt_tools_and_reports_the_constraints) {
+    // The tool radio: up to 64 becomes the tool, above it the radio goes back.
+    uint32_t radio = 2;
+    EXPECT_EQ(shown([&] { default_tool_changed(1, &radio, 32); }), "");
+    EXPECT_EQ(manipulate.tool, kToolFlex);
+    radio = 128;
+    EXPECT_EQ(shown([&] { default_tool_changed(32, &radio, 128); }), " *** not implemented yet\n");
+    EXPECT_EQ(radio, 32u);
+    EXPECT_EQ(manipulate.tool, kToolFlex);
+
+    const struct {
+        uint32_t constraint;
+        const char* text;
+        uint32_t single, pair;
+    } cases[] = {
+        {1, "\nmovement constraints off\n", 1, 0},
+        {2, "\nmovement constraints on, no movement in: x direction  \n", 2, 0},
+        {8, "\nmovement constraints on, no movement in: z direction  \n", 8, 0},
+        {16, "\nmovement constraints on, no movement in: r direction (radius)  \n", 16, 0},
+        {32, "\nmovement constraints on, no movement in: x direction  y direction  \n", 0, 1},
+        {128, "\nmovement constraints on, no movement in: x direction  z direction  \n", 0, 4},
+    };
+    edit_settings.reported_once = false;
+    edit_settings.constraint = 4;
+    EXPECT_EQ(shown(report_constraint), "");   // the first report of the run is quiet
+    EXPECT_EQ(edit_settings.constraint_single, 4u);
+    for (const auto& c : cases) {
+        edit_settings.constraint = c.constraint;
+        EXPECT_EQ(shown(report_constraint), c.text) << c.constraint;
+        EXPECT_EQ(edit_settings.constraint_single, c.single) << c.constraint;
+        EXPECT_EQ(edit_settings.constraint_pair, c.pair) << c.constraint;
+    }
+}
+
+TEST_F(Editing, entering_edit_mode_draws_beads_and_cylinders_and_takes_the_default_tool) {
+    set_arena({{ring(6), true}});
+    const uint32_t show_flags = draw_state.show_flags;
+    const int snapshots = knot_memory.undo_counter;
+    knot_memory.undo_dirty = 1;
+    manipulate.default_tool = kToolDrag;   // left over from a relaxation's drag
+    manipulate.tool = kToolSplit;
+    edit_mode_begin();   // the interaction mode changes only with windows
+    EXPECT_TRUE(manipulate.handlers);
+    EXPECT_EQ(manipulate.default_tool, kToolMove);
+    EXPECT_EQ(manipulate.tool, kToolMove);
+    EXPECT_EQ(selection.hover_drawer, hover_draw_default);
+    EXPECT_EQ(knot_memory.undo_counter, snapshots + 1);
+    EXPECT_EQ(draw_state.show_flags, static_cast<uint32_t>(kShowCylinders | kShowBeads));
+    edit_mode_end();
+    EXPECT_FALSE(manipulate.handlers);
+    draw_state.show_flags = show_flags;
 }
 
 }  // namespace
