@@ -3,8 +3,8 @@
 // tools delete, move, split, add loops, stretch cylinders and join ends
 // under the pointer; the view window's keys select, delete and keep
 // components and hold tools; select mode 4 runs a component's command line
-// for a click on it; and while the knot relaxes with `drag` on, the bead
-// under the pointer is the one dragged.
+// for a click on it, select mode 3 previews a flex; and while the knot
+// relaxes with `drag` on, the bead under the pointer is the one dragged.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,6 +199,21 @@ TEST_F(EditSession, the_tools_edit_under_the_pointer_and_hover_in_their_colours)
     EXPECT_NEAR(k[0][1].y, 1, 1e-9);
     EXPECT_NEAR(k[0][3].y, 1, 1e-9);
 
+    // f flexes it to P(prev) + P(next) - P(bead): (-2, 1) + (4, 1) - (2, 3);
+    // the preview marks the target in orange first.
+    const auto flexed = screen_of({{0, -1, 0}})[0];
+    focus(kEditView);
+    server.x("xdotool keydown f");
+    move_to({two_up.first + 1, two_up.second});
+    move_to(two_up);
+    EXPECT_GT(colour_near(flexed, "#FF9900"), 10);
+    server.x("xdotool click 1");
+    xtest::pause_ms(200);
+    server.x("xdotool keyup f");
+    k = knot();
+    EXPECT_NEAR(k[0][2].x, 0, 0.1);
+    EXPECT_NEAR(k[0][2].y, -1, 0.1);
+
     // s splits the top cylinder, u adds a loop of 8 beads at a bead, and a
     // length drag of 200 pixels to the right doubles the triangle's base.
     click_holding("s", top_middle);
@@ -269,12 +284,13 @@ TEST_F(EditSession, keys_select_delete_and_keep_components_and_a_handle_click_se
         << yw.log();
 }
 
-TEST_F(EditSession, clickable_components_run_their_lines_and_a_relaxing_knot_follows_the_pointer) {
+TEST_F(EditSession, clickable_components_the_flex_preview_and_a_relaxing_drag_under_the_pointer) {
     Program yw(server);
     ASSERT_TRUE(start(yw, {"-log", "-nopanel"}));
     run("load knot.txt; txt on");
-    const auto at = screen_of({{-3, 1, 0}, {2, -5, 0}, {4, 1, 0}, {4, -2, 0}, {0, 1, 0}});
-    const auto upper = at[0], lower = at[1], corner = at[2], below = at[3], middle = at[4];
+    const auto at = screen_of({{-3, 1, 0}, {2, -5, 0}, {4, 1, 0}, {4, -2, 0}, {0, 1, 0}, {0, -6, 0}, {0, -2, 0}});
+    const auto upper = at[0], lower = at[1], corner = at[2], below = at[3], middle = at[4], tip = at[5],
+               tip_target = at[6];
     run("select action 0 upper \"echo zero > clicked0.txt\"; select action 1 lower \"echo one > clicked1.txt\"");
     run("select on");
     // The hovered component shows its label (black on white) and a white
@@ -288,7 +304,15 @@ TEST_F(EditSession, clickable_components_run_their_lines_and_a_relaxing_knot_fol
     click_at(upper);
     EXPECT_TRUE(xtest::wait_until([&] { return !xtest::read_file(yw.folder() + "/clicked0.txt").empty(); }));
     EXPECT_EQ(xtest::read_file(yw.folder() + "/clicked1.txt"), "");
+    // Select mode 3 previews the flex of the bead under the pointer (its
+    // target, (0, -2), in orange) but does not flex it.
+    run("select off; select bfacf");
+    move_to({tip.first + 1, tip.second});
+    move_to(tip);
+    EXPECT_GT(colour_near(tip_target, "#FF9900"), 10);
+    click_at(tip);
     run("select off");
+    EXPECT_NEAR(knot()[1][2].y, -6, 1e-9);
 
     // With only the drag force on, the bead under the pointer is the one
     // dragged: it follows the pointer, and holding w pulls it towards the

@@ -356,4 +356,33 @@ TEST_F(Editing, entering_edit_mode_draws_beads_and_cylinders_and_takes_the_defau
     draw_state.show_flags = show_flags;
 }
 
+
+TEST_F(Editing, a_click_runs_the_select_callback_keeps_temp_only_when_prohibiting_and_toggles_handles) {
+    set_arena({{{at_pixel(100, 200), at_pixel(156, 200), at_pixel(128, 230)}, true}});
+    run_line("select callback \"echo cb\"");
+    for (const uint32_t prohibit : {0u, 1u}) {
+        edit_settings.prohibit_unsafe = prohibit;
+        knot_memory.knots.erase(".temp");
+        EXPECT_EQ(shown([] { edit_mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, glut_y(200)); }), "cb 0\n");
+        EXPECT_EQ(knot_memory.knots.count(".temp"), prohibit);
+        EXPECT_EQ(shown([] { edit_mouse(GLUT_LEFT_BUTTON, GLUT_UP, 100, glut_y(200)); }), "cb 0\ncb 1\n");
+    }
+    // A callback of fewer than 4 characters is not run; a click on empty
+    // space goes to navigation without it.
+    run_line("select callback abc");
+    EXPECT_EQ(shown([] { edit_mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, glut_y(200)); }), "");
+    edit_mouse(GLUT_LEFT_BUTTON, GLUT_UP, 100, glut_y(200));
+    run_line("select callback \"echo cb\"");
+    EXPECT_EQ(shown([] { edit_mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 5, glut_y(5)); }), "");
+    edit_mouse(GLUT_LEFT_BUTTON, GLUT_UP, 5, glut_y(5));
+    // The handle (40 pixels above the first cylinder) toggles at the press only.
+    selection.flags = 15;
+    for (const uint32_t selected : {kComponentSelected, 0u}) {
+        edit_mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 128, glut_y(240));
+        EXPECT_EQ(arena.components[0].flags & kComponentSelected, selected);
+        edit_mouse(GLUT_LEFT_BUTTON, GLUT_UP, 128, glut_y(240));
+        EXPECT_EQ(arena.components[0].flags & kComponentSelected, selected);
+    }
+}
+
 }  // namespace
