@@ -9,7 +9,9 @@
 
 #include <cmath>
 
+#include "dynamics/forces.h"
 #include "dynamics/movers.h"
+#include "dynamics/relax.h"
 #include "model/knot_memory.h"
 #include "render/draw.h"
 #include "ui/mouse.h"
@@ -383,6 +385,31 @@ TEST_F(Editing, a_click_runs_the_select_callback_keeps_temp_only_when_prohibitin
         edit_mouse(GLUT_LEFT_BUTTON, GLUT_UP, 128, glut_y(240));
         EXPECT_EQ(arena.components[0].flags & kComponentSelected, selected);
     }
+}
+
+
+TEST_F(Editing, while_relaxing_q_and_w_drag_the_target_along_the_ray_and_e_at_its_depth) {
+    set_arena({{ring(6), true}});
+    relax.relaxing = true;
+    manipulate.tool = kToolDrag;
+    // The ray through the window's centre points at the viewer, which the
+    // fixed camera has at -z (depth 0 is z = -1).
+    const struct {
+        unsigned char key;
+        int32_t tool;
+        double z;
+    } cases[] = {{'q', kToolDepthAway, 1}, {'w', kToolDepthToward, -1}, {'e', kToolDrag, 0}};
+    for (const auto& c : cases) {
+        view_keyboard(c.key, 1, 128, 128);
+        EXPECT_EQ(manipulate.tool, c.tool) << c.key;
+        EXPECT_EQ(forces.drag_target_moving, c.z != 0) << c.key;
+        if (c.z != 0) EXPECT_NEAR(forces.drag_target_velocity[2], c.z, 1e-12) << c.key;
+        EXPECT_EQ(selection.hover_drawer, c.z != 0 ? hover_draw_depth_drag : hover_draw_drag) << c.key;
+        view_keyboard(c.key, 0, 128, 128);   // the release ends the depth drag
+        EXPECT_EQ(manipulate.tool, kToolDrag) << c.key;
+        EXPECT_FALSE(forces.drag_target_moving) << c.key;
+    }
+    relax.relaxing = false;
 }
 
 }  // namespace
