@@ -91,11 +91,15 @@
 #include "export/animate_commands.h"
 #include "export/stuff_commands.h"
 #include "app/scene_links.h"
+#include "scene/backdrop.h"
+#include "scene/clip_plane.h"
 #include "scene/edge.h"
 #include "scene/portals.h"
 #include "scene/specials.h"
-#include "scene/star_catalogue.h"
+#include "scene/sphere.h"
 #include "scene/splines.h"
+#include "scene/star_catalogue.h"
+#include "scene/text_slots.h"
 #include "scene/txt.h"
 #include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
@@ -206,7 +210,14 @@ void init_commands() {
     //  83: showpnm
     //  84: sketch qq
     register_soundfile_commands();      //  85: sound
-    register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
+    register_clip_plane_command();      //  86: clipplane
+    register_backdrop_command();        //      drop
+    register_sphere_command();          //      sphere
+    register_string_command();          //      string
+    register_specials_commands();       //      special show
+    //      shm
+    register_nstring_command();         //      nstring
+    register_3dop_command();            //      3dop
     register_spline_command();          //  87: spline
     //  88: stats
     register_aa_command();              //  89: aa
