@@ -7,6 +7,7 @@
 #include "app/registrars.h"
 #include "construct/cable.h"
 #include "construct/construct.h"
+#include "construct/external_constructors.h"
 #include "construct/modify.h"
 #include "construct/warp.h"
 #include "core/aliases.h"
@@ -120,7 +121,7 @@ void init_commands() {
     register_star_command();            //   9: star (called twice in a row)
     register_star_command();
     register_trough_command();          //  10: trough
-    //  11: construct whereis
+    register_constructor_commands();    //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
     register_hausdorff_command();       //  14: hausdorff
@@ -178,7 +179,7 @@ void init_commands() {
     register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
-    register_modify_commands();         //  56: addbead alternate bend (diagram: the DT-code issue) flex mbead
+    register_modify_commands();         //  56: addbead alternate bend diagram flex mbead
     register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
