@@ -53,6 +53,7 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/dna.h"
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
@@ -251,7 +252,7 @@ void init_commands() {
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom
-    // 114: dna worm
+    register_dna_worm_commands();       // 114: dna worm
     register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins

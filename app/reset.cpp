@@ -36,6 +36,7 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/dna.h"
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
@@ -144,6 +145,7 @@ static void full_reset(bool delete_all, bool clean) {
     data_recorder_reset();
     fourd_reset();
     field_defaults();
+    dna_reset_defaults();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     clear_text_strings();
     utility_sphere_defaults();

@@ -666,6 +666,16 @@ int skip_unknown_section(FILE* stream, const char* tag) {
     return 1;
 }
 
+bool section_length_fits(FILE* stream, const char* tag, int64_t length, int64_t limit) {
+    if (length < 0 || length > limit) return bad_length(tag, length);
+    const int64_t end = stream_size(stream);
+    if (end >= 0) {
+        const long here = ftell(stream);
+        if (here < 0 || here + length > end) return early_end();
+    }
+    return true;
+}
+
 void run_embedded_command() {
     if (!native_file.has_embedded_command) return;
     std::string line = native_file.embedded_command;

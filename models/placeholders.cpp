@@ -38,6 +38,3 @@ void spin_slice_visibility() { complain("slices of the spun surface are not avai
 
 void ldna_search_panel() { complain("!the DNA looping search is not available yet"); }
 void ldna_display_panel() {}
-
-WormSegment* worm_find_segment(int) { return nullptr; }
-void worms_embed_all() {}

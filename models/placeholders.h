@@ -1,5 +1,4 @@
-// Stand-ins for services of the 4-D model and the worms whose modules are
-// not built yet.
+// Stand-ins for services of the 4-D model whose modules are not built yet.
 // Each declaration moves to its module's header when that module is built,
 // and its body leaves placeholders.cpp.
 #pragma once
@@ -20,14 +19,3 @@ void spin_slice_visibility();
 // The DNA looping pages of the Construction panel (pages 1 and 2).
 void ldna_search_panel();
 void ldna_display_panel();
-
-// Worms: the segment of a worm that a bead belongs to (its angles theta,
-// phi and tau in radians and the next segment of its worm), and the knot
-// rebuilt from every worm. The stand-in knows no worm: no bead has a
-// segment, and rebuilding does nothing.
-struct WormSegment {
-    double theta = 0, phi = 0, tau = 0;
-    WormSegment* next = nullptr;
-};
-WormSegment* worm_find_segment(int bead);
-void worms_embed_all();

@@ -25,7 +25,7 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/refine.h"
-#include "models/placeholders.h"
+#include "models/worm.h"
 #include "scene/txt.h"
 #include "ui/camera.h"
 #include "ui/edit.h"
@@ -346,7 +346,7 @@ static double* worm_angle_slot(WormSegment* s, int angle) {
     return angle == 0 ? &s->theta : angle == 1 ? &s->phi : &s->tau;
 }
 
-static void worm_motion(int x, int) {
+void worm_angle_drag(int x) {
     ManipulateState& m = manipulate;
     if (!m.worm_segment) return;
     const double value = fmod_positive((x - m.press_x) / 108.0 + m.worm_start, 2 * kPi);
@@ -364,7 +364,7 @@ static void worm_button(int state, int x) {
         m.worm_to_end = graphics_enabled() && (glutGetModifiers() & GLUT_ACTIVE_SHIFT);
         m.worm_press_time = now_seconds();
         m.worm_start = *worm_angle_slot(m.worm_segment, m.worm_angle);
-        set_motion_handler(worm_motion);
+        set_motion_handler([](int x, int) { worm_angle_drag(x); });
         return;
     }
     if (!m.worm_segment) return;

@@ -88,6 +88,10 @@ void join_search();
 void join_attempt();
 // A drag of the length tool to window x.
 void length_drag(int x);
+// A drag of the worm tool to window x: the edited angle of the pressed
+// segment (and, with Shift at the press, of the rest of its worm) becomes
+// its value at the press plus (x - press x) / 108, modulo 2 pi.
+void worm_angle_drag(int x);
 
 // reset: flags and the dragged bead cleared, handlers left as they are.
 void reset_manipulation_state();

@@ -21,7 +21,7 @@
 #include "model/arena.h"
 #include "model/utility_sphere.h"
 #include "model/view_rotation.h"
-#include "models/placeholders.h"
+#include "models/worm.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
 #include "render/scene.h"

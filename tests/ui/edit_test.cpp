@@ -13,6 +13,7 @@
 #include "dynamics/movers.h"
 #include "dynamics/relax.h"
 #include "model/knot_memory.h"
+#include "models/worm.h"
 #include "render/draw.h"
 #include "ui/mouse.h"
 #include "tests/ui/fixed_camera.h"
@@ -410,6 +411,41 @@ TEST_F(Editing, while_relaxing_q_and_w_drag_the_target_along_the_ray_and_e_at_it
         EXPECT_FALSE(forces.drag_target_moving) << c.key;
     }
     relax.relaxing = false;
+}
+
+
+TEST_F(Editing, the_worm_tool_turns_a_segment_by_the_drag_and_a_click_moves_on_to_the_next_angle) {
+    run_line("worm number 4 0");
+    run_line("worm");
+    ASSERT_EQ(arena.bead_count, 5);
+    const Point3 before = {arena.bead_pos[3][0], arena.bead_pos[3][1], arena.bead_pos[3][2]};
+    manipulate.tool = kToolWorm;
+    double w[3];
+    world_to_window(w, arena.bead_pos[1]);
+    const int x = static_cast<int>(std::lround(w[0])), y = glut_y(std::lround(w[1]));
+    WormSegment* segment = worm_find_segment(1);
+    ASSERT_NE(segment, nullptr);
+    const double theta = segment->theta, phi = segment->phi;
+    // A drag of 54 pixels adds half a radian to theta and rebuilds the knot.
+    edit_mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+    worm_angle_drag(x + 54);
+    EXPECT_NEAR(segment->theta, theta + 0.5, 1e-12);
+    EXPECT_EQ(worm_find_segment(2)->theta, theta);   // Shift was not held
+    edit_mouse(GLUT_LEFT_BUTTON, GLUT_UP, x + 54, y);
+    EXPECT_EQ(manipulate.worm_angle, 0);
+    EXPECT_GT(std::fabs(arena.bead_pos[3][0] - before[0]) + std::fabs(arena.bead_pos[3][1] - before[1]) +
+                  std::fabs(arena.bead_pos[3][2] - before[2]),
+              0.1);
+    // A click goes on to phi, whose drag leaves theta alone.
+    segment = worm_find_segment(1);
+    edit_mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+    edit_mouse(GLUT_LEFT_BUTTON, GLUT_UP, x, y);
+    EXPECT_EQ(manipulate.worm_angle, 1);
+    edit_mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+    worm_angle_drag(x - 108);
+    EXPECT_NEAR(segment->phi, std::fmod(phi - 1 + 2 * M_PI, 2 * M_PI), 1e-12);
+    EXPECT_NEAR(segment->theta, theta + 0.5, 1e-12);
+    run_line("worm delete");
 }
 
 }  // namespace
