@@ -23,6 +23,7 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/ps_options.h"
 #include "export/qmap.h"
 #include "export/wavefront.h"
 #include "invariants/crossing_table.h"
@@ -140,6 +141,7 @@ static void full_reset(bool delete_all, bool clean) {
 
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
+    ps_options_reset();
     mangle_reset();
     reset_force_defaults();
     data_recorder_reset();
