@@ -72,6 +72,7 @@
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/demo.h"
+#include "ui/edit.h"
 #include "ui/exhibit.h"
 #include "ui/help_window.h"
 #include "ui/interaction.h"
@@ -81,6 +82,7 @@
 #include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/select.h"
 #include "ui/zoo_view.h"
 #include "ui/text.h"
 #include "ui/value_plot.h"
@@ -150,7 +152,7 @@ void init_commands() {
     register_extras_commands();         //      arrow tess
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
     register_edge_command();            //  25: edge
-    //  26: edit mouse
+    register_edit_commands();           //  26: edit mouse
     register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
@@ -218,7 +220,7 @@ void init_commands() {
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
     //  80: scenery
-    //  81: select
+    register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
