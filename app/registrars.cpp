@@ -32,6 +32,8 @@
 #include "dynamics/lattice_conversion.h"
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
+#include "export/image_files.h"
+#include "export/image_readers.h"
 #include "export/mrc.h"
 #include "export/qmap.h"
 #include "export/soundfile.h"
@@ -160,7 +162,7 @@ void init_commands() {
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
-    //  46: imgout ascii imtile lximgout
+    register_image_commands();          //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
     register_io_commands();             //  48: save load nload oload osave coords name info ca
     register_bfacf_commands();          //  49: clk
@@ -205,7 +207,7 @@ void init_commands() {
     //  80: scenery
     //  81: select
     register_sequence_commands();       //  82: sequence
-    //  83: showpnm
+    register_showpnm();                 //  83: showpnm (and the textures' image readers)
     //  84: sketch qq
     register_soundfile_commands();      //  85: sound
     register_clip_plane_command();      //  86: clipplane

@@ -112,6 +112,73 @@ bool start_program_detached(const std::vector<std::string>& args) {
     return true;
 }
 
+int run_program(const std::vector<std::string>& args) {
+    if (args.empty()) return -1;
+    if (shutdown_state.secure) {
+        complainf("!running `%s' is disabled in secure mode", args[0].c_str());
+        return -1;
+    }
+    int output[2], report[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        complainf("!can't start `%s'", args[0].c_str());
+        return -1;
+    }
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        close(output[0]);
+        close(output[1]);
+        complainf("!can't start `%s'", args[0].c_str());
+        return -1;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    fflush(stdout);
+    fflush(stderr);
+    pid_t child = fork();
+    if (child < 0) {
+        for (int fd : {output[0], output[1], report[0], report[1]}) close(fd);
+        complainf("!can't start `%s'", args[0].c_str());
+        return -1;
+    }
+    if (child == 0) {
+        int null_fd = open("/dev/null", O_RDONLY);
+        if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);   // never reads our commands
+        dup2(output[1], STDOUT_FILENO);
+        dup2(output[1], STDERR_FILENO);
+        execvp(argv[0], const_cast<char* const*>(argv.data()));
+        int error = errno;
+        ssize_t ignored = write(report[1], &error, sizeof error);
+        (void)ignored;
+        _exit(127);
+    }
+    close(output[1]);
+    close(report[1]);
+    // What the program prints reaches the user as our own output does, in
+    // pieces the message output takes.
+    char buffer[256];
+    ssize_t n;
+    for (;;) {
+        n = read(output[0], buffer, sizeof buffer - 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        buffer[n] = '\0';
+        message_out(buffer);
+    }
+    close(output[0]);
+    int error = 0;
+    do n = read(report[0], &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    close(report[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (n > 0) {
+        complain_printf("!can't start `%s': %s", args[0].c_str(), strerror(error));
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 bool run_system_opener(const std::string& target) {
     if (shutdown_state.secure) {
         complain("!opening documents is disabled in secure mode");

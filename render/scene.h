@@ -51,6 +51,10 @@ void display_scene();
 // that ends a frame.
 void clear_frame();
 void apply_model_transform();
+// What a frame draws between its clear and its swap: inside the model
+// transform the scene slot (the knot, or what `dfunc` chose), the
+// silhouette and the extras; then the overlays in window pixels.
+void draw_scene_layers();
 void end_frame();
 // Graphics are on and an OpenGL context is set up.
 bool scene_gl_ready();
