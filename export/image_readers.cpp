@@ -16,6 +16,7 @@
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/view_hooks.h"
+#include "render/scene.h"
 #include "render/stereo.h"
 #include "render/textures.h"
 #include "scene/specials.h"
@@ -513,15 +514,19 @@ void decode_pnm_row(FILE* f, int type, int width, uint8_t* row, uint8_t* last) {
     }
 }
 
-void showpnm_draw(const char* name) {
-    FILE* f = nullptr;
-    int w = 0, h = 0, type = 0;
-    if (!pnm_open_header(&f, name, &w, &h, &type)) return;
-    make_view_current();
+// The picture waiting to be drawn over the view: RGBA rows in file order.
+struct ShownPicture {
+    std::vector<uint8_t> rows;
+    int width = 0, height = 0;
+    bool drawn = false;
+};
+ShownPicture shown_picture;
+
+// Draws the picture centred and upright in the window's pixel grid, one
+// file row a call of glDrawPixels, row r at the height height / 2 - r.
+void draw_shown_picture() {
+    ShownPicture& p = shown_picture;
     const int window_w = glutGet(GLUT_WINDOW_WIDTH), window_h = glutGet(GLUT_WINDOW_HEIGHT);
-    GLint draw_buffer = GL_BACK;
-    glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
-    glDrawBuffer(GL_FRONT);
     glPushAttrib(GL_ENABLE_BIT | GL_PIXEL_MODE_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -536,23 +541,47 @@ void showpnm_draw(const char* name) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
-    uint8_t last[3] = {0, 0, 0};
-    for (int r = 0; r < h; ++r) {
-        decode_pnm_row(f, type, w, row.data(), last);
-        glRasterPos3i(-(w / 2), h / 2 - r, 0);
-        glDrawPixels(w, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+    for (int r = 0; r < p.height; ++r) {
+        glRasterPos3i(-(p.width / 2), p.height / 2 - r, 0);
+        glDrawPixels(p.width, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.rows.data() + static_cast<size_t>(r) * p.width * 4);
     }
-    fclose(f);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopAttrib();
-    glFlush();
-    // The picture stays until the view is drawn again; the next frame goes
-    // to the buffer it went to before.
-    glDrawBuffer(static_cast<GLenum>(draw_buffer));
+    p.drawn = true;
+}
+
+// The picture goes over the view's own frame, drawn again and swapped, so
+// that it shows on drivers whose front buffer is not the window (Mesa's
+// software driver shows a front buffer of its own, black but for what was
+// drawn into it). The stereo frames swap by themselves: there it is drawn
+// into the front buffer.
+void showpnm_draw(const char* name) {
+    FILE* f = nullptr;
+    int w = 0, h = 0, type = 0;
+    if (!pnm_open_header(&f, name, &w, &h, &type)) return;
+    ShownPicture& p = shown_picture;
+    p.width = w;
+    p.height = h;
+    p.rows.assign(static_cast<size_t>(w) * h * 4, 0);
+    uint8_t last[3] = {0, 0, 0};
+    for (int r = 0; r < h; ++r) decode_pnm_row(f, type, w, p.rows.data() + static_cast<size_t>(r) * w * 4, last);
+    fclose(f);
+    make_view_current();
+    p.drawn = false;
+    display_scene_then(draw_shown_picture);
+    if (!p.drawn) {
+        GLint draw_buffer = GL_BACK;
+        glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
+        glDrawBuffer(GL_FRONT);
+        draw_shown_picture();
+        glFlush();
+        glDrawBuffer(static_cast<GLenum>(draw_buffer));
+    }
+    p.rows.clear();
+    p.rows.shrink_to_fit();
 }
 
 void showpnm_command(COMMAND_ARGS) {

@@ -121,8 +121,8 @@ struct ViewRestorer {
 
 }  // namespace
 
-void imtile_render(const char* name_word, int columns, int rows, int tile_w, int tile_h, int count) {
-    if (!graphics_enabled()) return;
+bool imtile_render(const char* name_word, int columns, int rows, int tile_w, int tile_h, int count) {
+    if (!graphics_enabled()) return false;
     std::string word = count >= 1 ? name_word : "knot";
     const bool script = !word.empty() && word[0] == '<';
     std::string name = script ? word.substr(1) : word;
@@ -136,7 +136,7 @@ void imtile_render(const char* name_word, int columns, int rows, int tile_w, int
     if (count < 5) tile_h = window_h;
     if (columns < 1 || rows < 1 || tile_w < 1 || tile_h < 1) {
         complain("!bad values for one or more parameters");
-        return;
+        return false;
     }
     const int64_t image_w = static_cast<int64_t>(columns) * tile_w,
                   image_h = static_cast<int64_t>(rows) * tile_h;
@@ -145,7 +145,7 @@ void imtile_render(const char* name_word, int columns, int rows, int tile_w, int
         complain_printf("!final image size exceeds maximum of %d pixels.  Enter the command "
                         "`imtile maxdimen %d' and retry.",
                         tile_settings.max_image_dimension, larger);
-        return;
+        return false;
     }
     const int iw = static_cast<int>(image_w), ih = static_cast<int>(image_h);
     draw_state.tile_line_scale = std::min(columns, rows);
@@ -157,7 +157,7 @@ void imtile_render(const char* name_word, int columns, int rows, int tile_w, int
         name += tile_settings.tile_format == 4 ? ".raw" : ".ppm";
     if (tile_w > window_w || tile_h > window_h) {
         complain("!Tile dimensions should not exceed viewport dimensions.");
-        return;
+        return false;
     }
     ViewRestorer restorer(draw_state.tile_line_scale);
     static const char* const kKinds[] = {"perspective.\n\t", "orthographic.\n\t", "frustum.\n\t"};
@@ -171,13 +171,13 @@ void imtile_render(const char* name_word, int columns, int rows, int tile_w, int
         tile.assign(static_cast<size_t>(3) * tile_w * tile_h, 0);
     } catch (const std::bad_alloc&) {
         complain("!malloc of tile buffer failed!");
-        return;
+        return false;
     }
     try {
         row.assign(static_cast<size_t>(3) * iw * tile_h, 0);
     } catch (const std::bad_alloc&) {
         complain("!malloc of tile row buffer failed!");
-        return;
+        return false;
     }
     GLint draw_buffer = GL_BACK;
     glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
@@ -187,7 +187,7 @@ void imtile_render(const char* name_word, int columns, int rows, int tile_w, int
     SafeFile file;
     if (!file.open_path(name)) {
         complainf("!couldn't open image file `%s'", name.c_str());
-        return;
+        return false;
     }
     FILE* out = file.stream();
     if (tile_settings.tile_format == 1) {
@@ -206,7 +206,7 @@ void imtile_render(const char* name_word, int columns, int rows, int tile_w, int
             // The rows finished so far stay in the file.
             if (!read_command_file(script_name)) {
                 file.finish(true);
-                return;
+                return true;
             }
         } else {
             imtile_draw_scene();
@@ -219,10 +219,11 @@ void imtile_render(const char* name_word, int columns, int rows, int tile_w, int
         if (c == tiler.columns() - 1)
             for (int y = th - 1; y >= 0; --y) fwrite(row.data() + static_cast<size_t>(y) * 3 * iw, 1, static_cast<size_t>(3) * iw, out);
     }
-    if (!file.finish(true)) return;
+    if (!file.finish(true)) return true;
     message_printf("\n%s image written to file `%s', size %dx%d pixels.\n",
                    tile_settings.tile_format == 4 ? "RAW" : "PPM", name.c_str(), iw, ih);
     post_view_redisplay();
+    return true;
 }
 
 static void imtile_command(COMMAND_ARGS) {
@@ -232,7 +233,9 @@ static void imtile_command(COMMAND_ARGS) {
         message_printf("maximum image dimension set to %d\n", tile_settings.max_image_dimension);
         return;
     }
-    imtile_render(words[1], ivals[1], ivals[2], ivals[3], ivals[4], nargs);
+    // The tiles were drawn into the back buffer: the view's own frame goes
+    // back there, so that the buffer holds what the window shows.
+    if (imtile_render(words[1], ivals[1], ivals[2], ivals[3], ivals[4], nargs)) call_display_function();
 }
 
 void register_imtile_command() {

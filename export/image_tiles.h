@@ -56,7 +56,8 @@ private:
 };
 
 // imtile [NAME [C [R [TW [TH]]]]]; COUNT is the number of argument words.
-void imtile_render(const char* name, int columns, int rows, int tile_w, int tile_h, int count);
+// True when tiles were drawn (the view then needs its own frame again).
+bool imtile_render(const char* name, int columns, int rows, int tile_w, int tile_h, int count);
 // The scene of one tile: cleared, then the frame's layers (knot, extras,
 // overlays) without the buffer swap.
 void imtile_draw_scene();

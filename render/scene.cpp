@@ -134,7 +134,9 @@ void display_radius_series() {
     params.cyl_rad = saved;
 }
 
-void display_scene() {
+void display_scene() { display_scene_then(nullptr); }
+
+void display_scene_then(void (*over)()) {
     if (!params.Drawing) return;
     if (scene_hooks.side_by_side_stereo && scene_hooks.side_by_side_stereo()) return;
     if (scene_hooks.stereo_buffers && scene_hooks.stereo_buffers()) return;
@@ -151,6 +153,7 @@ void display_scene() {
     if (scene_hooks.draw_background_image) scene_hooks.draw_background_image();
     draw_scene_layers();
     if (scene_hooks.after_frame) scene_hooks.after_frame();
+    if (over) over();
     end_frame();
 }
 

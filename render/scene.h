@@ -46,6 +46,9 @@ struct SceneState {
 extern SceneState scene;
 
 void display_scene();
+// The same frame with OVER drawn on top of it before the buffers are
+// swapped (not in the stereo frames, which swap on their own).
+void display_scene_then(void (*over)());
 // Pieces of a frame that the stereo frames share: the clear (the clear-once
 // flag, else the clear mask), the model transform, and the flush or swap
 // that ends a frame.
