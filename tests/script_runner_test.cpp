@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@ struct ScriptCase {
     std::vector<std::string> unset;                         // removed for the run
     std::vector<std::string> stderr_texts;
     std::vector<std::pair<std::string, std::string>> files;    // created before the run
+    std::vector<std::string> executables;                      // those of them made executable
     std::vector<std::pair<std::string, std::string>> checks;   // compared after the run
 };
 
@@ -74,6 +76,10 @@ std::vector<ScriptCase> parse_cases(const fs::path& path) {
         else if (line.rfind("@file ", 0) == 0) {
             c.files.emplace_back(line.substr(6), "");
             block = &c.files.back().second;
+        } else if (line.rfind("@exec ", 0) == 0) {
+            c.files.emplace_back(line.substr(6), "");
+            c.executables.push_back(line.substr(6));
+            block = &c.files.back().second;
         } else if (line.rfind("@check ", 0) == 0) {
             c.checks.emplace_back(line.substr(7), "");
             block = &c.checks.back().second;
@@ -115,15 +121,22 @@ public:
         fs::create_directories(work / "home");
         // Inputs, files, settings and expected texts may name the case
         // folder as $WORK.
+        const std::string build = fs::path(YW_BINARY).parent_path().string();
         auto expand = [&](std::string value) {
             for (size_t at; (at = value.find("$WORK")) != std::string::npos;)
                 value.replace(at, 5, work.string());
+            for (size_t at; (at = value.find("$BUILD")) != std::string::npos;)
+                value.replace(at, 6, build);
             return value;
         };
         for (auto& [name, text] : case_.files) {
             fs::create_directories((work / name).parent_path());
             std::ofstream(work / name) << expand(text);
         }
+        for (auto& name : case_.executables)
+            fs::permissions(work / name, fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
         {
             std::ofstream in(work / ".input");
             for (auto& l : case_.input) in << expand(l) << "\n";
@@ -202,10 +215,16 @@ struct CaseRegistrar {
             for (auto& c : parse_cases(path)) {
                 std::string suite = "Script/" + c.file;
                 std::string name = c.name;
-                // A '-' would split a --gtest_filter pattern into a positive
-                // and a negative part, and the case would silently never run.
+                // ctest runs each case by a --gtest_filter pattern taken
+                // from a CMake list: a '-' would split the pattern into a
+                // positive and a negative part, ':' into two patterns, ';'
+                // the list entry itself, and '*' or '?' match others, so
+                // that the case silently never ran. Only letters, digits and
+                // a few harmless marks stay.
                 for (char& ch : name)
-                    if (ch == ' ' || ch == '-') ch = '_';
+                    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != ',' && ch != '.' &&
+                        ch != '\'' && ch != '(' && ch != ')')
+                        ch = '_';
                 testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr,
                                       __FILE__, __LINE__,
                                       [c]() -> testing::Test* { return new ScriptCaseTest(c); });
