@@ -34,6 +34,7 @@
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
 #include "export/image_files.h"
+#include "export/pdf_output.h"
 #include "export/image_readers.h"
 #include "export/mrc.h"
 #include "export/postscript.h"
@@ -205,7 +206,8 @@ void init_commands() {
     //  70: say play
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
-    register_ps_commands();             //  73: psout (pdfout: the PDF issue) psoption pspattern
+    register_ps_commands();             //  73: psout psoption pspattern
+    register_pdfout_command();          //      pdfout
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     register_python_command();          //  76: python (and the run loop of `idle runloop`)
