@@ -40,11 +40,6 @@ bool run_system_opener(const std::string& target);
 // without a shell, and does not wait for it; false after reporting when it
 // cannot be started.
 bool start_program_detached(const std::vector<std::string>& args);
-// Runs ARGS[0] (found through PATH) with ARGS as its argument vector, without
-// a shell, its standard input from /dev/null, and waits for it; what it
-// prints on its standard output and error goes through the message output.
-// Its exit status (128 + the signal when a signal ended it), or -1 after
-// reporting when it is refused (secure mode) or cannot be started.
-int run_program(const std::vector<std::string>& args);
+
 
 void register_exit_commands();

@@ -20,7 +20,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
-#include "core/shutdown.h"
+#include "core/process.h"
 #include "core/util/random.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"

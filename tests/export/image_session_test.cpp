@@ -5,6 +5,7 @@
 // showpnm's picture on the screen, and lximgout through its converter.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,8 @@ protected:
     double compare(const Program& yw, const std::string& a, const std::string& b,
                    const char* metric) const {
         const std::string out = in(yw, "compare -metric " + std::string(metric) + " " + a + " " + b + " null:");
+        // A file that cannot be read gives a message, not a number: no match.
+        if (out.empty() || !std::isdigit(static_cast<unsigned char>(out[0]))) return 1e9;
         const size_t open = out.find('(');
         return std::atof(open == std::string::npos ? out.c_str() : out.c_str() + open + 1);
     }
@@ -108,6 +111,13 @@ TEST_F(ImageSession, every_format_reads_back_as_the_window_shows_it) {
     const std::string pgm = file(yw, "h.pgm");
     ASSERT_EQ(pgm.size(), 15u + 1u * w * h);
     EXPECT_EQ(static_cast<uint8_t>(pgm[15]), (0x33 + 0x66 + 0x99) / 3);
+    // Encoded pictures go where the write path puts the plain ones.
+    in(yw, "mkdir sub");
+    const std::string moved = run(yw, "imgout squish 1\npath sub w\nimgout moved.png\nimgout moved.ppm");
+    EXPECT_NE(moved.find("`moved.ppm'"), std::string::npos) << moved;
+    EXPECT_TRUE(exists(yw, "sub/moved.png"));
+    EXPECT_FALSE(exists(yw, "moved.png"));
+    EXPECT_EQ(compare(yw, "sub/moved.png", "sub/moved.ppm", "AE"), 0);
     yw.close_input();
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
@@ -209,6 +219,9 @@ TEST_F(ImageSession, tiled_pictures_match_the_window_and_leave_out_text_overlays
     EXPECT_NE(out.find(" *** Tile dimensions should not exceed viewport dimensions.\n"), std::string::npos);
     EXPECT_FALSE(exists(yw, "big.raw"));
     EXPECT_FALSE(exists(yw, "wide.raw"));
+    // A refused run gives the tiling flag and the line widths back too.
+    run(yw, "disp\nimgout refused.ppm");
+    EXPECT_EQ(compare(yw, "text.ppm", "refused.ppm", "AE"), 0);
     yw.close_input();
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
