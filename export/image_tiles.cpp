@@ -96,14 +96,14 @@ struct TilingScope {
     }
 };
 
-// The window's projection, viewport and line and point sizes, given back
-// on every way out; the sizes already set in OpenGL grow with the tiles as
-// the drawing code's own do.
+// The window's projection, viewport, read buffer and line and point sizes,
+// given back on every way out; the sizes already set in OpenGL grow with
+// the tiles as the drawing code's own do.
 struct ViewRestorer {
     double projection[16];
     explicit ViewRestorer(double scale) {
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glPushAttrib(GL_VIEWPORT_BIT | GL_LINE_BIT | GL_POINT_BIT);
+        glPushAttrib(GL_VIEWPORT_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_PIXEL_MODE_BIT);
         GLfloat width = 1, size = 1;
         glGetFloatv(GL_LINE_WIDTH, &width);
         glGetFloatv(GL_POINT_SIZE, &size);
