@@ -41,5 +41,4 @@ bool run_system_opener(const std::string& target);
 // cannot be started.
 bool start_program_detached(const std::vector<std::string>& args);
 
-
 void register_exit_commands();
