@@ -163,13 +163,29 @@ bool lattice_knot_finish(LatticeKnot& knot, bool centre_at_origin, int32_t pool)
     // leave edges outside the array.
     if (knot.edge_count > pool) return false;
     knot.edges.assign(static_cast<size_t>(pool), nullptr);
+    // Every edge, spares too, moves into one block: each walk in order, so
+    // that an edge's neighbours usually lie beside it.
+    knot.edge_block = std::make_unique<LatticeEdge[]>(static_cast<size_t>(pool));
+    LatticeEdge* block = knot.edge_block.get();
     int32_t position = 0, number = 0;
     for (LatticeComponent* c = knot.first; c; c = c->next) {
         c->index = number++;
-        LatticeEdge* e = c->first;
-        for (int32_t k = 0; k < c->edge_count; ++k, e = e->next) place_edge(knot, e, position++);
+        const int32_t begin = position;
+        const LatticeEdge* e = c->first;
+        for (int32_t k = 0; k < c->edge_count; ++k, e = e->next) {
+            LatticeEdge& copy = block[position];
+            copy = *e;
+            copy.prev = &block[k == 0 ? begin + c->edge_count - 1 : position - 1];
+            copy.next = &block[k == c->edge_count - 1 ? begin : position + 1];
+            place_edge(knot, &copy, position++);
+        }
+        if (c->edge_count > 0) {
+            c->first = &block[begin];
+            c->last = &block[position - 1];
+        }
     }
-    for (; position < pool; ++position) place_edge(knot, &knot.edge_store.emplace_back(), position);
+    knot.edge_store.clear();
+    for (; position < pool; ++position) place_edge(knot, &block[position], position);
     for (LatticeEdge* e : knot.edges) e->id = e->index;
     if (!knot.occupancy.allocate(lattice_box.volume)) return false;
     int32_t centre[3] = {0, 0, 0};

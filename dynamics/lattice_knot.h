@@ -82,7 +82,9 @@ private:
 struct LatticeComponent;
 struct LatticeKnot;
 
-struct LatticeEdge {
+// One cache line each, so that an edge's links, direction, start and owner
+// come with one load.
+struct alignas(64) LatticeEdge {
     LatticeEdge* prev = nullptr;   // the component's list is circular, open walks too
     LatticeEdge* next = nullptr;
     int32_t direction = 0;
@@ -137,10 +139,21 @@ struct LatticeKnot {
     int32_t wall_hits[kLatticeDirections] = {};
     int32_t accepted_moves[3] = {};   // -2, 0 and +2
     int64_t iteration = 0;            // attempts made since the knot was loaded
+    // The projected bond map of the bond-aware method: three planes of
+    // dimx dimy bytes (x bonds, y bonds, z bonds), empty until that method
+    // is chosen.
+    std::vector<unsigned char> bond_map;
+    // The length-indexed move probabilities of the length-dependent method:
+    // q_rows rows of eight values (see bfacf_moves.h), empty until chosen.
+    std::vector<double> q_table;
+    int32_t q_rows = 0;
 
     // Storage: the knot owns every edge and component; pointers stay valid
-    // for its whole life.
+    // for its whole life. Edges are built in edge_store and moved, in walk
+    // order, into one block of pool size when the knot is finished, so that
+    // the walks the moves follow lie together in memory.
     std::deque<LatticeEdge> edge_store;
+    std::unique_ptr<LatticeEdge[]> edge_block;
     std::deque<LatticeComponent> component_store;
 };
 
