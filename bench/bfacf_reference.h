@@ -140,6 +140,12 @@ struct Knot {
         return hit;
     }
 
+    bool outer(const int p[3]) const {
+        for (int a = 0; a < 3; ++a)
+            if (p[a] <= 1 || p[a] > dim - 2) return true;
+        return false;
+    }
+
     void swap_positions(int i, int j) {
         Edge* a = edges[i];
         Edge* b = edges[j];
@@ -173,6 +179,7 @@ struct Knot {
         if (wall(d, A)) {
             if (!auto_recentre || !recentre()) return false;
             for (int a = 0; a < 3; ++a) A[a] = e->start[a] + kIncrement[d][a];
+            if (outer(A)) return false;
         }
         if (site(A) == 1) return false;
         for (int a = 0; a < 3; ++a) B[a] = e->next->start[a] + kIncrement[d][a];
@@ -354,7 +361,7 @@ struct Knot {
         for (Edge* e = e1; e != e2; e = e->next) {
             e->new_direction = pi[e->direction];
             for (int a = 0; a < 3; ++a) p[a] += kIncrement[e->new_direction][a];
-            if (site(p) != 0) {
+            if (outer(p) || site(p) != 0) {
                 for (Edge* r = e1;; r = r->next) {
                     site(r->start) = 1;
                     if (r == e2) break;

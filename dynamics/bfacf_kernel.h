@@ -279,6 +279,13 @@ private:
 
     bool recentre();
 
+    // Whether a site lies in the outer layers that moves never add sites to
+    // (two on the low side, one on the high side of each axis).
+    static bool in_wall_layer(const int32_t s[3]) {
+        return s[0] <= 1 || s[1] <= 1 || s[2] <= 1 || s[0] > lattice_box.dimx - 2 || s[1] > lattice_box.dimy - 2 ||
+               s[2] > lattice_box.dimz - 2;
+    }
+
     LatticeKnot& k_;
     Sites& sites_;
     BatchRandom rng_;
@@ -330,6 +337,9 @@ inline __attribute__((always_inline)) bool BfacfKernel<Sites>::plus2(LatticeComp
     if (lattice_wall_test(k_, d, a)) {
         if (!k_.auto_recentre || !recentre()) return false;
         add(a, e->start, inc);
+        // A knot as wide as the extent limit can still touch the outer
+        // layer after recentring; the site beyond it is outside the box.
+        if (in_wall_layer(a)) return false;
     }
     if (sites_.taken(a)) return false;
     int32_t b[3];
@@ -583,7 +593,9 @@ bool BfacfKernel<Sites>::step_pivot() {
     for (LatticeEdge* e = e1; e != e2; e = e->next) {
         e->new_direction = turn[e->direction];
         add(position, position, kLatticeIncrements[e->new_direction]);
-        if (sites_.at(position) != 0) {
+        // The turned stretch may reach beyond the box: such a site is refused
+        // as the walls refuse the +2 move's sites.
+        if (in_wall_layer(position) || sites_.at(position) != 0) {
             for (LatticeEdge* r = e1;; r = r->next) {
                 sites_.set(r->start);
                 if (r == e2) break;

@@ -1,6 +1,7 @@
 // Sampling with the lattice engine: batches of attempts and runs driven by
 // the idle command, the step method, the fugacity and the move
 // probabilities, the energy filter, and the readouts of the walk.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,12 @@ namespace {
 
 constexpr int32_t kMaxStepSize = 1000000;
 constexpr int32_t kMaxLengthWindow = 50000000;
-// Attempts `runtolength' makes before it gives up on a length.
-constexpr int64_t kRunToLengthAttempts = 100000000;
+// Attempts `runtolength' makes before it gives up on a length L: 1000 L^2,
+// at least ten million and at most a billion (a walk needs about L^2
+// attempts to change its length by L).
+int64_t run_to_length_attempts(int32_t length) {
+    return std::clamp<int64_t>(1000 * static_cast<int64_t>(length) * length, 10000000, 1000000000);
+}
 // The fugacity that `z c' starts from: the critical value of the walk.
 constexpr double kCriticalFugacity = 0.2134;
 
@@ -54,6 +59,8 @@ bool graphics_only() {
     return false;
 }
 
+// The sliders re-read the engine's settings. (The line "reset sliders"
+// would first run every reset hook and empty the knot memory.)
 void refresh_sliders() {
     if (bfacf_hooks.refresh_sliders) bfacf_hooks.refresh_sliders();
 }
@@ -485,7 +492,7 @@ void bfacf_run_keyword(BfacfArgs& a) {
         else complainf_int("!absurd value of %d for step size", n);
     }
     execute_line(std::string("idle \"bfacf step 0\""));
-    execute_line(std::string("reset sliders"));
+    refresh_sliders();
     bfacf.running = 1;
     bfacf_announce_method();
 }
@@ -502,7 +509,7 @@ void bfacf_setstep_keyword(BfacfArgs& a) {
     if (n >= 1 && n <= kMaxStepSize) bfacf.step_size = n;
     else complainf_int("!absurd value of %d for step size", n);
     message_printf("step size set to %d\n", bfacf.step_size);
-    execute_line(std::string("reset sliders"));
+    refresh_sliders();
 }
 
 void bfacf_runtolength_keyword(BfacfArgs& a) {
@@ -513,7 +520,7 @@ void bfacf_runtolength_keyword(BfacfArgs& a) {
         return;
     }
     LatticeKnot& knot = *bfacf.knot;
-    const int64_t made = bfacf_attempts_until(knot, kMethodBfacf, kRunToLengthAttempts, length_reached, &length);
+    const int64_t made = bfacf_attempts_until(knot, kMethodBfacf, run_to_length_attempts(length), length_reached, &length);
     bfacf_show_in_arena(&knot);
     if (bfacf.auto_centring) execute_line(std::string("centre"));
     if (knot.edge_count != length) {
