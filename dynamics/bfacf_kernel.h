@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "core/util/random.h"
 #include "dynamics/lattice_knot.h"
@@ -82,20 +83,37 @@ public:
     explicit BatchRandom(int64_t expected_draws = kAhead)
         : before_(random_stream.random_state),
           block_(static_cast<int>(std::clamp<int64_t>(expected_draws, 8, kAhead))),
-          pos_(block_) {}
-    void hand_back() const { random_stream.random_state = filled_ && pos_ > 0 ? states_[pos_ - 1] : before_; }
-    double uniform() {
-        if (pos_ == block_) refill();
-        return uniforms_[pos_++];
+          pos_(block_) {
+        // The block lives outside the kernel, so that the kernel's own
+        // counters can stay in registers; a second batch at the same time
+        // (none is made today) gets a block of its own.
+        if (shared_in_use()) {
+            own_ = std::make_unique<Block>();
+            b_ = own_.get();
+        } else {
+            shared_in_use() = true;
+            b_ = &shared_block();
+        }
+    }
+    ~BatchRandom() {
+        if (!own_) shared_in_use() = false;
+    }
+    BatchRandom(const BatchRandom&) = delete;
+    BatchRandom& operator=(const BatchRandom&) = delete;
+
+    void hand_back() const { random_stream.random_state = filled_ && pos_ > 0 ? b_->states[pos_ - 1] : before_; }
+    inline __attribute__((always_inline)) double uniform() {
+        if (pos_ == block_) [[unlikely]] refill();
+        return b_->states[pos_++] / 2147483647.0;
     }
     // lo ... hi - 1, the value random_int gives: lo + (hi - lo) x / m
     // rounded down, in integers. The real product of random_int never
     // rounds across an integer here: (hi - lo) x / m lies at least 1 / m
     // from every integer (m is prime), more than its rounding error while
     // 0 <= lo and hi - lo stay below 2^17 (the edge pool is smaller).
-    int32_t range(int32_t lo, int32_t hi) {
-        if (pos_ == block_) refill();
-        const uint64_t x = static_cast<uint32_t>(states_[pos_++]);
+    inline __attribute__((always_inline)) int32_t range(int32_t lo, int32_t hi) {
+        if (pos_ == block_) [[unlikely]] refill();
+        const uint64_t x = static_cast<uint32_t>(b_->states[pos_++]);
         return lo + static_cast<int32_t>(static_cast<uint64_t>(hi - lo) * x / kModulus);
     }
 
@@ -103,6 +121,18 @@ private:
     static constexpr int kAhead = 512;
     static constexpr uint64_t kModulus = 0x7fffffffu;
     static constexpr uint64_t kMultiplier = 16807;
+
+    struct Block {
+        int32_t states[kAhead];
+    };
+    static Block& shared_block() {
+        static thread_local Block block;
+        return block;
+    }
+    static bool& shared_in_use() {
+        static thread_local bool in_use = false;
+        return in_use;
+    }
 
     static uint32_t mulmod(uint32_t x, uint64_t c) {
         const uint64_t p = x * c;
@@ -116,18 +146,27 @@ private:
         return r;
     }
 
-    __attribute__((noinline)) void refill() {
-        if (filled_) before_ = states_[block_ - 1];
-        filled_ = true;
+    // The next block of states from the state before it: eight lanes, each
+    // 16807^8 ahead of the one before. (A uniform number is divided out
+    // when it is drawn, beside the loads of the attempt.)
+    static __attribute__((noinline)) void fill(Block& b, int n, int32_t before) {
         constexpr uint64_t kLeap = power(kMultiplier, 8);
-        uint32_t x = static_cast<uint32_t>(before_);
-        uint32_t s[kAhead];
-        for (int i = 0; i < 8; ++i) s[i] = x = mulmod(x, kMultiplier);
-        for (int i = 8; i < block_; ++i) s[i] = mulmod(s[i - 8], kLeap);
-        for (int i = 0; i < block_; ++i) {
-            states_[i] = static_cast<int32_t>(s[i]);
-            uniforms_[i] = static_cast<int32_t>(s[i]) / 2147483647.0;
+        uint32_t x = static_cast<uint32_t>(before);
+        uint32_t lane[8];
+        for (int l = 0; l < 8; ++l) lane[l] = x = mulmod(x, kMultiplier);
+        int i = 0;
+        for (;;) {
+            const int m = std::min(8, n - i);
+            for (int l = 0; l < m; ++l) b.states[i + l] = static_cast<int32_t>(lane[l]);
+            i += m;
+            if (i >= n) break;
+            for (int l = 0; l < 8; ++l) lane[l] = mulmod(lane[l], kLeap);
         }
+    }
+    __attribute__((noinline)) void refill() {
+        if (filled_) before_ = b_->states[block_ - 1];
+        filled_ = true;
+        fill(*b_, block_, before_);
         pos_ = 0;
     }
 
@@ -135,8 +174,8 @@ private:
     int block_;        // draws made at a time
     int pos_;
     bool filled_ = false;
-    int32_t states_[kAhead];
-    double uniforms_[kAhead];
+    Block* b_;
+    std::unique_ptr<Block> own_;
 };
 
 // The byte of the bond map that an edge from site s in direction d marks:
@@ -164,15 +203,22 @@ class BfacfKernel {
 public:
     // expected_attempts sizes the blocks of draws made ahead.
     BfacfKernel(LatticeKnot& knot, Sites& sites, int64_t expected_attempts = 1000)
-        : k_(knot), sites_(sites), rng_(3 * expected_attempts) {
+        : k_(knot), sites_(sites), rng_(3 * expected_attempts), edges_(knot.edges.data()),
+          count_(knot.edge_count), s_(knot.selectable_start) {
         if (k_.energy_filter) contact_ = lattice_contact_energy();
     }
-    ~BfacfKernel() { rng_.hand_back(); }
+    ~BfacfKernel() {
+        sync();
+        rng_.hand_back();
+    }
+    BfacfKernel(const BfacfKernel&) = delete;
+    BfacfKernel& operator=(const BfacfKernel&) = delete;
 
     // One attempt of each method; true when the walk changed.
-    bool step_standard() { return step_bfacf<false, false>(); }
-    bool step_q() { return step_bfacf<true, false>(); }
-    bool step_x() { return step_bfacf<false, true>(); }
+#define YW_HOT inline __attribute__((always_inline))
+    YW_HOT bool step_standard() { return step_bfacf<false, false>(); }
+    YW_HOT bool step_q() { return step_bfacf<true, false>(); }
+    YW_HOT bool step_x() { return step_bfacf<false, true>(); }
     bool step_kjc();
     bool step_move0();
     bool step_pivot();
@@ -208,6 +254,7 @@ public:
                 default: break;
             }
             ++made;
+            sync();
             if (stop()) break;
         }
         return made;
@@ -217,7 +264,7 @@ public:
     template <bool Bonds>
     bool plus2(LatticeComponent& c, LatticeEdge* e, int d);
     template <bool Bonds>
-    bool plus2_random(LatticeComponent& c, LatticeEdge* e) {
+    YW_HOT bool plus2_random(LatticeComponent& c, LatticeEdge* e) {
         const int dn = e->next->direction, dp = kLatticeOpposite[e->prev->direction];
         const int* perp = kLatticePerpendiculars[e->direction];
         int d;
@@ -236,7 +283,57 @@ private:
     template <bool Q, bool Bonds>
     bool step_bfacf();
 
-    LatticeEdge* pick() { return k_.edges[static_cast<size_t>(rng_.range(k_.selectable_start, k_.edge_count))]; }
+    LatticeEdge* pick() { return edges_[rng_.range(s_, count_)]; }
+
+    // The knot's counts, kept here during the batch.
+    void sync() {
+        k_.edge_count = count_;
+        k_.selectable_start = s_;
+    }
+    void swap_positions(int32_t i, int32_t j) {
+        LatticeEdge* a = edges_[i];
+        LatticeEdge* b = edges_[j];
+        edges_[i] = b;
+        b->index = i;
+        edges_[j] = a;
+        a->index = j;
+    }
+    // lattice_remove_edge on the kernel's counts.
+    void remove(LatticeComponent& c, LatticeEdge* e) {
+        e->prev->next = e->next;
+        e->next->prev = e->prev;
+        if (e->index < s_) {
+            swap_positions(e->index, s_ - 1);
+            --s_;
+        }
+        swap_positions(e->index, count_ - 1);
+        --count_;
+        --c.edge_count;
+        if (c.edge_count == 0) {
+            c.first = c.last = nullptr;
+        } else if (e == c.first) {
+            c.first = e->next;
+        } else if (e == c.last) {
+            c.last = e->prev;
+        }
+        e->prev = e->next = nullptr;
+        e->owner = nullptr;
+        e->frozen = 0;
+    }
+    // lattice_wall_test, inline.
+    bool wall(int d, const int32_t s[3]) {
+        bool hit;
+        switch (d) {
+            case 0: hit = s[1] > lattice_box.dimy - 2; break;
+            case 1: hit = s[0] > lattice_box.dimx - 2; break;
+            case 2: hit = s[0] <= 1; break;
+            case 3: hit = s[1] <= 1; break;
+            case 4: hit = s[2] > lattice_box.dimz - 2; break;
+            default: hit = s[2] <= 1; break;
+        }
+        if (hit) ++k_.wall_hits[d];
+        return hit;
+    }
 
     static void add(int32_t out[3], const int32_t a[3], const int32_t b[3]) {
         out[0] = a[0] + b[0];
@@ -289,6 +386,8 @@ private:
     LatticeKnot& k_;
     Sites& sites_;
     BatchRandom rng_;
+    LatticeEdge** edges_;
+    int32_t count_, s_;
     double contact_ = 0;
 };
 
@@ -330,11 +429,11 @@ bool BfacfKernel<Sites>::recentre() {
 template <typename Sites>
 template <bool Bonds>
 inline __attribute__((always_inline)) bool BfacfKernel<Sites>::plus2(LatticeComponent& c, LatticeEdge* e, int d) {
-    if (k_.edge_count > k_.pool_size - 3 || c.edge_count > c.maximum_edges) return false;
+    if (count_ > k_.pool_size - 3 || c.edge_count > c.maximum_edges) return false;
     const int32_t* inc = kLatticeIncrements[d];
     int32_t a[3];
     add(a, e->start, inc);
-    if (lattice_wall_test(k_, d, a)) {
+    if (wall(d, a)) {
         if (!k_.auto_recentre || !recentre()) return false;
         add(a, e->start, inc);
         // A knot as wide as the extent limit can still touch the outer
@@ -356,8 +455,8 @@ inline __attribute__((always_inline)) bool BfacfKernel<Sites>::plus2(LatticeComp
         if (energy_refuses(contact_ * gained)) return false;
     }
     if constexpr (Bonds) bond_mark(e, 0);
-    LatticeEdge* f = k_.edges[static_cast<size_t>(k_.edge_count)];
-    LatticeEdge* g = k_.edges[static_cast<size_t>(k_.edge_count) + 1];
+    LatticeEdge* f = edges_[count_];
+    LatticeEdge* g = edges_[count_ + 1];
     LatticeEdge* before = e->prev;
     LatticeEdge* after = e->next;
     before->next = f;
@@ -376,7 +475,7 @@ inline __attribute__((always_inline)) bool BfacfKernel<Sites>::plus2(LatticeComp
         g->increment[i] = -inc[i];
     }
     c.edge_count += 2;
-    k_.edge_count += 2;
+    count_ += 2;
     add(f->start, before->start, before->increment);
     add(e->start, f->start, f->increment);
     add(g->start, e->start, e->increment);
@@ -452,8 +551,8 @@ inline __attribute__((always_inline)) bool BfacfKernel<Sites>::minus2(LatticeCom
     }
     sites_.clear(e->start);
     sites_.clear(e->next->start);
-    lattice_remove_edge(k_, c, e->prev);
-    lattice_remove_edge(k_, c, e->next);
+    remove(c, e->prev);
+    remove(c, e->next);
     add(e->start, e->prev->start, e->prev->increment);
     ++k_.accepted_moves[0];
     if constexpr (Bonds) bond_mark(e, 1);
@@ -463,49 +562,57 @@ inline __attribute__((always_inline)) bool BfacfKernel<Sites>::minus2(LatticeCom
 // What an attempt does, chosen from the edge's shape and the uniform draw.
 enum : unsigned char { kDoNothing, kPlus2Straight, kPlus2Random, kMinus2, kZeroHere, kZeroBefore };
 
-// For each shape, the three thresholds the draw is tested against in turn
-// (indices into p(-2), p(0), T1 ... T5, never) and the action below each
-// one and above the last: the nested tests of the method, read from tables.
+// What an attempt does, from the edge's shape and where the uniform draw u
+// lies among the levels p(-2), p(0), T1 ... T5: one table on the shape and
+// the seven answers to "u is not below the level", so that the answers can
+// be found while the shape is still being read. The entries follow the
+// nested tests of the method:
+//   straight: u < T1 +2 in a random perpendicular direction;
+//   U-turn: u < p(-2) the -2 move, else u < T3 a random +2 move;
+//   front corner: u < p(0) the corner flip at e's end, else u < T2 a +2 move;
+//   back corner: u < p(0) the flip at e's start, else u < T2 a +2 move;
+//   double corner: u < T4 a flip (at the start for u < p(0)), else u < T5 +2.
+enum : unsigned { kAboveMinus2 = 1, kAboveZero = 2, kAboveT1 = 4, kAboveT2 = 8, kAboveT3 = 16, kAboveT4 = 32, kAboveT5 = 64 };
 struct BfacfChoice {
-    unsigned char threshold[5][3];
-    unsigned char action[5][4];
+    unsigned char action[5][128];
+    constexpr BfacfChoice() : action() {
+        for (unsigned f = 0; f < 128; ++f) {
+            action[kStraight][f] = !(f & kAboveT1) ? kPlus2Straight : kDoNothing;
+            action[kUTurn][f] = !(f & kAboveMinus2) ? kMinus2 : !(f & kAboveT3) ? kPlus2Random : kDoNothing;
+            action[kFrontCorner][f] = !(f & kAboveZero) ? kZeroHere : !(f & kAboveT2) ? kPlus2Random : kDoNothing;
+            action[kBackCorner][f] = !(f & kAboveZero) ? kZeroBefore : !(f & kAboveT2) ? kPlus2Random : kDoNothing;
+            action[kDoubleCorner][f] = !(f & kAboveT4) ? (!(f & kAboveZero) ? kZeroBefore : kZeroHere)
+                                       : !(f & kAboveT5) ? kPlus2Random
+                                                         : kDoNothing;
+        }
+    }
 };
-inline constexpr BfacfChoice kBfacfChoice = {
-    {{2, 7, 7}, {0, 4, 7}, {1, 3, 7}, {1, 3, 7}, {1, 5, 6}},
-    {{kPlus2Straight, kDoNothing, kDoNothing, kDoNothing},
-     {kMinus2, kPlus2Random, kDoNothing, kDoNothing},
-     {kZeroHere, kPlus2Random, kDoNothing, kDoNothing},
-     {kZeroBefore, kPlus2Random, kDoNothing, kDoNothing},
-     {kZeroBefore, kZeroHere, kPlus2Random, kDoNothing}}};
+inline constexpr BfacfChoice kBfacfChoice;
 
 template <typename Sites>
 template <bool Q, bool Bonds>
 inline __attribute__((always_inline)) bool BfacfKernel<Sites>::step_bfacf() {
-    if (k_.selectable_start >= k_.edge_count) return false;
+    if (s_ >= count_) return false;
     if constexpr (Q) {
-        if (k_.edge_count >= k_.q_rows) return false;
+        if (count_ >= k_.q_rows) return false;
     }
     LatticeEdge* e = pick();
     LatticeComponent& c = *e->owner;
     const double u = rng_.uniform();
-    const double* p;
-    double v[8];
+    const double* level;   // p(-2) at level[m], p(0) at level[1], T1 ... T5 at level[3] ...
+    unsigned m;
     if constexpr (Q) {
-        const double* row = &k_.q_table[static_cast<size_t>(c.edge_count) * kQRowSize];
-        v[0] = row[2];
-        v[1] = row[1];
-        p = row + 3;
+        level = &k_.q_table[static_cast<size_t>(c.edge_count) * kQRowSize];
+        m = 2;
     } else {
-        v[0] = c.p_minus2;
-        v[1] = c.p_zero;
-        p = c.thresholds;
+        level = c.levels;
+        m = 0;
     }
-    for (int i = 0; i < 5; ++i) v[2 + i] = p[i];
-    v[7] = HUGE_VAL;
+    const unsigned flags = !(u < level[m]) * kAboveMinus2 | !(u < level[1]) * kAboveZero |
+                           !(u < level[3]) * kAboveT1 | !(u < level[4]) * kAboveT2 | !(u < level[5]) * kAboveT3 |
+                           !(u < level[6]) * kAboveT4 | !(u < level[7]) * kAboveT5;
     const unsigned shape = kLatticeShapes.shape[e->prev->direction][e->direction][e->next->direction];
-    const unsigned char* t = kBfacfChoice.threshold[shape];
-    const unsigned above0 = !(u < v[t[0]]), above1 = above0 & !(u < v[t[1]]), above2 = above1 & !(u < v[t[2]]);
-    switch (kBfacfChoice.action[shape][above0 + above1 + above2]) {
+    switch (kBfacfChoice.action[shape][flags]) {
         case kPlus2Straight: return plus2<Bonds>(c, e, kLatticePerpendiculars[e->direction][rng_.range(0, 4)]);
         case kPlus2Random: return plus2_random<Bonds>(c, e);
         case kMinus2: return minus2<Bonds>(c, e);
@@ -517,7 +624,7 @@ inline __attribute__((always_inline)) bool BfacfKernel<Sites>::step_bfacf() {
 
 template <typename Sites>
 bool BfacfKernel<Sites>::step_kjc() {
-    if (k_.selectable_start >= k_.edge_count) return false;
+    if (s_ >= count_) return false;
     LatticeEdge* e = pick();
     LatticeComponent& c = *e->owner;
     rng_.uniform();
@@ -537,7 +644,7 @@ bool BfacfKernel<Sites>::step_kjc() {
 
 template <typename Sites>
 bool BfacfKernel<Sites>::step_move0() {
-    if (k_.selectable_start >= k_.edge_count) return false;
+    if (s_ >= count_) return false;
     LatticeEdge* e = pick();
     rng_.uniform();
     const int d = e->direction;
@@ -550,7 +657,7 @@ bool BfacfKernel<Sites>::step_move0() {
 
 template <typename Sites>
 bool BfacfKernel<Sites>::step_pivot() {
-    if (k_.selectable_start >= k_.edge_count) return false;
+    if (s_ >= count_) return false;
     rng_.uniform();
     LatticeEdge *e1 = nullptr, *e2 = nullptr;
     int32_t v[3] = {};
@@ -613,3 +720,4 @@ bool BfacfKernel<Sites>::step_pivot() {
     if (bfacf_pivot_successes++ % 10 == 0) recentre();
     return true;
 }
+#undef YW_HOT

@@ -64,6 +64,10 @@ void set_move_thresholds(LatticeComponent& c, double pm2, double p0, double pp2)
     c.thresholds[2] = 3 * pp2 + pm2;
     c.thresholds[3] = 2 * p0;
     c.thresholds[4] = 2 * pp2 + 2 * p0;
+    c.levels[0] = pm2;
+    c.levels[1] = p0;
+    c.levels[2] = pp2;
+    for (int i = 0; i < 5; ++i) c.levels[3 + i] = c.thresholds[i];
 }
 
 // ---- building

@@ -114,6 +114,9 @@ struct LatticeComponent {
     double p_minus2 = 0, p_zero = 0, p_plus2 = 0;
     // 4 p(+2); 3 p(+2) + p(0); 3 p(+2) + p(-2); 2 p(0); 2 p(+2) + 2 p(0).
     double thresholds[5] = {};
+    // The same eight values as one row, p(-2), p(0), p(+2), then the five
+    // thresholds, for the attempt loop's table lookups.
+    double levels[8] = {};
 
     bool open() const { return (flags & kComponentOpen) != 0; }
 };

@@ -14,6 +14,7 @@
 
 #include "../model/arena_fixture.h"
 #include "bench/bfacf_reference.h"
+#include "core/registry.h"
 #include "core/util/random.h"
 #include "dynamics/bfacf.h"
 #include "dynamics/bfacf_kernel.h"
@@ -104,7 +105,9 @@ TEST_P(SameWalk, the_engine_and_the_reference_make_the_identical_walk) {
     }
     EXPECT_EQ(lattice_integrity_code(k), 0);
     EXPECT_EQ(lattice_count_occupied(&k), lattice_count_knot_sites(&k, 1));
-    if (method != "pivot") EXPECT_GT(k.accepted_moves[0] + k.accepted_moves[1] + k.accepted_moves[2], 1000);
+    if (method != "pivot") {
+        EXPECT_GT(k.accepted_moves[0] + k.accepted_moves[1] + k.accepted_moves[2], 1000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, SameWalk, ::testing::Values("BFACF", "BFACFq", "kjc", "move0", "pivot"));
@@ -341,8 +344,9 @@ TEST_F(Sampler, q_table_rows_keep_detailed_balance) {
     for (int n : {4, 5, 6, 100, 1001, 16000}) {
         const double* row = &k.q_table[static_cast<size_t>(n) * kQRowSize];
         const double* up = &k.q_table[static_cast<size_t>(n + 2) * kQRowSize];
-        if (n + 2 < 16008)
+        if (n + 2 < 16008) {
             EXPECT_NEAR(row[0] * std::pow(n, q - 1), z * z * std::pow(n + 2, q - 1) * up[2], 1e-14 * n);
+        }
         EXPECT_DOUBLE_EQ(row[1], (row[0] + row[2]) / 2);
         EXPECT_DOUBLE_EQ(row[3], 4 * row[0]);
         EXPECT_DOUBLE_EQ(row[7], 2 * row[0] + 2 * row[1]);
@@ -395,6 +399,19 @@ TEST_F(Sampler, the_screened_energy_sums_the_first_components_site_pairs) {
             E += 0.01 * std::exp(-0.32 * d) / d + (d == 1 ? -0.26 : 0);
         }
     EXPECT_DOUBLE_EQ(lattice_screened_energy(*bfacf.knot), E);
+}
+
+TEST_F(Sampler, a_knot_files_command_line_cannot_leave_a_pre_step_command_behind) {
+    run_line("bfacf news NESW");
+    const unsigned saved = set_refused_effects(kEffectsUntrusted);
+    EXPECT_EQ(run_line("bfacf prestep \"echo later\""),
+              " *** `bfacf prestep' is not allowed in a knot file's command line\n");
+    EXPECT_EQ(run_line("bfacf prestep"), "pre-step command not set\n");   // asking is allowed
+    set_refused_effects(saved);
+    EXPECT_TRUE(bfacf.prestep_command.empty());
+    EXPECT_EQ(run_line("bfacf prestep \"echo later\""), "pre-step command set to `echo later'\n");
+    EXPECT_EQ(run_line("bfacf step 1"), "later\n");
+    run_line("bfacf prestep \"\"");
 }
 
 }  // namespace
