@@ -7,6 +7,7 @@
 #include "app/registrars.h"
 #include "construct/cable.h"
 #include "construct/construct.h"
+#include "construct/external_constructors.h"
 #include "construct/modify.h"
 #include "construct/warp.h"
 #include "core/aliases.h"
@@ -89,11 +90,15 @@
 #include "export/animate_commands.h"
 #include "export/stuff_commands.h"
 #include "app/scene_links.h"
+#include "scene/backdrop.h"
+#include "scene/clip_plane.h"
 #include "scene/edge.h"
 #include "scene/portals.h"
 #include "scene/specials.h"
-#include "scene/star_catalogue.h"
+#include "scene/sphere.h"
 #include "scene/splines.h"
+#include "scene/star_catalogue.h"
+#include "scene/text_slots.h"
 #include "scene/txt.h"
 #include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
@@ -114,7 +119,7 @@ void init_commands() {
     register_star_command();            //   9: star (called twice in a row)
     register_star_command();
     register_trough_command();          //  10: trough
-    //  11: construct whereis
+    register_constructor_commands();    //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
     register_hausdorff_command();       //  14: hausdorff
@@ -174,7 +179,7 @@ void init_commands() {
     register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
-    register_modify_commands();         //  56: addbead alternate bend (diagram: the DT-code issue) flex mbead
+    register_modify_commands();         //  56: addbead alternate bend diagram flex mbead
     register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
     //  58: anout movie
@@ -206,7 +211,14 @@ void init_commands() {
     //  83: showpnm
     //  84: sketch qq
     register_soundfile_commands();      //  85: sound
-    register_specials_commands();       //  86: (clipplane drop sphere string) special show (shm nstring) 3dop
+    register_clip_plane_command();      //  86: clipplane
+    register_backdrop_command();        //      drop
+    register_sphere_command();          //      sphere
+    register_string_command();          //      string
+    register_specials_commands();       //      special show
+    //      shm
+    register_nstring_command();         //      nstring
+    register_3dop_command();            //      3dop
     register_spline_command();          //  87: spline
     //  88: stats
     register_aa_command();              //  89: aa

@@ -59,7 +59,10 @@
 #include "render/stereo.h"
 #include "tangles/tangle.h"
 #include "ui/placeholders.h"
+#include "scene/clip_plane.h"
 #include "scene/specials.h"
+#include "scene/sphere.h"
+#include "scene/text_slots.h"
 #include "scene/txt.h"
 #include "ui/panel_commands.h"
 #include "ui/panel_toolkit.h"
@@ -138,6 +141,9 @@ static void full_reset(bool delete_all, bool clean) {
     fourd_reset();
     field_defaults();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
+    clear_text_strings();
+    utility_sphere_defaults();
+    clip_plane_switch(false);
     for (int k = 0; k < 3; k++) scene.nonprop[k] = reset_state.nonprop_permanent[k];
     frame_reset();
     execute_line(std::string("colour init"));

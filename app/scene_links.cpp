@@ -1,8 +1,14 @@
 #include "app/scene_links.h"
 
+#include <GL/freeglut.h>
+
 #include "render/scene.h"
 #include "render/stereo.h"
+#include "scene/bitmap_text.h"
+#include "scene/clip_plane.h"
+#include "scene/info_texts.h"
 #include "scene/specials.h"
+#include "scene/sphere.h"
 #include "scene/extras_pass.h"
 #include "scene/lattice_sites.h"
 #include "scene/rotor_drawing.h"
@@ -14,7 +20,9 @@
 #include "ui/mouse.h"
 #include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
+#include "ui/text.h"
 #include "ui/windows.h"
+#include "ui/zoo_view.h"
 
 // The control panel's upper orthographic bounds, 0 0 while it has none.
 static void panel_extent(double* x, double* y) {
@@ -54,4 +62,36 @@ void connect_scene_objects() {
     // Tangle-holder selection: the mouse of interaction mode 12.
     interaction.handlers[12].mouse = tholder_mouse_select;
     extras_hooks.lattice_sites = bfacf_draw_lattice_sites;
+
+    // The clip plane hands the view's own drags on and turns with its trackball.
+    clip_plane_hooks.view_mouse = mouse_button;
+    clip_plane_hooks.view_motion = mouse_motion;
+    clip_plane_hooks.trackball_begin = trackball_begin;
+    clip_plane_hooks.trackball_drag = trackball_drag;
+    clip_plane_hooks.modifiers = [] { return graphics_enabled() ? glutGetModifiers() : 0; };
+    panel_pages.hooks.set_clip_plane = set_clip_plane;
+    panel_pages.hooks.show_utility_sphere = sphere_panel_mirror;
+    panel_toolkit.hooks.restart_frame_meter = info_restart_warm_up;
+
+    // The information line and the text slots write in the `font` command's
+    // font for widths, and not at all while it is a stroke font.
+    scene_text_hooks.suppressed = [] { return text_fonts.stroke_mode; };
+    scene_text_hooks.current_font = [] {
+        return text_fonts.text_font ? text_fonts.text_font : helvetica_12();
+    };
+
+    // The zoo view's cell labels are the information line's extra lines.
+    zoo_view.info_show_bit = kSpecialZooLines;
+    zoo_view.set_info_line = [](const char* text) {
+        if (text)
+            set_info_text_lines(1, text);
+        else
+            set_info_text_lines(0, nullptr);
+    };
+    zoo_view.draw_info_line = [] {
+        glPushAttrib(GL_LIGHTING_BIT);
+        glDisable(GL_LIGHTING);
+        draw_info_texts();
+        glPopAttrib();
+    };
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "construct/diagram.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -546,7 +547,7 @@ void register_modify_commands() {
     register_command("addbead", addbead_command);
     register_command("alternate", alternate_command);
     register_command("bend", bend_command);
-    // diagram,diag: the Dowker-Thistlethwaite diagram command registers here.
+    register_diagram_command();
     register_command("flex", flex_command);
     register_command("mbead", mbead_command);
     register_command("moebius,moeb", moebius_command);

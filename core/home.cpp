@@ -221,6 +221,11 @@ void init_search_paths() {
         if (is_folder(user_data + "/plugins")) add_search_path(user_data + "/plugins", 'x');
         if (is_folder(user_data)) add_search_path(user_data, 'r');
     }
+    // A program run from its build tree finds the helper programs built
+    // beside it, behind those of the installation.
+#ifdef YW_HELPER_DIR
+    if (running_from_build_tree(executable_folder())) home_state.execute_path.push_back(YW_HELPER_DIR);
+#endif
     // The working folder: the user's desktop (or home) when the program was
     // started from a launcher, else wherever it stands.
     std::string working = ".";

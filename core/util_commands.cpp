@@ -23,16 +23,16 @@
 
 UtilState util;
 
-void set_string(TextSlot& slot, const char* text) {
+void set_string(OwnedText& slot, const char* text) {
     if (text) slot = std::string(text);
     else slot.reset();
 }
 
-void set_string_or_none(TextSlot& slot, const char* text) {
+void set_string_or_none(OwnedText& slot, const char* text) {
     set_string(slot, text && abbrev_match(text, "none") ? nullptr : text);
 }
 
-void message_out_or_none(const TextSlot& slot) {
+void message_out_or_none(const OwnedText& slot) {
     message_out_string((slot ? *slot : std::string("<< none >>")) + "\n");
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 
 // An owned text or none.
-using TextSlot = std::optional<std::string>;
+using OwnedText = std::optional<std::string>;
 
 struct UtilState {
     int32_t saved_random_state = 0;  // one slot, written by `seed push`
     bool random_state_saved = false; // `seed pop` before any push keeps the stream
     // What `util last` shows while the loader remembers no file name.
-    TextSlot last_loaded_file = std::string("/dev/null");
+    OwnedText last_loaded_file = std::string("/dev/null");
     // The name of the file the loader remembers ("" for none); the knot
     // files fill it.
     std::string (*last_loaded_name)() = nullptr;
@@ -21,11 +21,11 @@ struct UtilState {
 extern UtilState util;
 
 // Stores a copy of TEXT in the slot, or empties it when TEXT is null.
-void set_string(TextSlot& slot, const char* text);
+void set_string(OwnedText& slot, const char* text);
 // As set_string, but a text abbreviating "none" empties the slot.
-void set_string_or_none(TextSlot& slot, const char* text);
+void set_string_or_none(OwnedText& slot, const char* text);
 // Prints the slot's text, or "<< none >>", and a newline.
-void message_out_or_none(const TextSlot& slot);
+void message_out_or_none(const OwnedText& slot);
 
 // Waits SECONDS on the run clock with graphics (nothing else runs
 // meanwhile); returns at once without graphics.

@@ -49,6 +49,9 @@ struct DisplayLink {
     void (*project_to_window)(const double* point, double* window) = nullptr;
     // The model point at a window position (pixels and depth); 0 0 0 without it.
     void (*window_to_world)(const double* window, double* point) = nullptr;
+    // The same through the camera alone, without the knot's transform (the
+    // space of texts fixed to the window); 0 0 0 without it.
+    void (*window_to_world_unrotated)(const double* window, double* point) = nullptr;
 };
 extern DisplayLink display_link;
 
@@ -57,3 +60,7 @@ uint32_t drawing_mode();
 // the whole mode becomes cylinders and beads (18).
 void drawstyle_avoid_tubes();
 void mark_view_changed();
+// The conversions through the slots above; 0 0 0 while a slot is empty.
+void model_to_window(const double* point, double* window);
+void window_to_model(const double* window, double* point);
+void window_to_camera(const double* window, double* point);   // without the knot's transform

@@ -139,6 +139,7 @@ static void draw_eye_scene() {
 bool display_stereo_buffers() {
     const bool quad = stereo_mode_on(), anaglyph = anaglyph_mode_on();
     if (!(quad || anaglyph) || !scene_gl_ready()) return false;
+    scene.local_dirty = params.locdirty;
     make_view_current();
     set_clear_colour_cached(params.background);
     if (quad) {
@@ -172,6 +173,7 @@ bool display_stereo_buffers() {
 
 bool display_stereo_side_by_side() {
     if (!split_screen_stereo_on() || !scene_gl_ready()) return false;
+    scene.local_dirty = params.locdirty;
     make_view_current();
     set_clear_colour_cached(params.background);
     const int width = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);

@@ -26,6 +26,7 @@
 #include "render/stereo.h"
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
+#include "scene/info_texts.h"
 #include "scene/specials.h"
 #include "scene/txt.h"
 #include "scene/viewport_overlay.h"
@@ -609,6 +610,7 @@ void scene_draw_extras() { draw_specials(); }
 
 void scene_draw_overlays() {
     if (viewport_overlay.mode != kOverlayNone) draw_viewport_objects();
-    end_extras_lighting();
+    // The information texts end the extras' unlit stretch.
+    draw_info_texts();
     txt_draw_overlays();
 }

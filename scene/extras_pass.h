@@ -100,6 +100,8 @@ void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivi
 // then circles of radius dr, 2 dr, ... below R.
 void draw_polar_grid(int n, double f, double radius, double dr);
 
-// What the frame draws with the extras: its extras and overlay slots.
+// What the frame draws with the extras: its extras and overlay slots (the
+// information texts, which end the extras' unlit stretch, then the text
+// overlays).
 void scene_draw_extras();
 void scene_draw_overlays();

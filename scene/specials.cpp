@@ -19,6 +19,7 @@
 #include "render/geometry_sink.h"
 #include "render/stereo.h"
 #include "render/tube.h"
+#include "scene/backdrop.h"
 #include "scene/extras_pass.h"
 
 SpecialsState specials;
@@ -374,8 +375,8 @@ void reset_overlay_line_style() {
     const bool grey = anaglyph_mode_on();
     const PackedColour lower = grey ? 0xFF555555 : 0xFF884422;
     const PackedColour upper = grey ? 0xFF292929 : 0xFF330033;
-    specials.backdrop_corners[0] = specials.backdrop_corners[1] = lower;
-    specials.backdrop_corners[2] = specials.backdrop_corners[3] = upper;
+    backdrop.colours[0] = backdrop.colours[1] = lower;
+    backdrop.colours[2] = backdrop.colours[3] = upper;
     specials.overlay_line_width = 1.0;
     make_view_current();
     glLineWidth(1.0f);
@@ -455,5 +456,6 @@ void register_specials_commands() {
     extras.view_direction_hook = [](const double* direction) { sink.normal(direction); };
     register_command("special,spec,spe", special_command);
     register_command("show", show_command);
-    register_command("3dop,3doptions,set", threedop_command);
 }
+
+void register_3dop_command() { register_command("3dop,3doptions,set", threedop_command); }

@@ -36,6 +36,7 @@ enum : uint32_t {
     kSpecialSkyBox = 0x400000,
     kSpecialMonitor = 0x800000,
     kSpecialSplines = 0x2000000,
+    kSpecialZooLines = 0x8000000,   // the two extra information lines (no keyword)
     kSpecialWorms = 0x10000000,
     kSpecialRotors = 0x20000000,
     kSpecialLatticeSites = 0x40000000,
@@ -74,7 +75,6 @@ struct SpecialsState {
     double info_position[3] = {10.0, 10.0, 0.1};   // `ipos`
     double open_hue_max = 254.0;   // `ochmax`
     double overlay_line_width = 1.0;
-    PackedColour backdrop_corners[4] = {0xFF884422, 0xFF884422, 0xFF330033, 0xFF330033};
 };
 extern SpecialsState specials;
 
@@ -96,4 +96,5 @@ void set_3dop_defaults(int anaglyph);
 // smoothing); with graphics only.
 void reset_overlay_line_style();
 
-void register_specials_commands();   // special, show, 3dop
+void register_specials_commands();   // special, show
+void register_3dop_command();        // 3dop

@@ -64,15 +64,8 @@ void copy4(double* to, const double* from) {
 }
 
 // The window point of a model point, and back.
-void project(const double* point, double* window) {
-    window[0] = window[1] = window[2] = 0;
-    if (display_link.project_to_window) display_link.project_to_window(point, window);
-}
-
-void unproject(const double* window, double* point) {
-    point[0] = point[1] = point[2] = 0;
-    if (display_link.window_to_world) display_link.window_to_world(window, point);
-}
+void project(const double* point, double* window) { model_to_window(point, window); }
+void unproject(const double* window, double* point) { window_to_model(window, point); }
 
 void offset_for_alignment(TxtObject& o) {
     if (o.align == 1)

@@ -29,6 +29,7 @@ struct ScriptCase {
     std::vector<std::string> unset;                         // removed for the run
     std::vector<std::string> stderr_texts;
     std::vector<std::pair<std::string, std::string>> files;    // created before the run
+    std::vector<std::string> executables;                      // those of them made executable
     std::vector<std::pair<std::string, std::string>> checks;   // compared after the run
 };
 
@@ -74,6 +75,10 @@ std::vector<ScriptCase> parse_cases(const fs::path& path) {
         else if (line.rfind("@file ", 0) == 0) {
             c.files.emplace_back(line.substr(6), "");
             block = &c.files.back().second;
+        } else if (line.rfind("@exec ", 0) == 0) {
+            c.files.emplace_back(line.substr(6), "");
+            c.executables.push_back(line.substr(6));
+            block = &c.files.back().second;
         } else if (line.rfind("@check ", 0) == 0) {
             c.checks.emplace_back(line.substr(7), "");
             block = &c.checks.back().second;
@@ -115,15 +120,22 @@ public:
         fs::create_directories(work / "home");
         // Inputs, files, settings and expected texts may name the case
         // folder as $WORK.
+        const std::string build = fs::path(YW_BINARY).parent_path().string();
         auto expand = [&](std::string value) {
             for (size_t at; (at = value.find("$WORK")) != std::string::npos;)
                 value.replace(at, 5, work.string());
+            for (size_t at; (at = value.find("$BUILD")) != std::string::npos;)
+                value.replace(at, 6, build);
             return value;
         };
         for (auto& [name, text] : case_.files) {
             fs::create_directories((work / name).parent_path());
             std::ofstream(work / name) << expand(text);
         }
+        for (auto& name : case_.executables)
+            fs::permissions(work / name, fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
         {
             std::ofstream in(work / ".input");
             for (auto& l : case_.input) in << expand(l) << "\n";

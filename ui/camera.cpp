@@ -517,6 +517,9 @@ void register_view_commands() {
     display_link.view_changed = [] { view_state.cache_state = 1; };
     display_link.project_to_window = project_to_window;
     display_link.window_to_world = [](const double* w, double* p) { window_to_world(p, w); };
+    display_link.window_to_world_unrotated = [](const double* w, double* p) {
+        window_to_world_unrotated(p, w);
+    };
     register_command("lookat,look", lookat_command);
     register_command("perspective,persp", perspective_command);
     register_command("orthographic,ortho", orthographic_command);

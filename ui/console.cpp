@@ -18,6 +18,7 @@
 #include "core/shutdown.h"
 #include "model/knot_memory.h"
 #include "model/view_rotation.h"
+#include "scene/info_texts.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/windows.h"
@@ -227,6 +228,7 @@ static void leave_zoo_view() {
 }
 
 static void execute_edit_line() {
+    info_reset_frame_counter();
     console.edit[console.length] = '\0';
     message_printf("%s%s\n", interp.prompt.c_str(), console.edit);
     knot_memory.undo_dirty = 1;

@@ -15,6 +15,9 @@
 #include "core/util/numeric.h"
 #include "core/values.h"
 #include "model/reset_hooks.h"
+#include "render/scene.h"
+#include "scene/clip_plane.h"
+#include "scene/info_texts.h"
 #include "ui/camera.h"
 #include "ui/windows.h"
 
@@ -242,6 +245,7 @@ void mouse_motion(int x, int y) {
         return;
     }
     if (m.pull_bead_to_point && m.pull_bead_to_point(x, y)) return;
+    info_reset_frame_counter();
     if (m.drag_kind == 0 && m.rotate) {
         if (m.axis_mode == 0) {
             trackball_step(view_rotation.knot_rotation, x, y);
@@ -254,7 +258,11 @@ void mouse_motion(int x, int y) {
         translation_drag(x, y);
     } else if (m.drag_kind == 1 && m.scale) {
         scale_drag(x);
+    } else {
+        return;
     }
+    // The clip plane stays fixed to the knot.
+    if (scene.clip_plane) set_clip_plane();
 }
 
 void mouse_motion_forward(int x, int y) { mouse_motion(x, y); }

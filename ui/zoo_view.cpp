@@ -207,6 +207,7 @@ void zoo_view_draw_next() {
             glScaled(params.scale, params.scale, params.scale);
             draw_knot();
             glPopMatrix();
+            if (z.draw_info_line) z.draw_info_line();
             glFlush();
         } else {
             params.Drawing = 1;

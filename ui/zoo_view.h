@@ -32,6 +32,7 @@ struct ZooViewState {
     // owned by the information texts; empty slots do nothing.
     void (*set_info_line)(const char* text) = nullptr;   // null clears the lines
     uint32_t info_show_bit = 0;   // the extras bit that shows the information lines
+    void (*draw_info_line)() = nullptr;   // the information texts over a cell, unlit
 };
 extern ZooViewState zoo_view;
 

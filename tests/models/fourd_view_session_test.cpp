@@ -187,7 +187,9 @@ TEST_F(FourDView, the_twist_preview_turns_the_arc_and_puts_every_bead_back_bit_f
         for (int b = 0; b < 30; b++)
             for (int k = 0; k < 3; k++) {
                 const double now = arena.bead_pos[b][k], was = before[b * 3 + k];
-                if (b < 3 || b >= 12) EXPECT_EQ(now, was) << "bead " << b << " outside the bounds moved";
+                if (b < 3 || b >= 12) {
+                    EXPECT_EQ(now, was) << "bead " << b << " outside the bounds moved";
+                }
                 if (now != was) moved = true;
             }
         xtest::pause_ms(20);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -83,22 +84,36 @@ private:
     }
 };
 
-// Polygons OpenGL's feedback mode reports for what DRAW draws (Mesa
-// reports a polygon of n corners as n - 2 triangles).
-inline int feedback_polygons(void (*draw)()) {
+// What OpenGL's feedback mode reports for what DRAW draws: polygons (Mesa
+// reports a polygon of n corners as n - 2 triangles), line segments, and
+// whether every reported coordinate is finite.
+struct FeedbackCounts {
+    int polygons = 0, lines = 0;
+    bool finite = true;
+};
+
+inline FeedbackCounts feedback_counts(void (*draw)()) {
     std::vector<GLfloat> buffer(1 << 22);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);
     draw();
     int used = glRenderMode(GL_RENDER);
     EXPECT_GE(used, 0) << "feedback buffer overflow";
-    int polygons = 0;
+    FeedbackCounts counts;
+    auto check = [&](int at, int values) {
+        for (int k = 0; k < values; k++)
+            if (!std::isfinite(buffer[at + k])) counts.finite = false;
+    };
     for (int at = 0; at < used;) {
         int token = static_cast<int>(buffer[at++]);
         if (token == GL_POLYGON_TOKEN) {
-            polygons++;
-            at += 1 + 3 * static_cast<int>(buffer[at]);
+            counts.polygons++;
+            const int n = static_cast<int>(buffer[at++]);
+            check(at, 3 * n);
+            at += 3 * n;
         } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            counts.lines++;
+            check(at, 6);
             at += 6;
         } else if (token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
                    token == GL_COPY_PIXEL_TOKEN || token == GL_POINT_TOKEN) {
@@ -110,12 +125,14 @@ inline int feedback_polygons(void (*draw)()) {
             break;
         }
     }
-    return polygons;
+    return counts;
 }
+
+inline int feedback_polygons(void (*draw)()) { return feedback_counts(draw).polygons; }
 
 // The same with the model-view and projection matrices set aside: nothing
 // culled, everything within HALF of the origin in view.
-inline int feedback_polygons_in_box(void (*draw)(), double half) {
+inline FeedbackCounts feedback_counts_in_box(void (*draw)(), double half) {
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_CULL_FACE);
     glMatrixMode(GL_PROJECTION);
@@ -125,13 +142,17 @@ inline int feedback_polygons_in_box(void (*draw)(), double half) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    const int polygons = feedback_polygons(draw);
+    const FeedbackCounts counts = feedback_counts(draw);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
-    return polygons;
+    return counts;
+}
+
+inline int feedback_polygons_in_box(void (*draw)(), double half) {
+    return feedback_counts_in_box(draw, half).polygons;
 }
 
 }  // namespace view_test

@@ -88,14 +88,16 @@ TEST_F(OverlaySession, a_spline_is_drawn_as_its_red_polygon_and_green_curve) {
 class PortalSession : public xtest::SessionTest {
 protected:
     void type_line(const std::string& line) {
-        xtest::type_command_line(server, line);
-        xtest::pause_ms(400);
+        const std::string marker = "line" + std::to_string(++lines_) + ".txt";
+        EXPECT_TRUE(xtest::type_command_line_and_wait(server, *yw_, line, marker)) << line;
     }
     std::string shot(Program& yw, const std::string& name) {
         const std::string path = yw.folder() + "/" + name + ".png";
-        server.screenshot(path);
+        xtest::steady_screenshot(server, path);
         return path;
     }
+    Program* yw_ = nullptr;
+    int lines_ = 0;
     // The portal at 80, 4 of 75 x 75 panel units covers exactly the pixels
     // of the rule: each edge at the nearest pixel of units x width / 160.
     // Inside it the knot scene's background and the knot; just outside it
@@ -139,17 +141,15 @@ TEST_F(PortalSession, the_pages_portals_cover_the_pixels_of_the_panel_unit_rule)
     ASSERT_TRUE(yw.start({"-log"}));
     ASSERT_TRUE(server.wait_for_window(xtest::kPanel));
     ASSERT_TRUE(server.wait_for_window(xtest::kCommand));
-    xtest::pause_ms(1500);
+    yw_ = &yw;
     type_line("torus 2 3");
     type_line("resize cpanel 320 700");
     type_line("panel set TC");
-    xtest::pause_ms(800);
     const std::string lit = shot(yw, "tcalc");
     expect_portal(lit, 320, 160);
     // A dimmer portal light darkens the knot in the portal.
     type_line("portal ds 0.3 0");
     type_line("panel draw");
-    xtest::pause_ms(800);
     const XServer::Geometry g320 = server.geometry(xtest::kPanel);
     const Box knot = middle(g320.x + 160, g320.y + g320.height - 158, 150);
     const double bright = knot_brightness(lit, knot);
@@ -158,16 +158,13 @@ TEST_F(PortalSession, the_pages_portals_cover_the_pixels_of_the_panel_unit_rule)
     // 101 pixels put the left edge at 50.5 pixels, which rounds up.
     type_line("resize cpanel 101 700");
     type_line("panel draw");
-    xtest::pause_ms(800);
     expect_portal(shot(yw, "narrow"), 101, 51);
     type_line("resize cpanel 320 700");
     type_line("panel set CELTIC");
-    xtest::pause_ms(800);
     expect_portal(shot(yw, "celtic"), 320, 160);
     // Without portals the page shows its own background there.
     type_line("portal init");
     type_line("panel draw");
-    xtest::pause_ms(800);
     const std::string bare = shot(yw, "bare");
     const XServer::Geometry g = server.geometry(xtest::kPanel);
     EXPECT_NE(XServer::pixel(bare, g.x + 161, g.y + g.height - 10), xtest::kViewBackground);
@@ -175,7 +172,7 @@ TEST_F(PortalSession, the_pages_portals_cover_the_pixels_of_the_panel_unit_rule)
     type_line("panel set CELTIC");
     type_line("portal set 1");
     type_line("portal set 999");
-    type_line("exit");
+    xtest::type_command_line(server, "exit");
     ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
     const std::string log = yw.log();
     EXPECT_TRUE(has(log, "no portal named `celtic'")) << log;

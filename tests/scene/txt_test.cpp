@@ -21,6 +21,7 @@
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
 #include "scene/txt.h"
+#include "tests/scene/window_stand_in.h"
 #include "tests/shown_output.h"
 
 namespace {
@@ -35,14 +36,8 @@ struct TxtTest : testing::Test {
     }
     void SetUp() override {
         param_set_defaults();
-        saved_hooks = view_hooks;
-        view_hooks.glut_ready = [] { return true; };
-        view_hooks.window_size = [](int* w, int* h) {
-            *w = 800;
-            *h = 600;
-        };
+        window.install();
         view_hooks.post_redisplay = [](int) { ++redisplays; };
-        channels.graphics = 1;
         bitmap_text_measurer = [](void*, const char* text) {
             return std::strcmp(text, "M") == 0 ? 10 : 7 * static_cast<int>(std::strlen(text));
         };
@@ -54,14 +49,14 @@ struct TxtTest : testing::Test {
     }
     void TearDown() override {
         txt_init();
-        view_hooks = saved_hooks;
+        window.restore();
         bitmap_text_measurer = nullptr;
         txt_hooks = TxtHooks();
     }
     static std::string run(const std::string& line) {
         return shown([&] { execute_line(line); }, true);
     }
-    ViewHooks saved_hooks;
+    WindowStandIn window;
 };
 
 TxtObject& last() { return txt.objects.back(); }

@@ -302,6 +302,29 @@ inline void type_command_line(const XServer& server, const std::string& line) {
     pause_ms(150);
 }
 
+// Types a line into the command window and waits until the program has run
+// it: a marker line typed after it makes the file `marker` in the program's
+// folder. False when the marker did not come.
+inline bool type_command_line_and_wait(const XServer& server, const Program& yw,
+                                       const std::string& line, const std::string& marker) {
+    type_command_line(server, line);
+    type_command_line(server, "echo done > " + marker);
+    return wait_until([&] { return !read_file(yw.folder() + "/" + marker).empty(); }, 20000);
+}
+
+// Takes screenshots into `path` until two in a row are the same picture, so
+// that the frames posted by the last lines have all been drawn.
+inline void steady_screenshot(const XServer& server, const std::string& path) {
+    std::string last;
+    for (int tries = 0; tries < 40; ++tries) {
+        server.screenshot(path);
+        std::string now = shell("convert " + path + " -depth 8 rgb:- 2>/dev/null | md5sum");
+        if (!now.empty() && now == last) return;
+        last = now;
+        pause_ms(250);
+    }
+}
+
 // A test with a private X server of its own, skipped where Xvfb or xdotool
 // is missing.
 class SessionTest : public testing::Test {
@@ -318,6 +341,13 @@ protected:
     }
     void type(const std::string& text) { server.x("xdotool type --delay 20 '" + text + "'"); }
     void key(const std::string& names) { server.x("xdotool key --delay 50 " + names); }
+    // Types LINE into the command window and waits until the program has
+    // run it, each line with a marker file of its own.
+    void run_typed(const Program& yw, const std::string& line) {
+        const std::string marker = "done" + std::to_string(++typed_lines_) + ".txt";
+        EXPECT_TRUE(type_command_line_and_wait(server, yw, line, marker)) << line;
+    }
+    int typed_lines_ = 0;
     XServer server;
 };
 
