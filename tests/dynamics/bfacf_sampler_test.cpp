@@ -82,7 +82,7 @@ class SameWalk : public Sampler, public ::testing::WithParamInterface<const char
 
 TEST_P(SameWalk, the_engine_and_the_reference_make_the_identical_walk) {
     // A small box, so that the walk meets the walls and recentres.
-    run_line("bfacf size 48");
+    run_line("bfacf size 64");
     run_line("bfacf jitter 0");
     load("3_1.k");
     const std::string method = GetParam();
