@@ -19,6 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/util/random.h"
 #include "dynamics/lattice_knot.h"
@@ -152,7 +155,7 @@ private:
     static __attribute__((noinline)) void fill(Block& b, int n, int32_t before) {
         constexpr uint64_t kLeap = power(kMultiplier, 8);
         uint32_t x = static_cast<uint32_t>(before);
-        uint32_t lane[8];
+        alignas(16) uint64_t lane[8];
         for (int l = 0; l < 8; ++l) lane[l] = x = mulmod(x, kMultiplier);
         int i = 0;
         for (;;) {
@@ -160,8 +163,28 @@ private:
             for (int l = 0; l < m; ++l) b.states[i + l] = static_cast<int32_t>(lane[l]);
             i += m;
             if (i >= n) break;
-            for (int l = 0; l < 8; ++l) lane[l] = mulmod(lane[l], kLeap);
+            leap(lane, kLeap);
         }
+    }
+    // lane = c lane mod m for the eight lanes (each below 2^31).
+    static void leap(uint64_t lane[8], uint64_t c) {
+#ifdef __SSE2__
+        const __m128i factor = _mm_set1_epi64x(static_cast<int64_t>(c));
+        const __m128i mask = _mm_set1_epi64x(static_cast<int64_t>(kModulus));
+        const __m128i one = _mm_set1_epi64x(1);
+        for (int l = 0; l < 8; l += 2) {
+            __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(lane + l));
+            __m128i p = _mm_mul_epu32(v, factor);   // below 2^62
+            __m128i r = _mm_add_epi64(_mm_and_si128(p, mask), _mm_srli_epi64(p, 31));
+            r = _mm_add_epi64(_mm_and_si128(r, mask), _mm_srli_epi64(r, 31));   // below 2^31 + 2
+            // r >= m exactly when r + 1 reaches 2^31: subtract m there.
+            const __m128i over = _mm_and_si128(_mm_srli_epi64(_mm_add_epi64(r, one), 31), one);
+            r = _mm_sub_epi64(r, _mm_and_si128(_mm_sub_epi64(_mm_setzero_si128(), over), mask));
+            _mm_store_si128(reinterpret_cast<__m128i*>(lane + l), r);
+        }
+#else
+        for (int l = 0; l < 8; ++l) lane[l] = mulmod(static_cast<uint32_t>(lane[l]), c);
+#endif
     }
     __attribute__((noinline)) void refill() {
         if (filled_) before_ = b_->states[block_ - 1];
@@ -290,36 +313,7 @@ private:
         k_.edge_count = count_;
         k_.selectable_start = s_;
     }
-    void swap_positions(int32_t i, int32_t j) {
-        LatticeEdge* a = edges_[i];
-        LatticeEdge* b = edges_[j];
-        edges_[i] = b;
-        b->index = i;
-        edges_[j] = a;
-        a->index = j;
-    }
-    // lattice_remove_edge on the kernel's counts.
-    void remove(LatticeComponent& c, LatticeEdge* e) {
-        e->prev->next = e->next;
-        e->next->prev = e->prev;
-        if (e->index < s_) {
-            swap_positions(e->index, s_ - 1);
-            --s_;
-        }
-        swap_positions(e->index, count_ - 1);
-        --count_;
-        --c.edge_count;
-        if (c.edge_count == 0) {
-            c.first = c.last = nullptr;
-        } else if (e == c.first) {
-            c.first = e->next;
-        } else if (e == c.last) {
-            c.last = e->prev;
-        }
-        e->prev = e->next = nullptr;
-        e->owner = nullptr;
-        e->frozen = 0;
-    }
+    void remove(LatticeComponent& c, LatticeEdge* e) { lattice_unlink_edge(edges_, s_, count_, c, e); }
     // lattice_wall_test, inline.
     bool wall(int d, const int32_t s[3]) {
         bool hit;

@@ -228,28 +228,7 @@ void lattice_make_selectable(LatticeKnot& knot, LatticeEdge* e) {
 }
 
 void lattice_remove_edge(LatticeKnot& knot, LatticeComponent& c, LatticeEdge* e) {
-    e->prev->next = e->next;
-    e->next->prev = e->prev;
-    // An edge below s first moves to the zone's edge, so that the swap with
-    // the last edge in use cannot carry a non-selectable edge above s, and s
-    // never passes the edge count.
-    if (e->index < knot.selectable_start) {
-        swap_positions(knot, e->index, knot.selectable_start - 1);
-        --knot.selectable_start;
-    }
-    swap_positions(knot, e->index, knot.edge_count - 1);
-    --knot.edge_count;
-    --c.edge_count;
-    if (c.edge_count == 0) {
-        c.first = c.last = nullptr;
-    } else if (e == c.first) {
-        c.first = e->next;
-    } else if (e == c.last) {
-        c.last = e->prev;
-    }
-    e->prev = e->next = nullptr;
-    e->owner = nullptr;
-    e->frozen = 0;
+    lattice_unlink_edge(knot.edges.data(), knot.selectable_start, knot.edge_count, c, e);
 }
 
 LatticeComponent* lattice_component(LatticeKnot* knot, int index) {

@@ -182,6 +182,42 @@ void lattice_make_unselectable(LatticeKnot& knot, LatticeEdge* e);
 void lattice_make_selectable(LatticeKnot& knot, LatticeEdge* e);
 // Unlinks an edge from its walk and returns it to the spare pool.
 void lattice_remove_edge(LatticeKnot& knot, LatticeComponent& c, LatticeEdge* e);
+
+// The same on an edge array with its selectable start s and edge count
+// given apart (the sampler keeps them in registers during a batch). An
+// edge below s first moves to the zone's edge, so that the swap with the
+// last edge in use cannot carry a non-selectable edge above s, and s never
+// passes the edge count.
+inline void lattice_unlink_edge(LatticeEdge** edges, int32_t& s, int32_t& count, LatticeComponent& c,
+                                LatticeEdge* e) {
+    auto swap_positions = [edges](int32_t i, int32_t j) {
+        LatticeEdge* a = edges[i];
+        LatticeEdge* b = edges[j];
+        edges[i] = b;
+        b->index = i;
+        edges[j] = a;
+        a->index = j;
+    };
+    e->prev->next = e->next;
+    e->next->prev = e->prev;
+    if (e->index < s) {
+        swap_positions(e->index, s - 1);
+        --s;
+    }
+    swap_positions(e->index, count - 1);
+    --count;
+    --c.edge_count;
+    if (c.edge_count == 0) {
+        c.first = c.last = nullptr;
+    } else if (e == c.first) {
+        c.first = e->next;
+    } else if (e == c.last) {
+        c.last = e->prev;
+    }
+    e->prev = e->next = nullptr;
+    e->owner = nullptr;
+    e->frozen = 0;
+}
 bool lattice_freeze_edge_at(LatticeKnot* knot, const int32_t world_site[3]);
 bool lattice_freeze_component(LatticeKnot* knot, int index, bool freeze);
 void lattice_set_edge_limits(LatticeKnot& knot, int32_t minimum, int32_t maximum, int index);
