@@ -314,20 +314,6 @@ private:
         k_.selectable_start = s_;
     }
     void remove(LatticeComponent& c, LatticeEdge* e) { lattice_unlink_edge(edges_, s_, count_, c, e); }
-    // lattice_wall_test, inline.
-    bool wall(int d, const int32_t s[3]) {
-        bool hit;
-        switch (d) {
-            case 0: hit = s[1] > lattice_box.dimy - 2; break;
-            case 1: hit = s[0] > lattice_box.dimx - 2; break;
-            case 2: hit = s[0] <= 1; break;
-            case 3: hit = s[1] <= 1; break;
-            case 4: hit = s[2] > lattice_box.dimz - 2; break;
-            default: hit = s[2] <= 1; break;
-        }
-        if (hit) ++k_.wall_hits[d];
-        return hit;
-    }
 
     static void add(int32_t out[3], const int32_t a[3], const int32_t b[3]) {
         out[0] = a[0] + b[0];
@@ -388,31 +374,6 @@ private:
 // Marks the bond of every edge afresh.
 void bond_map_build(LatticeKnot& knot);
 
-// Recentres the knot in the box over the given site store: false (nothing
-// changed) when the knot no longer fits the extent limit.
-template <typename Sites>
-bool lattice_recentre_sites(LatticeKnot& knot, Sites& sites) {
-    int32_t min[3], max[3];
-    lattice_bounding_box(knot, min, max);
-    for (int a = 0; a < 3; ++a)
-        if (max[a] - min[a] > knot.extent_limit[a]) return false;
-    for_each_knot_site(knot, [&](const int32_t* s) { sites.clear(s); });
-    int32_t shift[3];
-    for (int a = 0; a < 3; ++a) {
-        const int32_t middle = (min[a] + max[a]) / 2;
-        const int32_t origin = (a == 0 ? lattice_box.dimx : a == 1 ? lattice_box.dimy : lattice_box.dimz) / 2 - middle;
-        shift[a] = origin - knot.origin[a];
-        knot.origin[a] = origin;
-    }
-    for (LatticeComponent* c = knot.first; c; c = c->next) {
-        LatticeEdge* e = c->first;
-        for (int32_t i = 0; i < c->edge_count; ++i, e = e->next)
-            for (int a = 0; a < 3; ++a) e->start[a] += shift[a];
-    }
-    for_each_knot_site(knot, [&](const int32_t* s) { sites.set(s); });
-    return true;
-}
-
 template <typename Sites>
 bool BfacfKernel<Sites>::recentre() {
     if (!lattice_recentre_sites(k_, sites_)) return false;
@@ -427,7 +388,7 @@ inline __attribute__((always_inline)) bool BfacfKernel<Sites>::plus2(LatticeComp
     const int32_t* inc = kLatticeIncrements[d];
     int32_t a[3];
     add(a, e->start, inc);
-    if (wall(d, a)) {
+    if (lattice_wall_test(k_, d, a)) {
         if (!k_.auto_recentre || !recentre()) return false;
         add(a, e->start, inc);
         // A knot as wide as the extent limit can still touch the outer

@@ -305,38 +305,7 @@ void lattice_extent(const LatticeKnot& knot, int32_t extent[3]) {
     for (int a = 0; a < 3; ++a) extent[a] = max[a] - min[a];
 }
 
-bool lattice_recentre(LatticeKnot* knot) {
-    if (!knot) return true;
-    int32_t min[3], max[3];
-    lattice_bounding_box(*knot, min, max);
-    for (int a = 0; a < 3; ++a)
-        if (max[a] - min[a] > knot->extent_limit[a]) return true;
-    for_each_knot_site(*knot, [&](const int32_t* s) { knot->occupancy.clear(s); });
-    for (LatticeComponent* c = knot->first; c; c = c->next) {
-        LatticeEdge* e = c->first;
-        for (int32_t k = 0; k < c->edge_count; ++k, e = e->next)
-            for (int a = 0; a < 3; ++a) e->start[a] -= knot->origin[a];
-    }
-    int32_t middle[3];
-    for (int a = 0; a < 3; ++a) middle[a] = (min[a] + max[a]) / 2;
-    lattice_centre_on(*knot, middle);
-    return false;
-}
-
-bool lattice_wall_test(LatticeKnot& knot, int d, const int32_t s[3]) {
-    bool hit = false;
-    switch (d) {
-        case 0: hit = s[1] > lattice_box.dimy - 2; break;
-        case 1: hit = s[0] > lattice_box.dimx - 2; break;
-        case 2: hit = s[0] <= 1; break;
-        case 3: hit = s[1] <= 1; break;
-        case 4: hit = s[2] > lattice_box.dimz - 2; break;
-        case 5: hit = s[2] <= 1; break;
-        default: break;
-    }
-    if (hit) ++knot.wall_hits[d];
-    return hit;
-}
+bool lattice_recentre(LatticeKnot* knot) { return !knot || !lattice_recentre_sites(*knot, knot->occupancy); }
 
 // ---- lookups
 

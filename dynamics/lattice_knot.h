@@ -230,7 +230,20 @@ void lattice_bounding_box(const LatticeKnot& knot, int32_t min[3], int32_t max[3
 void lattice_extent(const LatticeKnot& knot, int32_t extent[3]);
 // True when a box site lies in the outer layer on direction d's side; each
 // hit counts in wall_hits[d].
-bool lattice_wall_test(LatticeKnot& knot, int d, const int32_t box_site[3]);
+inline bool lattice_wall_test(LatticeKnot& knot, int d, const int32_t s[3]) {
+    bool hit = false;
+    switch (d) {
+        case 0: hit = s[1] > lattice_box.dimy - 2; break;
+        case 1: hit = s[0] > lattice_box.dimx - 2; break;
+        case 2: hit = s[0] <= 1; break;
+        case 3: hit = s[1] <= 1; break;
+        case 4: hit = s[2] > lattice_box.dimz - 2; break;
+        case 5: hit = s[2] <= 1; break;
+        default: break;
+    }
+    if (hit) ++knot.wall_hits[d];
+    return hit;
+}
 
 // Lookups, for commands only (linear scans). lattice_edge_at turns the world
 // site into a box site in place.
@@ -251,4 +264,29 @@ void for_each_knot_site(const LatticeKnot& knot, Visit visit) {
             visit(static_cast<const int32_t*>(end));
         }
     }
+}
+
+// Recentres the knot in the box over the given site store: false (nothing
+// changed) when the knot no longer fits the extent limit.
+template <typename Sites>
+bool lattice_recentre_sites(LatticeKnot& knot, Sites& sites) {
+    int32_t min[3], max[3];
+    lattice_bounding_box(knot, min, max);
+    for (int a = 0; a < 3; ++a)
+        if (max[a] - min[a] > knot.extent_limit[a]) return false;
+    for_each_knot_site(knot, [&](const int32_t* s) { sites.clear(s); });
+    int32_t shift[3];
+    for (int a = 0; a < 3; ++a) {
+        const int32_t middle = (min[a] + max[a]) / 2;
+        const int32_t origin = (a == 0 ? lattice_box.dimx : a == 1 ? lattice_box.dimy : lattice_box.dimz) / 2 - middle;
+        shift[a] = origin - knot.origin[a];
+        knot.origin[a] = origin;
+    }
+    for (LatticeComponent* c = knot.first; c; c = c->next) {
+        LatticeEdge* e = c->first;
+        for (int32_t i = 0; i < c->edge_count; ++i, e = e->next)
+            for (int a = 0; a < 3; ++a) e->start[a] += shift[a];
+    }
+    for_each_knot_site(knot, [&](const int32_t* s) { sites.set(s); });
+    return true;
 }

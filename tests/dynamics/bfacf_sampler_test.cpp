@@ -37,6 +37,7 @@ protected:
         fresh_arena();
         params.verbose = 0;
         run_line("bfacf init");
+        if (lattice_box.dimx != 256 || lattice_box.dimy != 256 || lattice_box.dimz != 256) run_line("bfacf size 256");
         run_line("bfacf jitter 0");
     }
     void TearDown() override {
