@@ -34,6 +34,7 @@
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
 #include "export/mrc.h"
+#include "export/postscript.h"
 #include "export/qmap.h"
 #include "export/soundfile.h"
 #include "export/voxels.h"
@@ -41,6 +42,11 @@
 #include "dynamics/rotors.h"
 #include "invariants/crossing_table.h"
 #include "links/lua_command.h"
+#include "links/notifications.h"
+#include "links/osc_link.h"
+#include "links/placeholder_commands.h"
+#include "links/plugins.h"
+#include "links/shared_memory.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -53,6 +59,7 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/dna.h"
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
@@ -187,21 +194,21 @@ void init_commands() {
     register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
-    //  62: notify
+    register_notify_command();          //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
     register_cable_commands();          //  65: cable companion double
-    //  66: osc
+    register_osc_command();             //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
     register_plot_command();            //  71: plot
-    //  72: plugin
-    //  73: psout pdfout psoption pspattern
+    register_plugin_command();          //  72: plugin
+    register_ps_commands();             //  73: psout (pdfout: the PDF issue) psoption pspattern
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
-    //  76: python
+    register_python_command();          //  76: python (and the run loop of `idle runloop`)
     register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
@@ -216,7 +223,7 @@ void init_commands() {
     register_sphere_command();          //      sphere
     register_string_command();          //      string
     register_specials_commands();       //      special show
-    //      shm
+    register_shm_command();             //      shm
     register_nstring_command();         //      nstring
     register_3dop_command();            //      3dop
     register_spline_command();          //  87: spline
@@ -242,7 +249,7 @@ void init_commands() {
     register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
-    // 107: video
+    register_video_command();           // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     register_vpshow_command();          // 109: vpshow
     register_voxel_commands();          // 110: voxel ovoxel
@@ -251,7 +258,7 @@ void init_commands() {
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom
-    // 114: dna worm
+    register_dna_worm_commands();       // 114: dna worm
     register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins

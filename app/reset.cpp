@@ -23,6 +23,7 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/ps_options.h"
 #include "export/qmap.h"
 #include "export/wavefront.h"
 #include "invariants/crossing_table.h"
@@ -36,6 +37,7 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/dna.h"
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
@@ -135,11 +137,13 @@ static void full_reset(bool delete_all, bool clean) {
 
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
+    ps_options_reset();
     mangle_reset();
     reset_force_defaults();
     data_recorder_reset();
     fourd_reset();
     field_defaults();
+    dna_reset_defaults();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     clear_text_strings();
     utility_sphere_defaults();

@@ -21,24 +21,6 @@ void one_closed_component(int n) {
     close_single_component(n);
 }
 
-// Gaussian steps less their mean, so that the walk closes: a Brownian bridge
-// whose z-projection has about (3/16) n ln n crossings.
-void gaussian_random_polygon(int n) {
-    one_closed_component(n);
-    sRand(11);
-    std::vector<double> steps(3 * static_cast<size_t>(n));
-    double mean[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) mean[k] += steps[3 * i + k] = random_normal();
-    for (double& m : mean) m /= n;
-    double p[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) {
-            arena.bead_pos[i][k] = p[k];
-            p[k] += steps[3 * i + k] - mean[k];
-        }
-}
-
 // The (2, 3) torus knot near the xy plane, sampled so finely that a crossing
 // can fall close to a bead.
 void fine_trefoil(int n) {
@@ -63,14 +45,14 @@ void run(benchmark::State& state) {
     state.counters["crossings"] = count;
 }
 
-void BM_random_polygon(benchmark::State& s) { run<gaussian_random_polygon, compute_crossings>(s); }
+void BM_random_polygon(benchmark::State& s) { run<closed_gaussian_polygon, compute_crossings>(s); }
 void BM_random_polygon_one_thread(benchmark::State& s) {
     crossing_table.pass_threads = 1;
-    run<gaussian_random_polygon, compute_crossings>(s);
+    run<closed_gaussian_polygon, compute_crossings>(s);
     crossing_table.pass_threads = 0;
 }
 void BM_random_polygon_reference(benchmark::State& s) {
-    run<gaussian_random_polygon, compute_crossings_reference>(s);
+    run<closed_gaussian_polygon, compute_crossings_reference>(s);
 }
 void BM_fine_trefoil(benchmark::State& s) { run<fine_trefoil, compute_crossings>(s); }
 void BM_fine_trefoil_reference(benchmark::State& s) {

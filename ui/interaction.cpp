@@ -285,7 +285,7 @@ static void idle_command(COMMAND_ARGS) {
         return;
     }
     if (nargs >= 1 && std::strcmp(words[1], "runloop") == 0) {
-        fputs("idle runloop: there is no run loop to wait on\n", stdout);
+        if (s.run_loop) s.run_loop(ivals[1]);
         return;
     }
     set_idle_command(words[1], nargs);

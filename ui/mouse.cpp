@@ -166,6 +166,7 @@ static void scale_drag(int x) {
     m.last_scale = s;
     view_state.cache_state = 1;
     refresh_sliders();
+    if (startup.shared_memory && m.scale_changed) m.scale_changed();
 }
 
 // Starts the drag of a press of the (modifier-chosen) button.

@@ -39,6 +39,7 @@ struct MouseTrackState {
     bool (*lua_keyboard)(unsigned char key, int down, int x, int y) = nullptr;
     void (*cancel_bead_pull)() = nullptr;
     bool (*pull_bead_to_point)(int x, int y) = nullptr;   // true while a pull runs
+    void (*scale_changed)() = nullptr;   // the shared-memory partner's copy of the scale
 };
 extern MouseTrackState mouse_track;
 
