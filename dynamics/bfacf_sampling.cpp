@@ -98,8 +98,10 @@ void plot_readout(const LatticeKnot& knot) {
 }
 
 // The table or bond map a method needs, made when a knot loaded after the
-// method was chosen has none yet.
+// method was chosen has none yet; the energy filter follows the engine's
+// setting into a knot loaded after it was switched.
 void prepare_method(LatticeKnot& knot) {
+    knot.energy_filter = bfacf.energy_filtering ? 1 : 0;
     if (bfacf.step_method == kMethodBfacfQ && knot.q_rows == 0)
         init_q_probs(knot, kQTableRows, params.verbose != 0, bfacf.z, bfacf.q);
     if (bfacf.step_method == kMethodBfacfX && knot.bond_map.empty()) bond_map_build(knot);

@@ -249,6 +249,11 @@ TEST_F(Sampler, the_energy_filter_weights_each_contact_by_the_contact_energy) {
     const LengthHistogram h = sample_lengths(*bfacf.knot, kMethodBfacf, 10000000);
     EXPECT_GT(expected, 11 * z * z * 1.05);   // the contacts attract
     EXPECT_NEAR(h.ratio(6, 4), expected, 0.005);
+    // A knot loaded later is filtered too.
+    run_line("bfacf news NESW");
+    run_line("bfacf step 1");
+    EXPECT_EQ(bfacf.knot->energy_filter, 1);
+    run_line("bfacf energy off");
 }
 
 // ---- knot types
