@@ -9,6 +9,7 @@
 #include <functional>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,18 @@ TEST_F(Sampler, the_screened_energy_sums_the_first_components_site_pairs) {
             E += 0.01 * std::exp(-0.32 * d) / d + (d == 1 ? -0.26 : 0);
         }
     EXPECT_DOUBLE_EQ(lattice_screened_energy(*bfacf.knot), E);
+}
+
+TEST_F(Sampler, a_timed_batch_reports_the_moves_it_made_and_their_rate) {
+    run_line("bfacf news NESW");
+    run_line("bfacf z 0.2134");
+    const std::string said = run_line("bfacf tstep 100000");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(said, m, std::regex("(\\d+) moves in (.+) \\((\\d+\\.\\d) moves per second\\)\n")))
+        << said;
+    EXPECT_GT(std::stol(m[1]), 1000);
+    EXPECT_EQ(bfacf.knot->iteration, 0);   // a timed batch is not counted
+    EXPECT_EQ(arena.bead_count, bfacf.knot->edge_count);   // and is shown
 }
 
 TEST_F(Sampler, a_knot_files_command_line_cannot_leave_a_pre_step_command_behind) {
