@@ -450,6 +450,7 @@ inline std::unique_ptr<Knot> copy_of(const LatticeKnot& k, int32_t state) {
     }
     r->q = k.q_table;
     r->S = k.q_rows;
+    r->pivots = bfacf_pivot_successes;   // the program's count decides which pivot recentres
     r->random.x = state;
     return r;
 }
