@@ -185,6 +185,8 @@ void init_commands() {
     register_io_commands();             //  48: save load nload oload osave coords name info ca
     register_bfacf_commands();          //  49: clk
     bfacf_hooks.jitter_beads = jitter_beads;   // the shown lattice knot's display jitter
+    bfacf_hooks.refresh_sliders = refresh_sliders;   // the sliders follow the sampler's settings
+    bfacf_hooks.plot_value = plot_add_value;         // the sampler's readout after each batch
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
     register_lua_command();             //  52: lua (called five times in a row)
