@@ -87,4 +87,15 @@ TEST_F(NewsFileTest, a_refused_walk_keeps_the_knot_also_through_load) {
     EXPECT_TRUE(arena.components[1].closed);
 }
 
+TEST_F(NewsFileTest, carriage_returns_are_bytes_without_a_command) {
+    const std::string file = write("cr.news", "walk 3 4 5\r\nNNEESSWW\r\n");
+    EXPECT_EQ(run_line("news " + file), "found `walk 3 4 5\r'\nstarting location set to 3 4 5\n");
+    ASSERT_EQ(arena.component_count, 1);
+    EXPECT_TRUE(arena.components[0].closed);
+    EXPECT_EQ(arena.bead_count, 8);
+    EXPECT_EQ(arena.bead_pos[0][0], 3);
+    EXPECT_EQ(arena.bead_pos[0][1], 4);
+    EXPECT_EQ(arena.bead_pos[0][2], 5);
+}
+
 }  // namespace
