@@ -145,4 +145,14 @@ TEST(Turtle, ends_that_meet_within_the_tolerance_close_the_filament) {
     EXPECT_EQ(open.config_string(), "3o");
 }
 
+TEST(Turtle, the_colon_lists_the_matrices_on_standard_output) {
+    testing::internal::CaptureStdout();
+    draw("&:", 0, 90);
+    const std::string listing = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(listing.substr(0, listing.find("pd\n")),
+              "tl\n0.000000 1.000000 0.000000 \n-1.000000 0.000000 0.000000 \n0.000000 0.000000 1.000000 \n\n");
+    EXPECT_NE(listing.find("mat\n0.000000 0.000000 -1.000000 \n0.000000 1.000000 0.000000 \n1.000000 0.000000 0.000000 \n"),
+              std::string::npos);
+}
+
 }  // namespace
