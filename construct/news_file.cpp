@@ -87,6 +87,12 @@ bool news_from_file(const char* name) {
 }
 
 // news FILE | newsud FILE
-static void news_command(COMMAND_ARGS) { news_from_file(words[1]); }
+static void news_command(COMMAND_ARGS) {
+    if (!words[1][0]) {
+        complain("!usage: news FILE");
+        return;
+    }
+    news_from_file(words[1]);
+}
 
 void register_news_command() { register_command("news,newsud", news_command); }
