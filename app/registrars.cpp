@@ -27,6 +27,7 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/bead_weights.h"
 #include "dynamics/bfacf.h"
 #include "dynamics/data_recorder.h"
 #include "dynamics/energy.h"
@@ -110,6 +111,8 @@
 #include "scene/txt.h"
 #include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
+#include "tangles/tangle_calc.h"
+#include "ui/tcalc_view.h"
 
 void register_registry_commands();
 
@@ -234,7 +237,13 @@ void init_commands() {
     register_draw_commands();           //  92: mode
     //  93: knot alexander mf determinant
     register_template_command();        //  94: template
-    //  95: conway tangle
+    register_conway_commands();         //  95: conway tangle
+    register_tcalc_view();              //      the calculator view of interaction mode 4
+    tcalc.jitter = jitter_beads;        //      the copy's `tgfuzz' jitter
+    tcalc.set_bead_masses = [](bool on) {   // the template check's bead masses
+        bead_weights.in_use = on;
+        choose_mover_for_weights();
+    };
     //  96: test
     register_texture_commands();        //  97: teximage texture
     register_tholder_commands();        //  98: tholder

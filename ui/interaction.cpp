@@ -301,5 +301,6 @@ void register_idle_commands() {
     register_command("idle,idlefunc", idle_command, kEffectDefinesBindings);   // a line run at every idle call
     add_reset_hook(reset_idle, "idle command");
     view_hooks.set_interaction_mode = install_interaction_mode;
+    view_hooks.interaction_mode = [] { return interaction.mode; };
     view_hooks.set_idle_function = set_view_idle;
 }

@@ -34,6 +34,7 @@
 #include "render/stereo.h"
 #include "render/scene.h"
 #include "tangles/placeholders.h"
+#include "tangles/tangle_calc.h"
 #include "ui/camera.h"
 #include "ui/help_window.h"
 #include "ui/history.h"
