@@ -36,18 +36,6 @@ bool read_real(const std::string& word, double* value) {
     return *end == '\0';
 }
 
-bool read_line(FILE* f, std::string& line) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line += static_cast<char>(c);
-    }
-    return any;
-}
-
 // The bare form: the axiom on the first line, then "C TEXT" per rule.
 bool read_bare_form(const std::string& path, LSystem& system, std::string& error) {
     FILE* f = fopen(path.c_str(), "r");
@@ -55,13 +43,13 @@ bool read_bare_form(const std::string& path, LSystem& system, std::string& error
         error = "can't read the rules file `" + path + "': " + strerror(errno);
         return false;
     }
-    if (!read_line(f, system.axiom)) {
+    if (!read_text_line(f, system.axiom)) {
         fclose(f);
         error = "the rules file `" + path + "' is empty";
         return false;
     }
     std::string line;
-    while (read_line(f, line)) {
+    while (read_text_line(f, line)) {
         if (line.empty()) continue;
         if (line.size() > 1 && line[1] != ' ') {
             fclose(f);

@@ -17,10 +17,7 @@
 #include "model/display_link.h"
 #include "model/load.h"
 
-namespace {
-
-// One line without its line feed; false at the end of the file.
-bool read_line(FILE* f, std::string& line) {
+bool read_text_line(FILE* f, std::string& line) {
     line.clear();
     int c;
     bool any = false;
@@ -32,11 +29,9 @@ bool read_line(FILE* f, std::string& line) {
     return any;
 }
 
-}  // namespace
-
 NewsMoveFile read_news_move_file(FILE* f) {
     NewsMoveFile file;
-    read_line(f, file.moves);
+    read_text_line(f, file.moves);
     if (file.moves.find(' ') == std::string::npos) return file;
     file.has_header = true;
     file.header = file.moves;
@@ -45,7 +40,7 @@ NewsMoveFile read_news_move_file(FILE* f) {
         for (int k = 0; k < 3; ++k) file.start[k] = atoi(fields[k + 1].c_str());
         file.located = true;
     }
-    read_line(f, file.moves);
+    read_text_line(f, file.moves);
     return file;
 }
 
