@@ -12,6 +12,8 @@
 #include "construct/news_file.h"
 #include "construct/turtle.h"
 #include "core/interpreter.h"
+#include "core/util/numeric.h"
+#include "model/text_file.h"
 
 namespace {
 
@@ -19,14 +21,6 @@ int refuse(FILE* out, const std::string& why) {
     fprintf(out, "lsys constructor: %s\n", why.c_str());
     fflush(out);
     return 1;
-}
-
-bool read_integer(const std::string& word, long* value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    *value = strtol(word.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
 }
 
 bool read_real(const std::string& word, double* value) {
@@ -43,13 +37,13 @@ bool read_bare_form(const std::string& path, LSystem& system, std::string& error
         error = "can't read the rules file `" + path + "': " + strerror(errno);
         return false;
     }
-    if (!read_text_line(f, system.axiom)) {
+    if (!read_whole_line(f, system.axiom)) {
         fclose(f);
         error = "the rules file `" + path + "' is empty";
         return false;
     }
     std::string line;
-    while (read_text_line(f, line)) {
+    while (read_whole_line(f, line)) {
         if (line.empty()) continue;
         if (line.size() > 1 && line[1] != ' ') {
             fclose(f);
@@ -166,7 +160,7 @@ int produce(const std::vector<std::string>& args, long flags, FILE* out) {
     if (args.size() < 7) return refuse(out, "needs the count, delta, alpha and the rules");
     long count = 0;
     double delta = 0, alpha = 0;
-    if (!read_integer(args[4], &count) || count < INT_MIN || count > INT_MAX)
+    if (!read_exact_long(args[4].c_str(), &count) || count < INT_MIN || count > INT_MAX)
         return refuse(out, "bad count `" + args[4] + "'");
     if (!read_real(args[5], &delta)) return refuse(out, "bad delta `" + args[5] + "'");
     if (!read_real(args[6], &alpha)) return refuse(out, "bad alpha `" + args[6] + "'");
@@ -210,9 +204,9 @@ int draw_news_file(const std::vector<std::string>& args, FILE* out) {
 int lsys_constructor_main(const std::vector<std::string>& args, FILE* out) {
     if (args.size() < 4) return refuse(out, "needs a base name, a run counter, the flags and the check number");
     long check = 0, flags = 0;
-    if (!read_integer(args[3], &check) || check != kLsysCheckNumber)
+    if (!read_exact_long(args[3].c_str(), &check) || check != kLsysCheckNumber)
         return refuse(out, "wrong check number `" + args[3] + "'");
-    if (!read_integer(args[2], &flags)) return refuse(out, "bad flag word `" + args[2] + "'");
+    if (!read_exact_long(args[2].c_str(), &flags)) return refuse(out, "bad flag word `" + args[2] + "'");
     if (flags == kLsysNewsFile) return draw_news_file(args, out);
     if (flags == kLsysAnewsud) {
         fputs("% Yarnwork lsys constructor\n", out);

@@ -16,22 +16,11 @@
 #include "model/arena.h"
 #include "model/display_link.h"
 #include "model/load.h"
-
-bool read_text_line(FILE* f, std::string& line) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line += static_cast<char>(c);
-    }
-    return any;
-}
+#include "model/text_file.h"
 
 NewsMoveFile read_news_move_file(FILE* f) {
     NewsMoveFile file;
-    read_text_line(f, file.moves);
+    read_whole_line(f, file.moves);
     if (file.moves.find(' ') == std::string::npos) return file;
     file.has_header = true;
     file.header = file.moves;
@@ -40,7 +29,7 @@ NewsMoveFile read_news_move_file(FILE* f) {
         for (int k = 0; k < 3; ++k) file.start[k] = atoi(fields[k + 1].c_str());
         file.located = true;
     }
-    read_text_line(f, file.moves);
+    read_whole_line(f, file.moves);
     return file;
 }
 

@@ -23,9 +23,6 @@ struct NewsMoveFile {
     std::string moves;
 };
 
-// One line of F without its line feed (any length); false at the end.
-bool read_text_line(FILE* f, std::string& line);
-
 // Reads the header and the move string from F.
 NewsMoveFile read_news_move_file(FILE* f);
 

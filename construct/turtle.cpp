@@ -158,32 +158,28 @@ Knot turtle_to_knot(Turtle& t, const std::string& text, double heading, double d
     t.filaments_drawn_ = static_cast<int64_t>(t.knot.filaments.size());
     t.counting_only_ = false;
 
-    // The lattice letters: their step, and whether they draw.
-    auto lattice = [&t](int dx, int dy, int dz, bool draw) {
-        if (t.three_d) return;
+    // The lattice letters draw a unit step, lower case moves; in 3-D mode
+    // they do nothing.
+    static const int kSteps[6][3] = {{0, 1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    auto lattice = [&t](char c) {
+        const char* draw = c ? strchr("NEWSUD", c) : nullptr;
+        const char* move = c ? strchr("newsud", c) : nullptr;
+        if (!draw && !move) return false;
+        if (t.three_d) return true;
+        const int* d = kSteps[draw ? draw - "NEWSUD" : move - "newsud"];
         if (draw)
-            t.lattice_draw(dx, dy, dz);
+            t.lattice_draw(d[0], d[1], d[2]);
         else
-            t.lattice_move(dx, dy, dz);
+            t.lattice_move(d[0], d[1], d[2]);
+        return true;
     };
     auto three_d = [&t] { t.three_d = true; };
 
     for (const char c : text) {
+        if (lattice(c)) continue;
         switch (c) {
             case 'F': case 'G': t.forward_draw(); break;
             case 'f': case 'g': t.forward_move(); break;
-            case 'N': lattice(0, 1, 0, true); break;
-            case 'E': lattice(1, 0, 0, true); break;
-            case 'W': lattice(-1, 0, 0, true); break;
-            case 'S': lattice(0, -1, 0, true); break;
-            case 'U': lattice(0, 0, 1, true); break;
-            case 'D': lattice(0, 0, -1, true); break;
-            case 'n': lattice(0, 1, 0, false); break;
-            case 'e': lattice(1, 0, 0, false); break;
-            case 'w': lattice(-1, 0, 0, false); break;
-            case 's': lattice(0, -1, 0, false); break;
-            case 'u': lattice(0, 0, 1, false); break;
-            case 'd': lattice(0, 0, -1, false); break;
             case '-': t.state.heading += t.state.delta; t.turn_left(); break;
             case '+': t.state.heading -= t.state.delta; t.turn_right(); break;
             case '&': three_d(); t.pitch_down(); break;
