@@ -23,13 +23,6 @@ int refuse(FILE* out, const std::string& why) {
     return 1;
 }
 
-bool read_real(const std::string& word, double* value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    *value = strtod(word.c_str(), &end);
-    return *end == '\0';
-}
-
 // The bare form: the axiom on the first line, then "C TEXT" per rule.
 bool read_bare_form(const std::string& path, LSystem& system, std::string& error) {
     FILE* f = fopen(path.c_str(), "r");
@@ -162,8 +155,8 @@ int produce(const std::vector<std::string>& args, long flags, FILE* out) {
     double delta = 0, alpha = 0;
     if (!read_exact_long(args[4].c_str(), &count) || count < INT_MIN || count > INT_MAX)
         return refuse(out, "bad count `" + args[4] + "'");
-    if (!read_real(args[5], &delta)) return refuse(out, "bad delta `" + args[5] + "'");
-    if (!read_real(args[6], &alpha)) return refuse(out, "bad alpha `" + args[6] + "'");
+    if (!read_exact_double(args[5].c_str(), &delta)) return refuse(out, "bad delta `" + args[5] + "'");
+    if (!read_exact_double(args[6].c_str(), &alpha)) return refuse(out, "bad alpha `" + args[6] + "'");
     LSystem system;
     system.delta = delta;
     system.alpha = alpha;

@@ -141,6 +141,14 @@ bool read_exact_long(const char* text, long* value) {
     return errno == 0 && *end == '\0';
 }
 
+bool read_exact_double(const char* text, double* value) {
+    if (!text[0]) return false;
+    char* end = nullptr;
+    errno = 0;
+    *value = strtod(text, &end);
+    return errno == 0 && *end == '\0' && std::isfinite(*value);
+}
+
 bool is_all_digits(const char* s) {
     for (; *s; s++)
         if (*s < '0' || *s > '9') return false;
