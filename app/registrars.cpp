@@ -9,6 +9,7 @@
 #include "construct/celtic.h"
 #include "construct/construct.h"
 #include "construct/external_constructors.h"
+#include "construct/lsystem.h"
 #include "construct/modify.h"
 #include "construct/warp.h"
 #include "core/aliases.h"
@@ -127,7 +128,7 @@ void init_commands() {
     fourd_hooks.refresh_sliders = refresh_sliders;   // the theta sliders follow `spin`
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
-    //   4: news lsystem turtle
+    register_lsystem_commands();        //   4: news lsystem turtle
     register_portal_command();          //   5: portal
     register_accbuffer_command();       //   6: accbuffer
     register_misc_info_commands();      //   7: age www require guipref pid hostname

@@ -1,6 +1,7 @@
 #include "core/util/numeric.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +132,22 @@ bool has_dot(const char* s) { return contains_char(s, '.'); }
 bool has_colon(const char* s) { return contains_char(s, ':'); }
 
 bool is_blank_char(int c) { return c == 8 || c == 9 || c == 10 || c == 13 || c == 32; }
+
+bool read_exact_long(const char* text, long* value) {
+    if (!text[0]) return false;
+    char* end = nullptr;
+    errno = 0;
+    *value = strtol(text, &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+bool read_exact_double(const char* text, double* value) {
+    if (!text[0]) return false;
+    char* end = nullptr;
+    errno = 0;
+    *value = strtod(text, &end);
+    return errno == 0 && *end == '\0' && std::isfinite(*value);
+}
 
 bool is_all_digits(const char* s) {
     for (; *s; s++)

@@ -51,6 +51,11 @@ bool has_dot(const char* s);
 bool has_colon(const char* s);
 bool is_blank_char(int c);                  // backspace, tab, newline, return, blank
 bool is_all_digits(const char* s);          // true for the empty text
+// The whole of TEXT as a decimal long (a sign allowed); false for an empty
+// text, trailing characters or a value out of range.
+bool read_exact_long(const char* text, long* value);
+// The whole of TEXT as a finite real; false otherwise.
+bool read_exact_double(const char* text, double* value);
 void newlines_to_spaces(char* s);           // a final newline ends the text
 bool has_suffix_nocase(const char* suffix, const char* name);
 void append_suffix(const char* suffix, char* name);  // name must have room
