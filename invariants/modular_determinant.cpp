@@ -245,7 +245,7 @@ __attribute__((target_clones("avx2", "default"))) void replay_lanes(const Elimin
                 wk[l] = 0;
             }
             const std::vector<int>& up = plan.upper[k];
-            const double* u = &uvalue[start[k] * kLanes];
+            const double* u = uvalue.data() + start[k] * kLanes;
             for (size_t j = 0; j < up.size(); ++j, u += kLanes) {
                 double* wj = &w[static_cast<size_t>(up[j]) * kLanes];
                 for (int l = 0; l < kLanes; ++l) {
@@ -271,7 +271,7 @@ __attribute__((target_clones("avx2", "default"))) void replay_lanes(const Elimin
             wi[l] = 0;
         }
         const std::vector<int>& up = plan.upper[i];
-        double* u = &uvalue[start[i] * kLanes];
+        double* u = uvalue.data() + start[i] * kLanes;
         for (size_t j = 0; j < up.size(); ++j, u += kLanes) {
             double* wj = &w[static_cast<size_t>(up[j]) * kLanes];
             for (int l = 0; l < kLanes; ++l) {
