@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/parameters.h"
-#include "core/util/random.h"
+#include "bench/bench_knots.h"
 #include "invariants/alexander_engine.h"
 #include "invariants/crossing_table.h"
 #include "invariants/link_diagram.h"
@@ -21,31 +21,9 @@
 
 namespace {
 
-// A Brownian bridge of n steps: Gaussian steps less their mean, so that
-// the walk closes.
+// The diagram of the seeded Gaussian random polygon of n steps.
 OverArcKnot random_polygon_knot(int n, int seed, int* crossings) {
-    param_set_defaults();
-    if (arena.bead_capacity < n + 10) allocate_beads(n + 10, 1);
-    if (arena.component_capacity < 4) allocate_components(4, 1);
-    arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0] = ComponentRecord{};
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
-    relink_component(0);
-    sRand(seed);
-    std::vector<double> steps(3 * static_cast<size_t>(n));
-    double mean[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) mean[k] += steps[3 * i + k] = random_normal();
-    for (double& m : mean) m /= n;
-    double p[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) {
-            arena.bead_pos[i][k] = p[k];
-            p[k] += steps[3 * i + k] - mean[k];
-        }
+    gaussian_random_polygon_seeded(n, seed);
     *crossings = compute_crossings();
     const LinkDiagram diagram = diagram_from_crossing_table();
     free_crossings();
@@ -106,7 +84,9 @@ void BM_Determinant_FlintDense(benchmark::State& state) {
 }
 BENCHMARK(BM_Determinant_FlintDense)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole Alexander polynomial, every coefficient exactly.
+// The whole Alexander polynomial, every coefficient exactly: one
+// elimination per prime and per evaluation point, as many points as rows
+// hold t (so the 5,000-gon, 2,259 rows after the moves, takes some 27 s).
 void BM_AlexanderPolynomial(benchmark::State& state) {
     int crossings = 0;
     const OverArcKnot knot = random_polygon_knot(static_cast<int>(state.range(0)), 11, &crossings);
@@ -115,6 +95,6 @@ void BM_AlexanderPolynomial(benchmark::State& state) {
     set_counters(state, knot, crossings, polynomial_value_text(coefficients, -1));
     state.counters["degree"] = static_cast<double>(coefficients.size()) - 1;
 }
-BENCHMARK(BM_AlexanderPolynomial)->Arg(250)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AlexanderPolynomial)->Arg(600)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <cmath>
 
+#include <vector>
+
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/util/random.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
 #include "model/arena.h"
@@ -20,6 +23,33 @@ inline void close_single_component(int n) {
     arena.components[0].closed = 1;
     relink_all_components();
 }
+
+// Room for n beads in one closed component, the parameters at their defaults.
+inline void one_closed_component(int n) {
+    param_set_defaults();
+    if (arena.bead_capacity < n + 10) allocate_beads(n + 10, 1);
+    if (arena.component_capacity < 4) allocate_components(4, 1);
+    close_single_component(n);
+}
+
+// Gaussian steps less their mean, so that the walk closes: a Brownian bridge
+// whose z-projection has about (3/16) n ln n crossings.
+inline void gaussian_random_polygon_seeded(int n, int seed) {
+    one_closed_component(n);
+    sRand(seed);
+    std::vector<double> steps(3 * static_cast<size_t>(n));
+    double mean[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) mean[k] += steps[3 * i + k] = random_normal();
+    for (double& m : mean) m /= n;
+    double p[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            arena.bead_pos[i][k] = p[k];
+            p[k] += steps[3 * i + k] - mean[k];
+        }
+}
+inline void gaussian_random_polygon(int n) { gaussian_random_polygon_seeded(n, 11); }
 
 // A trefoil of n beads about one unit apart, relaxed for a few steps so that
 // its beads sit where the default forces put them.

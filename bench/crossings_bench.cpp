@@ -14,31 +14,6 @@
 
 namespace {
 
-void one_closed_component(int n) {
-    param_set_defaults();
-    if (arena.bead_capacity < n + 10) allocate_beads(n + 10, 1);
-    if (arena.component_capacity < 4) allocate_components(4, 1);
-    close_single_component(n);
-}
-
-// Gaussian steps less their mean, so that the walk closes: a Brownian bridge
-// whose z-projection has about (3/16) n ln n crossings.
-void gaussian_random_polygon(int n) {
-    one_closed_component(n);
-    sRand(11);
-    std::vector<double> steps(3 * static_cast<size_t>(n));
-    double mean[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) mean[k] += steps[3 * i + k] = random_normal();
-    for (double& m : mean) m /= n;
-    double p[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) {
-            arena.bead_pos[i][k] = p[k];
-            p[k] += steps[3 * i + k] - mean[k];
-        }
-}
-
 // The (2, 3) torus knot near the xy plane, sampled so finely that a crossing
 // can fall close to a bead.
 void fine_trefoil(int n) {

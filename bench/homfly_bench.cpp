@@ -9,10 +9,12 @@ extern "C" {
 #include <homfly.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "bench/bench_knots.h"
 #include "bench/gordian_unknot_pd.h"
 #include "core/parameters.h"
 #include "invariants/crossing_table.h"
@@ -24,16 +26,8 @@ namespace {
 
 // T(p, q) winding p times round the z axis: q (p - 1) crossings along z.
 void torus_knot(int p, int q) {
-    param_set_defaults();
     const int n = 24 * q * p;
-    if (arena.bead_capacity < n + 10) allocate_beads(n + 10, 1);
-    if (arena.component_capacity < 4) allocate_components(4, 1);
-    arena.bead_count = n;
-    arena.component_count = 1;
-    arena.components[0] = ComponentRecord{};
-    arena.components[0].first = 0;
-    arena.components[0].last = n - 1;
-    arena.components[0].closed = 1;
+    one_closed_component(n);
     for (int i = 0; i < n; ++i) {
         const double t = 2 * M_PI * (i + 0.5) / n;
         const double rho = 3 + std::cos(q * t);
@@ -41,7 +35,6 @@ void torus_knot(int p, int q) {
         arena.bead_pos[i][1] = rho * std::sin(p * t);
         arena.bead_pos[i][2] = std::sin(q * t);
     }
-    relink_component(0);
 }
 
 std::string table_to_line() {
@@ -74,20 +67,32 @@ LinkDiagram diagram_of_pd() {
     return d;
 }
 
-void report(benchmark::State& state, const std::string& line, int crossings) {
+void report(benchmark::State& state, int terms, int crossings) {
     state.counters["crossings"] = crossings;
-    state.counters["terms"] = static_cast<double>(std::count(line.begin(), line.end(), '*') > 0
-                                                      ? std::count(line.begin(), line.end(), '+') +
-                                                            std::count(line.begin(), line.end(), '-') + 1
-                                                      : 1);
-    if (line.empty()) state.SkipWithError("no polynomial");
+    state.counters["terms"] = terms;
+    if (terms == 0) state.SkipWithError("no polynomial");
+}
+
+int terms_of(const std::string& line) {
+    int terms = line.empty() ? 0 : 1;
+    for (size_t k = 1; k + 1 < line.size(); ++k)
+        if (line[k - 1] == ' ' && (line[k] == '+' || line[k] == '-') && line[k + 1] == ' ') ++terms;
+    return terms;
+}
+
+// The library's own call on the crossing-data text: its polynomial's terms.
+int bare_library(const std::string& text) {
+    std::vector<char> input(text.begin(), text.end());
+    input.push_back('\0');
+    Poly* p = homfly(input.data());
+    return p ? static_cast<int>(p->len) : 0;
 }
 
 void BM_Homfly_TorusKnot(benchmark::State& state) {
     torus_knot(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::string line;
     for (auto _ : state) benchmark::DoNotOptimize(line = table_to_line());
-    report(state, line, count_crossings());
+    report(state, terms_of(line), count_crossings());
 }
 
 void BM_Homfly_TorusKnot_BareLibrary(benchmark::State& state) {
@@ -96,13 +101,9 @@ void BM_Homfly_TorusKnot_BareLibrary(benchmark::State& state) {
     const std::string text = crossing_data_text(diagram_from_crossing_table());
     free_crossings();
     GC_INIT();
-    std::string line;
-    for (auto _ : state) {
-        std::vector<char> input(text.begin(), text.end());
-        input.push_back('\0');
-        benchmark::DoNotOptimize(line = homfly_str(input.data()));
-    }
-    report(state, line, count_crossings());
+    int terms = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(terms = bare_library(text));
+    report(state, terms, count_crossings());
 }
 
 void torus_sizes(benchmark::internal::Benchmark* b) {
@@ -122,20 +123,16 @@ void BM_Homfly_GordianUnknot(benchmark::State& state) {
         benchmark::DoNotOptimize(line = homfly_text(p, HomflyForm::VZ));
     }
     if (line != "1") state.SkipWithError("the Gordian unknot's polynomial is not 1");
-    report(state, line, static_cast<int>(kGordianUnknotPd.size()));
+    report(state, terms_of(line), static_cast<int>(kGordianUnknotPd.size()));
 }
 BENCHMARK(BM_Homfly_GordianUnknot)->Unit(benchmark::kMillisecond);
 
 void BM_Homfly_GordianUnknot_BareLibrary(benchmark::State& state) {
     const std::string text = crossing_data_text(diagram_of_pd());
     GC_INIT();
-    std::string line;
-    for (auto _ : state) {
-        std::vector<char> input(text.begin(), text.end());
-        input.push_back('\0');
-        benchmark::DoNotOptimize(line = homfly_str(input.data()));
-    }
-    report(state, line, static_cast<int>(kGordianUnknotPd.size()));
+    int terms = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(terms = bare_library(text));
+    report(state, terms, static_cast<int>(kGordianUnknotPd.size()));
 }
 BENCHMARK(BM_Homfly_GordianUnknot_BareLibrary)->Unit(benchmark::kMillisecond);
 

@@ -177,26 +177,26 @@ void alexander_id(const char* file, int count) {
 
 }  // namespace
 
-bool write_knot_crossing_data(const std::string& path, bool temporary, bool* trivial) {
-    *trivial = false;
-    if (!knot_is_proper()) return false;
-    if (!check_knot_for_crossings()) return false;
+// The over-arc data of the live knot, after the refusals of a link, an open
+// knot and the crossing check; false after reporting.
+bool live_over_arcs(OverArcKnot& knot) {
+    if (!knot_is_proper() || !check_knot_for_crossings()) return false;
     compute_crossings();
     const LinkDiagram diagram = diagram_from_crossing_table();
     free_crossings();
-    std::string text;
-    if (diagram.crossing_count() < 3) {
-        *trivial = true;
-    } else {
-        OverArcKnot knot;
-        std::string error;
-        if (!over_arc_from_diagram(diagram, knot, error)) {
-            complain("!This can't happen!");
-            return false;
-        }
-        text = over_arc_text(knot);
+    std::string error;
+    if (!over_arc_from_diagram(diagram, knot, error)) {
+        complain("!This can't happen!");
+        return false;
     }
-    return write_text(path, temporary, text);
+    return true;
+}
+
+bool write_knot_crossing_data(const std::string& path, bool temporary, bool* trivial) {
+    OverArcKnot knot;
+    if (!live_over_arcs(knot)) return false;
+    *trivial = knot.crossing_count() < 3;
+    return write_text(path, temporary, *trivial ? std::string() : over_arc_text(knot));
 }
 
 AlexanderResult alexander_command(const char* word1, const char* word2, const char* word3, int value1,
@@ -236,7 +236,8 @@ AlexanderResult alexander_command(const char* word1, const char* word2, const ch
         complain("!value should be non-zero");
         return result;
     }
-    if (form_refused("alex", kEffectRunsPrograms | (s.has_scratch ? kEffectWritesFiles : 0))) return result;
+    if (form_refused("alex", s.has_scratch ? kEffectRunsPrograms | kEffectWritesFiles : +kEffectRunsPrograms))
+        return result;
     if (shutdown_state.secure) {
         complain("!auxiliary programs are disabled in secure mode");
         return result;
@@ -383,16 +384,8 @@ bool knot_determinant_not_one(bool* failed) {
 }
 
 bool live_knot_determinant(std::string& text) {
-    if (!knot_is_proper() || !check_knot_for_crossings()) return false;
-    compute_crossings();
-    const LinkDiagram diagram = diagram_from_crossing_table();
-    free_crossings();
     OverArcKnot knot;
-    std::string error;
-    if (!over_arc_from_diagram(diagram, knot, error)) {
-        complain("!This can't happen!");
-        return false;
-    }
+    if (!live_over_arcs(knot)) return false;
     text = knot_determinant_text(knot);
     return true;
 }

@@ -96,7 +96,7 @@ std::string auxiliary_program() {
 
 void legacy_homfly(const char* file_word, bool keep_file) {
     HomflySettings& s = homfly_settings;
-    if (form_refused("homfly", kEffectRunsPrograms | (keep_file ? kEffectWritesFiles : 0))) return;
+    if (form_refused("homfly", keep_file ? kEffectRunsPrograms | kEffectWritesFiles : +kEffectRunsPrograms)) return;
     if (shutdown_state.secure) {
         complain("!auxiliary programs are disabled in secure mode");
         return;

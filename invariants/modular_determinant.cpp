@@ -336,11 +336,26 @@ std::string fmpz_text(const fmpz_t value) {
     return out;
 }
 
-// The value with these residues modulo the primes, in the symmetric range.
-void combine(const std::vector<uint32_t>& primes, const std::vector<mp_limb_t>& residues, fmpz_t out,
-             const fmpz_comb_t comb, fmpz_comb_temp_t temp) {
-    (void)primes;
-    fmpz_multi_CRT_ui(out, residues.data(), comb, temp, 1);
+// The values with these residues (one list per value, one residue per
+// prime), in the symmetric range, in decimal.
+std::vector<std::string> combine(const std::vector<uint32_t>& primes,
+                                 const std::vector<std::vector<mp_limb_t>>& residues) {
+    std::vector<mp_limb_t> limbs(primes.begin(), primes.end());
+    fmpz_comb_t comb;
+    fmpz_comb_temp_t temp;
+    fmpz_comb_init(comb, limbs.data(), static_cast<slong>(limbs.size()));
+    fmpz_comb_temp_init(temp, comb);
+    fmpz_t value;
+    fmpz_init(value);
+    std::vector<std::string> out;
+    for (const std::vector<mp_limb_t>& r : residues) {
+        fmpz_multi_CRT_ui(value, r.data(), comb, temp, 1);
+        out.push_back(fmpz_text(value));
+    }
+    fmpz_clear(value);
+    fmpz_comb_temp_clear(temp);
+    fmpz_comb_clear(comb);
+    return out;
 }
 
 }  // namespace
@@ -384,20 +399,9 @@ std::string sparse_determinant_at(const SparseLinearMatrix& m, int64_t t, int th
     std::vector<Lane> lanes;
     for (uint32_t p : primes) lanes.push_back({p, reduce(t, p), 0, false});
     determinants(m, lanes, threads);
-    std::vector<mp_limb_t> limbs(primes.begin(), primes.end()), residues;
+    std::vector<mp_limb_t> residues;
     for (const Lane& l : lanes) residues.push_back(l.det);
-    fmpz_comb_t comb;
-    fmpz_comb_temp_t temp;
-    fmpz_comb_init(comb, limbs.data(), static_cast<slong>(limbs.size()));
-    fmpz_comb_temp_init(temp, comb);
-    fmpz_t value;
-    fmpz_init(value);
-    combine(primes, residues, value, comb, temp);
-    std::string out = fmpz_text(value);
-    fmpz_clear(value);
-    fmpz_comb_temp_clear(temp);
-    fmpz_comb_clear(comb);
-    return out;
+    return combine(primes, {residues})[0];
 }
 
 std::vector<std::string> sparse_determinant_polynomial(const SparseLinearMatrix& m, int threads) {
@@ -437,21 +441,7 @@ std::vector<std::string> sparse_determinant_polynomial(const SparseLinearMatrix&
         for (int k = 0; k < points; ++k) coefficient_residues[k][pi] = nmod_poly_get_coeff_ui(poly, k);
         nmod_poly_clear(poly);
     }
-    std::vector<mp_limb_t> limbs(primes.begin(), primes.end());
-    fmpz_comb_t comb;
-    fmpz_comb_temp_t temp;
-    fmpz_comb_init(comb, limbs.data(), static_cast<slong>(limbs.size()));
-    fmpz_comb_temp_init(temp, comb);
-    fmpz_t value;
-    fmpz_init(value);
-    std::vector<std::string> out;
-    for (int k = 0; k < points; ++k) {
-        combine(primes, coefficient_residues[k], value, comb, temp);
-        out.push_back(fmpz_text(value));
-    }
-    fmpz_clear(value);
-    fmpz_comb_temp_clear(temp);
-    fmpz_comb_clear(comb);
+    std::vector<std::string> out = combine(primes, coefficient_residues);
     while (out.size() > 1 && out.back() == "0") out.pop_back();
     return out;
 }
