@@ -1,5 +1,5 @@
-// Stand-ins that only the composition root calls: services of companion
-// programs, recordings and sound whose modules are not built yet, and the
+// Stand-ins that only the composition root calls: recordings and sound
+// whose modules are not built yet, and the
 // `if` and `until` measures that rest on stand-ins of other folders.
 //
 // Each declaration moves to its module's header when that module is built,
@@ -14,14 +14,6 @@
 // are still stand-ins.
 void register_placeholder_conditions();
 
-// Shared memory: the start of a child in shared-memory mode (false: not
-// started) and its end.
-bool shm_start();
-void shm_close();
-// Notifications: this program's own notification name and its peer's.
-void set_notification_names(const char* mine, const char* peer);
-// Video recording in progress, music and the OSC helper, as the shutdown
-// reaches them.
+// Video recording in progress and music, as the shutdown reaches them.
 bool video_recording_active();
 void music_close();
-void osc_stop();

@@ -6,6 +6,7 @@
 // stay unknown until they land.
 #include "app/registrars.h"
 #include "construct/cable.h"
+#include "construct/celtic.h"
 #include "construct/construct.h"
 #include "construct/external_constructors.h"
 #include "construct/modify.h"
@@ -26,6 +27,7 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/bead_weights.h"
 #include "dynamics/bfacf.h"
 #include "dynamics/data_recorder.h"
 #include "dynamics/energy.h"
@@ -34,6 +36,7 @@
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
 #include "export/mrc.h"
+#include "export/postscript.h"
 #include "export/qmap.h"
 #include "export/soundfile.h"
 #include "export/voxels.h"
@@ -45,6 +48,11 @@
 #include "invariants/knot_stats.h"
 #include "links/knot_tool_bindings.h"
 #include "links/lua_command.h"
+#include "links/notifications.h"
+#include "links/osc_link.h"
+#include "links/placeholder_commands.h"
+#include "links/plugins.h"
+#include "links/shared_memory.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -57,6 +65,7 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/dna.h"
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
@@ -67,14 +76,17 @@
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/demo.h"
+#include "ui/edit.h"
 #include "ui/exhibit.h"
 #include "ui/help_window.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
+#include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/select.h"
 #include "ui/zoo_view.h"
 #include "ui/text.h"
 #include "ui/value_plot.h"
@@ -106,6 +118,8 @@
 #include "scene/txt.h"
 #include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
+#include "tangles/tangle_calc.h"
+#include "ui/tcalc_view.h"
 
 void register_registry_commands();
 
@@ -128,7 +142,9 @@ void init_commands() {
     //  13: block
     register_hausdorff_command();       //  14: hausdorff
     register_cat_command();             //  15: cat
-    //  16: celtic
+    register_celtic_commands();         //  16: celtic
+    // The mesh keywords copy their design unless the Celtic page is shown.
+    celtic.page_shown = [] { return panel_toolkit.current_panel == panel_mask_of(kPanelCeltic); };
     register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
@@ -140,7 +156,7 @@ void init_commands() {
     register_extras_commands();         //      arrow tess
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
     register_edge_command();            //  25: edge
-    //  26: edit mouse
+    register_edit_commands();           //  26: edit mouse
     register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
@@ -190,26 +206,26 @@ void init_commands() {
     register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
-    //  62: notify
+    register_notify_command();          //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
     register_cable_commands();          //  65: cable companion double
-    //  66: osc
+    register_osc_command();             //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
     //  70: say play
     register_plot_command();            //  71: plot
-    //  72: plugin
-    //  73: psout pdfout psoption pspattern
+    register_plugin_command();          //  72: plugin
+    register_ps_commands();             //  73: psout (pdfout: the PDF issue) psoption pspattern
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
-    //  76: python
+    register_python_command();          //  76: python (and the run loop of `idle runloop`)
     register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
     //  80: scenery
-    //  81: select
+    register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
@@ -219,7 +235,7 @@ void init_commands() {
     register_sphere_command();          //      sphere
     register_string_command();          //      string
     register_specials_commands();       //      special show
-    //      shm
+    register_shm_command();             //      shm
     register_nstring_command();         //      nstring
     register_3dop_command();            //      3dop
     register_spline_command();          //  87: spline
@@ -231,7 +247,13 @@ void init_commands() {
     register_draw_commands();           //  92: mode
     register_catalogue_commands();      //  93: knot alexander (mf) determinant
     register_template_command();        //  94: template
-    //  95: conway tangle
+    register_conway_commands();         //  95: conway tangle
+    register_tcalc_view();              //      the calculator view of interaction mode 4
+    tcalc.jitter = jitter_beads;        //      the copy's `tgfuzz' jitter
+    tcalc.set_bead_masses = [](bool on) {   // the template check's bead masses
+        bead_weights.in_use = on;
+        choose_mover_for_weights();
+    };
     //  96: test
     register_texture_commands();        //  97: teximage texture
     register_tholder_commands();        //  98: tholder
@@ -245,7 +267,7 @@ void init_commands() {
     register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...
     register_version_commands();        // 106: prompt version arch
-    // 107: video
+    register_video_command();           // 107: video
     register_view_commands();           // 108: lookat perspective orthographic project blink fly eye view vpprojec...
     register_vpshow_command();          // 109: vpshow
     register_voxel_commands();          // 110: voxel ovoxel
@@ -254,7 +276,7 @@ void init_commands() {
     register_window_commands();         // 113: cursor ... resize (so far)
     register_text_commands();           //      font
     register_console_commands();        //      wincom
-    // 114: dna worm
+    register_dna_worm_commands();       // 114: dna worm
     register_crossing_commands();       // 115: crossing lnknum dowker writhe homfly gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins

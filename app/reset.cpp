@@ -23,6 +23,7 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/ps_options.h"
 #include "export/qmap.h"
 #include "export/wavefront.h"
 #include "invariants/crossing_table.h"
@@ -36,6 +37,7 @@
 #include "model/transform_commands.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/dna.h"
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
@@ -53,6 +55,8 @@
 #include "render/tube.h"
 #include "ui/camera.h"
 #include "ui/camera_flight.h"
+#include "ui/manipulate.h"
+#include "ui/select.h"
 #include "ui/value_plot.h"
 #include "ui/console.h"
 #include "ui/windows.h"
@@ -123,6 +127,8 @@ static void full_reset(bool delete_all, bool clean) {
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
     until_reset();
     fly_reset();
+    reset_selection_state();
+    reset_manipulation_state();
     // The rotation senses went back to R R R with the transform module's
     // reset hook, which reports them.
     arena.per_component_radius = false;
@@ -135,11 +141,13 @@ static void full_reset(bool delete_all, bool clean) {
 
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
+    ps_options_reset();
     mangle_reset();
     reset_force_defaults();
     data_recorder_reset();
     fourd_reset();
     field_defaults();
+    dna_reset_defaults();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     clear_text_strings();
     utility_sphere_defaults();

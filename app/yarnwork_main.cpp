@@ -26,6 +26,10 @@
 #include "core/util/random.h"
 #include "core/version.h"
 #include "dynamics/forces.h"
+#include "export/ps_options.h"
+#include "links/notifications.h"
+#include "links/osc_link.h"
+#include "links/shared_memory.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
@@ -50,7 +54,7 @@
 // The shutdown steps of the modules above the ground layer, in the order the
 // orderly exit takes them.
 static void install_shutdown_steps() {
-    add_shutdown_step(kBeforeFarewell, shm_close);
+    add_shutdown_step(kBeforeFarewell, shm_close_child);
     add_shutdown_step(kBeforeFarewell, [] {
         if (!video_recording_active()) return;
         execute_line(std::string("video close"));
@@ -131,13 +135,17 @@ int yarnwork_main(int argc, char** argv) {
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     read_options(argc, argv);
     if (startup.notification_names)
-        set_notification_names(startup.notification_names->first.c_str(),
-                               startup.notification_names->second.c_str());
+        set_notify_names(startup.notification_names->first.c_str(),
+                         startup.notification_names->second.c_str());
     set_sRand(params.Debug);
     const char* prompt_format = "%s> ";
-    if (startup.shared_memory && shm_start()) {
-        message_out("child Yarnwork (with graphics) reporting...\n");
-        prompt_format = "%s-shm> ";
+    if (startup.shared_memory) {
+        if (shm_start_parent()) {
+            message_out("child Yarnwork (with graphics) reporting...\n");
+            prompt_format = "%s-shm> ";
+        } else {
+            startup.shared_memory = 0;
+        }
     }
     if (!startup.graph_by_name) {
         char prompt[64];
@@ -176,6 +184,7 @@ int yarnwork_main(int argc, char** argv) {
     }
     find_Yarnwork_home();
     startup.home_found = 1;
+    ps_options_reset();
     interp.running = 1;
     load_preferences_at_startup();
     int saved_echo = interp.echo;

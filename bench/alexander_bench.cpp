@@ -23,7 +23,7 @@ namespace {
 
 // The diagram of the seeded Gaussian random polygon of n steps.
 OverArcKnot random_polygon_knot(int n, int seed, int* crossings) {
-    gaussian_random_polygon_seeded(n, seed);
+    closed_gaussian_polygon_seeded(n, seed);
     *crossings = compute_crossings();
     const LinkDiagram diagram = diagram_from_crossing_table();
     free_crossings();

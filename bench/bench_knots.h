@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-
 #include <vector>
 
 #include "core/interpreter.h"
@@ -32,9 +31,10 @@ inline void one_closed_component(int n) {
     close_single_component(n);
 }
 
-// Gaussian steps less their mean, so that the walk closes: a Brownian bridge
-// whose z-projection has about (3/16) n ln n crossings.
-inline void gaussian_random_polygon_seeded(int n, int seed) {
+// A closed Gaussian random polygon of n beads: Gaussian steps less their
+// mean, so that the walk closes (a Brownian bridge, whose z-projection has
+// about (3/16) n ln n crossings), from the generator seeded with SEED.
+inline void closed_gaussian_polygon_seeded(int n, int seed) {
     one_closed_component(n);
     sRand(seed);
     std::vector<double> steps(3 * static_cast<size_t>(n));
@@ -49,7 +49,7 @@ inline void gaussian_random_polygon_seeded(int n, int seed) {
             p[k] += steps[3 * i + k] - mean[k];
         }
 }
-inline void gaussian_random_polygon(int n) { gaussian_random_polygon_seeded(n, 11); }
+inline void closed_gaussian_polygon(int n) { closed_gaussian_polygon_seeded(n, 11); }
 
 // A trefoil of n beads about one unit apart, relaxed for a few steps so that
 // its beads sit where the default forces put them.

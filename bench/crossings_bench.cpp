@@ -38,14 +38,14 @@ void run(benchmark::State& state) {
     state.counters["crossings"] = count;
 }
 
-void BM_random_polygon(benchmark::State& s) { run<gaussian_random_polygon, compute_crossings>(s); }
+void BM_random_polygon(benchmark::State& s) { run<closed_gaussian_polygon, compute_crossings>(s); }
 void BM_random_polygon_one_thread(benchmark::State& s) {
     crossing_table.pass_threads = 1;
-    run<gaussian_random_polygon, compute_crossings>(s);
+    run<closed_gaussian_polygon, compute_crossings>(s);
     crossing_table.pass_threads = 0;
 }
 void BM_random_polygon_reference(benchmark::State& s) {
-    run<gaussian_random_polygon, compute_crossings_reference>(s);
+    run<closed_gaussian_polygon, compute_crossings_reference>(s);
 }
 void BM_fine_trefoil(benchmark::State& s) { run<fine_trefoil, compute_crossings>(s); }
 void BM_fine_trefoil_reference(benchmark::State& s) {

@@ -28,7 +28,7 @@ int run_command_words(const char*, char (*words)[kWordSize], int* ivals, double*
         (nargs >= 2 && (strcmp(words[nargs - 1], ">") == 0 || strcmp(words[nargs - 1], ">>") == 0)) ||
         (nargs >= 1 && strcmp(words[nargs], ">") == 0);
     if (redirecting && (refused_effects() & kEffectWritesFiles)) {
-        complain("!output redirection is not allowed in a knot file's command line");
+        complain_printf("!output redirection is not allowed in %s", refusal_source());
         return 1;
     }
     if (nargs >= 2 && (strcmp(words[nargs - 1], ">") == 0 || strcmp(words[nargs - 1], ">>") == 0)) {

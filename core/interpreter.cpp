@@ -236,6 +236,12 @@ int execute_line(char* line) {
     bool split = false;
     for (;;) {
         if (interp.lua_line_mode && lua_line_handler) {
+            // Lua reaches everything a refused command would: a line from
+            // outside is not handed to it.
+            if (refused_effects() & kEffectRunsPrograms) {
+                complain_printf("!Lua line mode takes no line from %s", refusal_source());
+                return 1;
+            }
             lua_line_handler(line);
             return 1;
         }

@@ -14,6 +14,8 @@ std::string current_panel_label;
 
 namespace {
 
+constexpr const char* kKnotFileLine = "a knot file's command line";
+
 struct RegistryState {
     std::unordered_map<std::string, CommandRecord> records;
     int registrations = 0;
@@ -21,6 +23,7 @@ struct RegistryState {
     bool help_loaded = false;
     std::unordered_map<std::string, std::set<std::string>> unknown_log;
     unsigned refused = 0;   // CommandEffect bits refused right now
+    const char* refusal_source = kKnotFileLine;   // named by every refusal
 
     RegistryState() {
         records.max_load_factor(1.0);
@@ -53,9 +56,17 @@ unsigned set_refused_effects(unsigned effects) {
 
 unsigned refused_effects() { return registry().refused; }
 
+const char* set_refusal_source(const char* source) {
+    const char* previous = registry().refusal_source;
+    registry().refusal_source = source ? source : kKnotFileLine;
+    return previous;
+}
+
+const char* refusal_source() { return registry().refusal_source; }
+
 bool form_refused(const char* form, unsigned effects) {
     if (!(effects & registry().refused)) return false;
-    complainf("!`%s' is not allowed in a knot file's command line", form);
+    complain_printf("!`%s' is not allowed in %s", form, registry().refusal_source);
     return true;
 }
 
@@ -93,7 +104,7 @@ bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* iv
         return true;
     }
     if (it->second.effects & registry().refused) {
-        complainf("!`%s' is not allowed in a knot file's command line", name.c_str());
+        complain_printf("!`%s' is not allowed in %s", name.c_str(), registry().refusal_source);
         return true;
     }
     it->second.count++;

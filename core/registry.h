@@ -61,6 +61,11 @@ void register_command(const std::string& names, CommandHandler handler, unsigned
 // are refused. Returns the previous setting so callers can restore it.
 unsigned set_refused_effects(unsigned effects);
 unsigned refused_effects();
+// Where the lines under refusal come from, as the refusals name it ("a knot
+// file's command line" unless set). Returns the previous text; SOURCE must
+// outlive its use (a literal).
+const char* set_refusal_source(const char* source);
+const char* refusal_source();
 // For a command whose forms differ in what they may do (a form that stores
 // a command line to run later, beside forms that run at once): true, after
 // reporting, when FORM with the EFFECTS is refused right now.

@@ -180,12 +180,17 @@ void read_options(int argc, char** argv) {
         if (abbrev_match(word, "-root")) startup.root_window = 1;
         if (abbrev_match(word, "-noroot")) startup.root_window = 0;
         if (abbrev_match(word, "-log")) startup.log = 1;
+        // An opt-in that widens what other programs may do is never taken
+        // from an abbreviation.
+        if (strcmp(word, "-trustlinks") == 0) startup.trust_links = true;
     }
 }
 
 void open_log_file() {
     channels.log_file = find_file_open("YWput.log", "w");
     if (!channels.log_file) return;
+    // Line by line, so that the log can be followed while the program runs.
+    setvbuf(channels.log_file, nullptr, _IOLBF, 0);
     char date[kDateTextSize];
     local_date_string(date);
     fprintf(channels.log_file, "%s Output: %s\n\n", kProgramName, date);

@@ -40,6 +40,9 @@ struct StartupState {
     bool graph_by_name = false;    // started under a name that abbreviates "graph"
     // -notify MINE PEER: this program's notification name and its peer's.
     std::optional<std::pair<std::string, std::string>> notification_names;
+    // -trustlinks, written out in full: lines other programs send run as
+    // typed lines instead of under the refusals of outside lines.
+    bool trust_links = false;
 };
 extern StartupState startup;
 

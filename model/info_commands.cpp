@@ -466,14 +466,8 @@ static void nload_command(COMMAND_ARGS) {
     complain("!command has been removed");
     if (find_command("twfix")) execute_line(std::string("twfix"));
     set_knot_name_numbers(count, a, b, c);
-    const char letter = knot_label.letter++;
-    if (!find_command("psout")) {
-        complain("!PostScript output is not available yet, no picture written");
-        return;
-    }
-    char line[32];
-    snprintf(line, sizeof line, "psout %c", letter);
-    execute_line(std::string(line));
+    const char name[2] = {knot_label.letter++, 0};
+    if (knot_label.write_picture) knot_label.write_picture(name);
 }
 
 static void oload_command(COMMAND_ARGS) { complain("!command has been removed"); }

@@ -9,6 +9,9 @@
 struct KnotLabel {
     bool on = false;   // the PostScript writer reports the label while set
     char letter = 'a'; // names the next picture `nload` writes
+    // Writes the PostScript picture of the knot into the file NAME (with the
+    // page extension), as `psout NAME` would; set by the EPS writer.
+    void (*write_picture)(const char* name) = nullptr;
 };
 extern KnotLabel knot_label;
 

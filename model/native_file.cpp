@@ -11,6 +11,7 @@
 #include "core/interpreter.h"
 #include "core/interrupt.h"
 #include "core/messages.h"
+#include "core/outside_lines.h"
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/shutdown.h"
@@ -666,6 +667,16 @@ int skip_unknown_section(FILE* stream, const char* tag) {
     return 1;
 }
 
+bool section_length_fits(FILE* stream, const char* tag, int64_t length, int64_t limit) {
+    if (length < 0 || length > limit) return bad_length(tag, length);
+    const int64_t end = stream_size(stream);
+    if (end >= 0) {
+        const long here = ftell(stream);
+        if (here < 0 || here + length > end) return early_end();
+    }
+    return true;
+}
+
 void run_embedded_command() {
     if (!native_file.has_embedded_command) return;
     std::string line = native_file.embedded_command;
@@ -679,9 +690,7 @@ void run_embedded_command() {
     }
     char buffer[kLineBuffer] = {};
     snprintf(buffer, sizeof buffer, "%s", line.c_str());
-    const int saved_secure = shutdown_state.secure;
-    const unsigned saved_refused = set_refused_effects(kEffectsUntrusted);
-    shutdown_state.secure = 1;
+    OutsideLineScope outside("a knot file's command line");
     native_file.running_embedded_command = true;
     // A line such as "go Infinity" would keep the load from ever returning:
     // the line's work stops once its budget is used up. The budget is read
@@ -693,7 +702,5 @@ void run_embedded_command() {
     const bool stopped = end_work_budget();
     params.comm_budget = budget;
     native_file.running_embedded_command = false;
-    shutdown_state.secure = saved_secure;
-    set_refused_effects(saved_refused);
     if (stopped) complain_printf("the knot file's command line was stopped after %g seconds", budget);
 }

@@ -82,6 +82,11 @@ int write_native_knot(FILE* stream);
 int read_native_knot(FILE* stream);
 // Skips a section that has no reader; 1, or 0 to end the read.
 int skip_unknown_section(FILE* stream, const char* tag);
+// For section readers of other modules, before they size or read anything by
+// a length from the file: true when LENGTH bytes lie within LIMIT and within
+// what is left of the stream (when it can tell); false after reporting, as
+// the container's own readers report a damaged section.
+bool section_length_fits(FILE* stream, const char* tag, int64_t length, int64_t limit);
 
 // Runs the embedded command line of the file just loaded, if it had one,
 // holding it to commands that change only the knot and the view.

@@ -26,6 +26,7 @@ struct PairGrid {
     std::vector<double> min_x, max_x, min_y, max_y;
     std::vector<int32_t> first_of_comp;    // first cylinder of each component (and the count)
     std::vector<int32_t> last_bead_of_comp;
+    bool every_segment = false;            // each bead's segment to its next bead
     std::vector<int32_t> wild;             // cylinders whose box is not finite
     std::vector<uint8_t> is_wild;
     double origin_x = 0, origin_y = 0, inverse_size = 1;
@@ -54,7 +55,7 @@ void collect_cylinders(const double (*p)[3]) {
     g.last_bead_of_comp.clear();
     for (int c = 0; c < arena.component_count; ++c) {
         g.first_of_comp.push_back(static_cast<int32_t>(g.bead.size()));
-        const int end = last_cylinder_bead(c);
+        const int end = g.every_segment ? arena.components[c].last : last_cylinder_bead(c);
         g.last_bead_of_comp.push_back(end);
         for (int i = arena.components[c].first; i <= end; ++i) {
             g.bead.push_back(i);
@@ -138,7 +139,8 @@ void file_cylinders() {
     }
 }
 
-void build(const double (*points)[3]) {
+void build(const double (*points)[3], bool every_segment = false) {
+    grid.every_segment = every_segment;
     collect_cylinders(points);
     file_cylinders();
 }
@@ -148,6 +150,10 @@ void build(const double (*points)[3]) {
 // for_each_cylinder_pair (no shared bead, at least four beads).
 bool plain_pair(int32_t a, int32_t b) {
     const PairGrid& g = grid;
+    if (g.every_segment) {
+        const int i = g.bead[a], j = g.bead[b];
+        return j != arena.bead_next[i] && j != arena.bead_prev[i];
+    }
     const int c = g.comp[a];
     if (g.comp[b] != c) return true;
     const ComponentRecord& r = arena.components[c];
@@ -262,6 +268,11 @@ void for_each_overlapping_close_cylinder_pair(const double (*points)[3], Cylinde
 
 int build_overlapping_pairs(const double (*points)[3]) {
     build(points);
+    return static_cast<int>(grid.bead.size());
+}
+
+int build_overlapping_segment_pairs(const double (*points)[3]) {
+    build(points, true);
     return static_cast<int>(grid.bead.size());
 }
 

@@ -31,6 +31,10 @@ struct PairRowScratch {
 };
 // Files the cylinders of these points and returns the number of rows.
 int build_overlapping_pairs(const double (*points)[3]);
+// The same rows for every bead's segment to its next bead, the closing
+// segment of an open component included; a segment pairs with every later
+// one except those of its own bead's two neighbours.
+int build_overlapping_segment_pairs(const double (*points)[3]);
 void overlapping_partners(int row, PairRowScratch& scratch);
 int cylinder_bead(int k);
 int cylinder_component(int k);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -214,10 +215,16 @@ struct CaseRegistrar {
             for (auto& c : parse_cases(path)) {
                 std::string suite = "Script/" + c.file;
                 std::string name = c.name;
-                // A '-' would split a --gtest_filter pattern into a positive
-                // and a negative part, and the case would silently never run.
+                // ctest runs each case by a --gtest_filter pattern taken
+                // from a CMake list: a '-' would split the pattern into a
+                // positive and a negative part, ':' into two patterns, ';'
+                // the list entry itself, and '*' or '?' match others, so
+                // that the case silently never ran. Only letters, digits and
+                // a few harmless marks stay.
                 for (char& ch : name)
-                    if (ch == ' ' || ch == '-') ch = '_';
+                    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != ',' && ch != '.' &&
+                        ch != '\'' && ch != '(' && ch != ')')
+                        ch = '_';
                 testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr,
                                       __FILE__, __LINE__,
                                       [c]() -> testing::Test* { return new ScriptCaseTest(c); });

@@ -19,6 +19,7 @@ struct InteractionState {
     bool redraw_after_idle = true;
     bool draw_panel_during_relaxation = true;   // read by synchronous relaxation
     void (*passive_hook)(int x, int y) = nullptr;   // y upwards from the bottom
+    void (*run_loop)(int n) = nullptr;  // `idle runloop N`; nothing while empty
 
     // Sketching: what a press with modifiers drags, the state at the press,
     // and the pen.

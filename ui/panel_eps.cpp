@@ -11,7 +11,7 @@
 #include "core/safe_file.h"
 #include "core/parameters.h"
 #include "core/util/numeric.h"
-#include "export/eps_header.h"
+#include "export/postscript.h"
 #include "ui/panel_toolkit.h"
 #include "ui/windows.h"
 

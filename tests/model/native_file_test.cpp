@@ -11,6 +11,7 @@
 #include "model/load.h"
 #include "model/meta.h"
 #include "model/save.h"
+#include "core/interpreter.h"
 #include "core/registry.h"
 
 namespace {
@@ -295,6 +296,26 @@ TEST_F(NativeFileTest, embedded_command_runs_after_the_load_and_may_not_touch_fi
     int result = 0;
     load(kHeader + section("COMM", "name fromfile") + triangle() + kEnd, &result);
     EXPECT_EQ(arena.knot_name.value_or(""), "fromfile");
+}
+
+// Lua line mode hands every line to Lua, which reaches all that the
+// refusals hold back: a file's line loaded meanwhile is not handed on.
+TEST_F(NativeFileTest, embedded_command_is_not_run_as_lua_in_lua_line_mode) {
+    static std::string handed;
+    handed.clear();
+    auto* const saved_handler = lua_line_handler;
+    lua_line_handler = [](const std::string& line) { handed += line; };
+    interp.lua_line_mode = true;
+    fresh_arena();
+    params.verbose = 0;
+    int result = 0;
+    const std::string shown_text =
+        load(kHeader + section("COMM", "os.execute('true')") + triangle() + kEnd, &result);
+    interp.lua_line_mode = false;
+    lua_line_handler = saved_handler;
+    EXPECT_EQ(shown_text, " *** Lua line mode takes no line from a knot file's command line\n");
+    EXPECT_EQ(handed, "");
+    EXPECT_EQ(result, 1);
 }
 
 }  // namespace
