@@ -6,6 +6,7 @@
 // stay unknown until they land.
 #include "app/registrars.h"
 #include "construct/cable.h"
+#include "construct/celtic.h"
 #include "construct/construct.h"
 #include "construct/external_constructors.h"
 #include "construct/modify.h"
@@ -71,14 +72,17 @@
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/demo.h"
+#include "ui/edit.h"
 #include "ui/exhibit.h"
 #include "ui/help_window.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
+#include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/select.h"
 #include "ui/zoo_view.h"
 #include "ui/text.h"
 #include "ui/value_plot.h"
@@ -134,7 +138,9 @@ void init_commands() {
     //  13: block
     register_hausdorff_command();       //  14: hausdorff
     //  15: cat
-    //  16: celtic
+    register_celtic_commands();         //  16: celtic
+    // The mesh keywords copy their design unless the Celtic page is shown.
+    celtic.page_shown = [] { return panel_toolkit.current_panel == panel_mask_of(kPanelCeltic); };
     register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
@@ -146,7 +152,7 @@ void init_commands() {
     register_extras_commands();         //      arrow tess
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
     register_edge_command();            //  25: edge
-    //  26: edit mouse
+    register_edit_commands();           //  26: edit mouse
     register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
@@ -214,7 +220,7 @@ void init_commands() {
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
     //  80: scenery
-    //  81: select
+    register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
