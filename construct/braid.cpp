@@ -31,6 +31,7 @@ void close_braid() {
     for (int c = 0; c < arena.component_count; ++c) rotate_knot_xyz(c, 'z', 90);
     wrap_x_into_circle("x", 2, 5.0);
     join_components("all", "", 0, 0, 1);
+    knot_changed();
 }
 
 }  // namespace

@@ -28,14 +28,7 @@ void lorenz_trace(int32_t n, int32_t skip, double* x, double* y, double* z, doub
             L.buffer[L.write_index] = {X, Y, Z};
             L.write_index = (L.write_index + 1) % size;
         }
-        for (int32_t e = 0; e < skip; ++e) {
-            const double nx = X + dt * sigma * (Y - X);
-            const double ny = Y + dt * (X * (r - Z) - Y);
-            const double nz = Z + dt * (X * Y - b * Z);
-            X = nx;
-            Y = ny;
-            Z = nz;
-        }
+        for (int32_t e = 0; e < skip; ++e) lorenz_euler_step(&X, &Y, &Z, sigma, r, b, dt);
     }
     *x = X;
     *y = Y;

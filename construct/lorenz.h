@@ -25,6 +25,17 @@ struct LorenzState {
 };
 extern LorenzState lorenz;
 
+// One explicit Euler step of the Lorenz system, each new value computed
+// from the old ones.
+inline void lorenz_euler_step(double* x, double* y, double* z, double sigma, double r, double b, double dt) {
+    const double nx = *x + dt * sigma * (*y - *x);
+    const double ny = *y + dt * (*x * (r - *z) - *y);
+    const double nz = *z + dt * (*x * *y - b * *z);
+    *x = nx;
+    *y = ny;
+    *z = nz;
+}
+
 // Writes n beads behind the current beads (the bead count stays) from the
 // point (x, y, z), which is left where the trajectory got to.
 void lorenz_trace(int32_t n, int32_t skip, double* x, double* y, double* z, double sigma, double r, double b,

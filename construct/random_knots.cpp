@@ -104,6 +104,18 @@ void random_tangle_string() {
     split_cylinders("", 0, 0, 1, 2.0);
 }
 
+// Room for one component of n beads (at least 3), the knot emptied first
+// when `new` asks; false after reporting.
+bool begin_random_component(int32_t n) {
+    if (n <= 2) {
+        complain("!too few beads");
+        return false;
+    }
+    if (!construct_reserve(n, 1, params.new_)) return false;
+    if (params.new_) delete_components(0, "all", 1);
+    return true;
+}
+
 void redraw_view() {
     if (graphics_enabled()) call_display_function();
 }
@@ -111,12 +123,7 @@ void redraw_view() {
 }  // namespace
 
 bool random_uniform_knot(int32_t n, const double lo[3], const double hi[3], bool ellipsoid) {
-    if (n <= 2) {
-        complain("!too few beads");
-        return false;
-    }
-    if (!construct_reserve(n, 1, params.new_)) return false;
-    if (params.new_) delete_components(0, "all", 1);
+    if (!begin_random_component(n)) return false;
     if (params.verbose)
         message_printf("uniform random knot with %d beads and coords: x in (%.2f, %.2f), y in (%.2f, "
                        "%.2f), z in (%.2f, %.2f)\n",
@@ -146,12 +153,7 @@ bool random_uniform_knot(int32_t n, const double lo[3], const double hi[3], bool
 
 bool random_chain_walk(int32_t n, double step) {
     if (n == 0) n = params.N_torus;
-    if (n <= 2) {
-        complain("!too few beads");
-        return false;
-    }
-    if (!construct_reserve(n, 1, params.new_)) return false;
-    if (params.new_) delete_components(0, "all", 1);
+    if (!begin_random_component(n)) return false;
     if (params.verbose)
         message_printf("freely jointed chain with %d beads and segment length %.2f\n", n, step);
     Vec3 point = {0, 0, 0}, d;

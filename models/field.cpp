@@ -116,14 +116,7 @@ void trace_lorenz(const FieldPoint& start, FieldPoint* out) {
     for (int k = 0;; ++k) {
         *out++ = {x, y, z};
         if (k == field.npoints) break;
-        for (int e = 0; e < 20; ++e) {
-            const double nx = x + dt * sigma * (y - x);
-            const double ny = y + dt * (x * (r - z) - y);
-            const double nz = z + dt * (x * y - b * z);
-            x = nx;
-            y = ny;
-            z = nz;
-        }
+        for (int e = 0; e < 20; ++e) lorenz_euler_step(&x, &y, &z, sigma, r, b, dt);
     }
 }
 

@@ -174,6 +174,26 @@ TEST_F(FamiliesTest, hopf_fibres_are_round_and_link_each_other_once) {
     run("hopf 1 -2 0.5");
     ASSERT_EQ(arena.component_count, 3);
     const auto f = all_components();
+    // Every fibre off the poles is a round circle: its beads lie on the
+    // circle through three of them.
+    for (const auto& fibre : f) {
+        const size_t m = fibre.size();
+        const P3 &a = fibre[0], &b = fibre[m / 3], &c = fibre[2 * m / 3];
+        const P3 u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const auto cross = [](const P3& x, const P3& y) {
+            return P3{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+        };
+        const auto dot = [](const P3& x, const P3& y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+        const P3 w = cross(u, v), vw = cross(v, w), wu = cross(w, u);
+        P3 centre;
+        for (int k = 0; k < 3; ++k) centre[k] = a[k] + (dot(u, u) * vw[k] + dot(v, v) * wu[k]) / (2 * dot(w, w));
+        const double radius = distance(a, centre);
+        for (const P3& p : fibre) {
+            ASSERT_NEAR(distance(p, centre), radius, 1e-9 * radius);
+            const P3 d = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+            ASSERT_NEAR(dot(d, w) / std::sqrt(dot(w, w)), 0, 1e-9 * radius);
+        }
+    }
     const int lk = truths::linking_number(f[0], f[1]);
     EXPECT_EQ(std::abs(lk), 1);
     EXPECT_EQ(truths::linking_number(f[0], f[2]), lk);
