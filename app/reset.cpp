@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "construct/braid.h"
 #include "construct/construct.h"
 #include "construct/modify.h"
 #include "core/aliases.h"
@@ -107,6 +108,7 @@ static void full_reset(bool delete_all, bool clean) {
     const bool graphics = graphics_enabled();
     tangle_reset_state();
     construct_reset_defaults();
+    braid_reset_defaults();
     alias_reset();
     reset_swirl_axis();
     transform_state.angle_unit = 1;

@@ -7,15 +7,20 @@
 #include <cstring>
 
 #include "construct/arcjoin.h"
+#include "construct/braid.h"
 #include "construct/construct.h"
 #include "construct/cut.h"
 #include "construct/deform.h"
 #include "construct/join.h"
 #include "construct/lissajous.h"
+#include "construct/lorenz.h"
+#include "construct/random_knots.h"
 #include "construct/reap.h"
 #include "construct/renumber.h"
 #include "construct/reorder.h"
+#include "construct/rings.h"
 #include "construct/shapes.h"
+#include "construct/spool.h"
 #include "construct/torus.h"
 #include "construct/trform.h"
 #include "core/messages.h"
@@ -337,24 +342,28 @@ static void pot_command(COMMAND_ARGS) {
     }
 }
 
-// The construction commands in their registration order; the other names
-// of that order (random, spool, braid, hopf, hedgehog, nlorenz, chain) are
-// registered here as their bodies are built.
+// The construction commands in their registration order.
 void register_construct_commands() {
     register_command("arc", arc_command);
+    register_command("random,rand", random_command);
+    register_command("spool", spool_command);
     register_command("swap", swap_command);
     register_command("line", line_command);
     register_command("cut", cut_command);
     register_command("tsp", tsp_command);
     register_command("torus,toru", torus_command);
-    // braid
+    register_command("braid", braid_command);   // its TeX form asks for file writes itself
     register_command("trform", trform_command);
+    register_command("hopf", hopf_command);
+    register_command("hedgehog", hedgehog_command);
     register_command("helix", helix_command);
     register_command("nbeads,nbead", nbeads_command);
+    register_command("nlorenz,nlor", nlorenz_command);
     register_command("join", join_command);
     register_command("2lissa,2lissajous", lissajous2_command);
     register_command("lissa,lissajous", lissajous_command);
     register_command("unknot", unknot_command);
+    register_command("chain", chain_command);
     register_command("deform", deform_command);
     register_command("shift", shift_command);
     register_command("reap", reap_command);

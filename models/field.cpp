@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "construct/placeholders.h"
+#include "construct/lorenz.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/safe_file.h"
@@ -111,20 +111,13 @@ void trace_magnetic(const FieldPoint& start, FieldPoint* out) {
 }
 
 void trace_lorenz(const FieldPoint& start, FieldPoint* out) {
-    const double sigma = lorenz_settings.sigma, b = lorenz_settings.b, r = lorenz_settings.r;
+    const double sigma = lorenz.sigma, b = lorenz.b, r = lorenz.r;
     const double dt = field.deltat;
     double x = start[0], y = start[1], z = start[2];
     for (int k = 0;; ++k) {
         *out++ = {x, y, z};
         if (k == field.npoints) break;
-        for (int e = 0; e < 20; ++e) {
-            const double nx = x + dt * sigma * (y - x);
-            const double ny = y + dt * (x * (r - z) - y);
-            const double nz = z + dt * (x * y - b * z);
-            x = nx;
-            y = ny;
-            z = nz;
-        }
+        for (int e = 0; e < 20; ++e) lorenz_euler_step(&x, &y, &z, sigma, r, b, dt);
     }
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "construct/lissajous.h"
+#include "construct/lorenz.h"
 #include "construct/placeholders.h"
+#include "construct/rings.h"
 #include "construct/torus.h"
 #include "core/files.h"
 #include "core/interpreter.h"
@@ -61,7 +63,7 @@ void lissajous_changed() {
 void chain_create_button(int32_t) {
     const PanelPagesState& p = panel_pages;
     construct_quietly(
-        [&] { construct_chain(p.chain_n, p.chain_k, 4, static_cast<double>(p.chain_twist), chain_spacing); });
+        [&] { construct_chain(p.chain_n, p.chain_k, 4, static_cast<double>(p.chain_twist), chain_state.panel_angle); });
 }
 
 void chain_changed() {
@@ -341,10 +343,10 @@ void build_4d_page() {
 void build_lorenz_page() {
     if (panel_pages.lorenz) return;
     panel_pages.lorenz = true;
-    LorenzSettings& l = lorenz_settings;
-    slider(N, &l.start[0], " x start", nullptr, kLorenz, 5, 140, 150, -55, 55);
-    slider(N, &l.start[1], " y start", nullptr, kLorenz, 5, 128, 150, -55, 55);
-    slider(N, &l.start[2], " z start", nullptr, kLorenz, 5, 116, 150, -55, 55);
+    LorenzState& l = lorenz;
+    slider(N, &l.point[0], " x start", nullptr, kLorenz, 5, 140, 150, -55, 55);
+    slider(N, &l.point[1], " y start", nullptr, kLorenz, 5, 128, 150, -55, 55);
+    slider(N, &l.point[2], " z start", nullptr, kLorenz, 5, 116, 150, -55, 55);
     slider(L, &l.sigma, " sigma", nullptr, kLorenz, 5, 99, 150, 0.5, 20);
     slider(L, &l.b, " b", nullptr, kLorenz, 5, 87, 150, 1, 5);
     slider(L, &l.r, " r", nullptr, kLorenz, 5, 75, 150, 5, 55);

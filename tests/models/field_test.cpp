@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "construct/placeholders.h"
+#include "construct/lorenz.h"
 #include "core/interpreter.h"
 #include "core/parameters.h"
 #include "models/field.h"
@@ -137,7 +137,7 @@ TEST_F(Field, the_lorenz_lines_take_twenty_euler_steps_per_point) {
     field.custom = {{1, 2, 3}, {-4, 0.5, 20}};
     run("field type lorenz tracer custom npoints 30 deltat 0.002");
     field_trace();
-    const LorenzSettings& L = lorenz_settings;
+    const LorenzState& L = lorenz;
     for (int s = 0; s < 2; s++) {
         double x = field.custom[s][0], y = field.custom[s][1], z = field.custom[s][2];
         const FieldPoint* p = strip(s, 0);
