@@ -232,11 +232,11 @@ void jvx_export(const char* file_word, int count) {
     if (!has_suffix_nocase(".jvx", name.c_str())) name += ".jvx";
     SafeFile file;
     if (!file.open(name)) return;
-    fix_twist(1);
     FILE* out = file.stream();
-    write_header(out, name);
     {
         SurfaceExportFrame frame;
+        fix_twist(1);
+        write_header(out, name);
         SurfaceExportState& s = surface_export;
         s.affixes.set("<p>", "</p>", "<f>", "</f>");
         s.normals = 0;
