@@ -1,6 +1,7 @@
 #include "export/stl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -40,6 +41,13 @@ void write_binary_header(FILE* f) {
         if (c == '\r' || c == '\0') c = '\n';
     header[79] = '\f';
     fwrite(header, 1, 80, f);
+}
+
+// A float's four bytes, lowest first, by shifts (the same on every host).
+void store_le_f32(unsigned char* at, float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(bits >> (8 * i));
 }
 
 // The colour of the component being drawn in 5:5:5, bit 15 marking it.
@@ -115,13 +123,23 @@ void stl_set_origin(Vec3 maximum) {
     }
 }
 
-void stl_write_facet(const double* a, const double* b, const double* c) {
-    Vec3 ab, ac, n;
-    vec3_sub(ab, b, a);
-    vec3_sub(ac, c, a);
-    vec3_cross(n, ab, ac);
+namespace {
+
+// One facet to the export stream, without the extent and the counter; a
+// binary record goes into RECORD (50 bytes) when one is given, for the
+// caller to write. The arithmetic is written out rather than through the
+// vector helpers: this runs twice for every quad of the tube.
+void write_facet(const double* a, const double* b, const double* c, unsigned char* record = nullptr) {
+    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double ac[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                   ab[0] * ac[1] - ab[1] * ac[0]};
     // A facet of no area keeps the zero vector as its normal.
-    vec3_normalize(n, n);
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length != 0) {
+        const double inverse = 1 / length;
+        for (double& x : n) x *= inverse;
+    }
     const double* second = o.ordering == 1 ? c : b;
     const double* third = o.ordering == 1 ? b : c;
     FILE* f = sink_state.export_file;
@@ -130,28 +148,52 @@ void stl_write_facet(const double* a, const double* b, const double* c) {
         for (const double* p : {a, second, third}) fprintf(f, "vertex %f %f %f\n", p[0], p[1], p[2]);
         fputs("endloop\nendfacet\n", f);
     } else if (f) {
-        for (const double* p : {static_cast<const double*>(n), a, second, third}) {
-            const float v[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
-                                static_cast<float>(p[2])};
-            write_le_vec3f(v, f);
-        }
+        // The record is put together first and written at once: a write a
+        // byte would cost more than drawing the tube.
+        unsigned char own[50];
+        unsigned char* at = record ? record : own;
+        for (const double* p : {static_cast<const double*>(n), a, second, third})
+            for (int k = 0; k < 3; ++k, at += 4) store_le_f32(at, static_cast<float>(p[k]));
         const uint16_t attribute = o.flavour == 4 ? colour_attribute() : 0;
-        write_le_u16(&attribute, f);
+        at[0] = static_cast<unsigned char>(attribute);
+        at[1] = static_cast<unsigned char>(attribute >> 8);
+        if (!record) fwrite_unlocked(own, 1, sizeof own, f);
     }
-    for (const double* p : {a, b, c})
-        for (int k = 0; k < 3; ++k) {
-            o.extent_min[k] = std::min(o.extent_min[k], p[k]);
-            o.extent_max[k] = std::max(o.extent_max[k], p[k]);
-        }
+}
+
+void take_into_extent(const double* p) {
+    for (int k = 0; k < 3; ++k) {
+        o.extent_min[k] = std::min(o.extent_min[k], p[k]);
+        o.extent_max[k] = std::max(o.extent_max[k], p[k]);
+    }
+}
+
+}  // namespace
+
+void stl_write_facet(const double* a, const double* b, const double* c) {
+    write_facet(a, b, c);
+    for (const double* p : {a, b, c}) take_into_extent(p);
     ++o.facets;
 }
 
+// The two facets (p0, p1, p2) and (p2, p3, p0) hold every corner, so the
+// extent takes in the four corners once.
 void stl_facet_sink() {
     double p[4][3];
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         for (int k = 0; k < 3; ++k) p[i][k] = o.scale * (quad.corner[i][k] - o.origin[k]);
-    stl_write_facet(p[0], p[1], p[2]);
-    stl_write_facet(p[2], p[3], p[0]);
+        take_into_extent(p[i]);
+    }
+    if (o.flavour == 1 || !sink_state.export_file) {
+        write_facet(p[0], p[1], p[2]);
+        write_facet(p[2], p[3], p[0]);
+    } else {
+        unsigned char records[100];
+        write_facet(p[0], p[1], p[2], records);
+        write_facet(p[2], p[3], p[0], records + 50);
+        fwrite_unlocked(records, 1, sizeof records, sink_state.export_file);
+    }
+    o.facets += 2;
 }
 
 void stl_export(const char* word1, const char* word2, int count, double scale, double margin) {
@@ -202,6 +244,9 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
     const int32_t expected = params.nsegments * params.ncurve * arena.bead_count * 2;
     o.facets = 0;
     FILE* f = file.stream();
+    // Facets go out 50 bytes at a time: a large buffer keeps the system
+    // calls few.
+    setvbuf(f, nullptr, _IOFBF, 1 << 20);
     sink_state.export_file = f;
     if (o.flavour == 1) {
         fprintf(f, "solid %s\n", name.c_str());

@@ -274,6 +274,19 @@ TEST_F(MeshExportTest, the_ordering_decides_which_way_the_vertices_turn_about_th
     }
 }
 
+TEST_F(MeshExportTest, reset_returns_the_stl_options_and_the_show_box_to_their_defaults) {
+    run("stlout flavour colour\nstlout ordering cw");
+    stl_options.scale = 3;
+    stl_options.margin = 2;
+    stl_options.show_bounds = 1;
+    run("reset");
+    EXPECT_EQ(stl_options.flavour, 1u);
+    EXPECT_EQ(stl_options.ordering, 2u);
+    EXPECT_EQ(stl_options.scale, 1.0);
+    EXPECT_EQ(stl_options.margin, 0.5);
+    EXPECT_EQ(stl_options.show_bounds, 0u);
+}
+
 TEST_F(MeshExportTest, refused_exports_leave_no_file_behind) {
     make_knot({{export_test::circle(12, 4), true}});
     run("stlout zero 0\nstlout negative -2\nmode sb\nstlout beads");
