@@ -60,12 +60,6 @@ uint16_t colour_attribute() {
     return static_cast<uint16_t>(0x8000 | channel(0) << 10 | channel(1) << 5 | channel(2));
 }
 
-bool all_components_closed_for_stl() {
-    for (int c = 0; c < arena.component_count; ++c)
-        if (!arena.components[c].closed) return false;
-    return true;
-}
-
 void report_ordering(const char* before, const char* after) {
     message_out(before);
     if (o.ordering == 2) message_out("C");
@@ -213,7 +207,7 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
         complain("!only works for smooth tubes drawing mode");
         return;
     }
-    if (!all_components_closed_for_stl()) {
+    if (!all_components_closed()) {
         complain("!open ended components not supported yet");
         return;
     }
