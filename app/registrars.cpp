@@ -6,6 +6,7 @@
 // stay unknown until they land.
 #include "app/registrars.h"
 #include "construct/cable.h"
+#include "construct/celtic.h"
 #include "construct/construct.h"
 #include "construct/external_constructors.h"
 #include "construct/modify.h"
@@ -26,6 +27,7 @@
 #include "core/timed_commands.h"
 #include "core/timers.h"
 #include "core/util_commands.h"
+#include "dynamics/bead_weights.h"
 #include "dynamics/bfacf.h"
 #include "dynamics/data_recorder.h"
 #include "dynamics/energy.h"
@@ -71,14 +73,17 @@
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/demo.h"
+#include "ui/edit.h"
 #include "ui/exhibit.h"
 #include "ui/help_window.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
+#include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/select.h"
 #include "ui/zoo_view.h"
 #include "ui/text.h"
 #include "ui/value_plot.h"
@@ -110,6 +115,8 @@
 #include "scene/txt.h"
 #include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
+#include "tangles/tangle_calc.h"
+#include "ui/tcalc_view.h"
 
 void register_registry_commands();
 
@@ -132,7 +139,9 @@ void init_commands() {
     //  13: block
     register_hausdorff_command();       //  14: hausdorff
     //  15: cat
-    //  16: celtic
+    register_celtic_commands();         //  16: celtic
+    // The mesh keywords copy their design unless the Celtic page is shown.
+    celtic.page_shown = [] { return panel_toolkit.current_panel == panel_mask_of(kPanelCeltic); };
     register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
@@ -144,7 +153,7 @@ void init_commands() {
     register_extras_commands();         //      arrow tess
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
     register_edge_command();            //  25: edge
-    //  26: edit mouse
+    register_edit_commands();           //  26: edit mouse
     register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
@@ -212,7 +221,7 @@ void init_commands() {
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
     //  80: scenery
-    //  81: select
+    register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
     //  83: showpnm
     //  84: sketch qq
@@ -234,7 +243,13 @@ void init_commands() {
     register_draw_commands();           //  92: mode
     //  93: knot alexander mf determinant
     register_template_command();        //  94: template
-    //  95: conway tangle
+    register_conway_commands();         //  95: conway tangle
+    register_tcalc_view();              //      the calculator view of interaction mode 4
+    tcalc.jitter = jitter_beads;        //      the copy's `tgfuzz' jitter
+    tcalc.set_bead_masses = [](bool on) {   // the template check's bead masses
+        bead_weights.in_use = on;
+        choose_mover_for_weights();
+    };
     //  96: test
     register_texture_commands();        //  97: teximage texture
     register_tholder_commands();        //  98: tholder

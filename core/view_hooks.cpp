@@ -36,6 +36,8 @@ void set_interaction_mode(int mode) {
     if (view_hooks.set_interaction_mode) view_hooks.set_interaction_mode(mode);
 }
 
+int current_interaction_mode() { return view_hooks.interaction_mode ? view_hooks.interaction_mode() : 0; }
+
 void set_view_idle_function(void (*function)()) {
     if (view_hooks.set_idle_function) view_hooks.set_idle_function(function);
 }

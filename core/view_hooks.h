@@ -15,6 +15,7 @@ struct ViewHooks {
     void (*redraw_if_dirty)() = nullptr;
     bool (*hardware_accumulation_buffer)() = nullptr;         // false without it
     void (*set_interaction_mode)(int mode) = nullptr;
+    int (*interaction_mode)() = nullptr;         // 0 without it
     // Installs an idle function of the view window; null gives the
     // interaction mode its own idle function back.
     void (*set_idle_function)(void (*function)()) = nullptr;
@@ -32,4 +33,5 @@ void view_window_size(int* width, int* height);
 void screen_size(int* width, int* height);
 // The interaction mode of the view window (0 viewing, 1 relaxing, ...).
 void set_interaction_mode(int mode);
+int current_interaction_mode();
 void set_view_idle_function(void (*function)());

@@ -606,7 +606,10 @@ void draw_polar_grid(int n, double f, double radius, double dr) {
     }
 }
 
-void scene_draw_extras() { draw_specials(); }
+void scene_draw_extras() {
+    draw_specials();
+    if (extras_hooks.selection_overlay) extras_hooks.selection_overlay();
+}
 
 void scene_draw_overlays() {
     if (viewport_overlay.mode != kOverlayNone) draw_viewport_objects();

@@ -15,6 +15,7 @@
 #include "model/native_file.h"
 #include "tangles/holders.h"
 #include "tangles/placeholders.h"
+#include "tangles/tangle_calc.h"
 
 namespace {
 

@@ -2,15 +2,7 @@
 
 #include "core/messages.h"
 
-void tangle_template_install(const char*) {
-    complain("!tangle templates come with the tangle calculator, which is not available yet");
-}
-
-static void calculator_missing() { complain("!the tangle calculator is not available yet"); }
-
-void tcalc_panel_enter() {}
-void tcalc_panel_leave() {}
-void tcalc_key(int32_t) { calculator_missing(); }
+bool sorvane_bead_mass_option() { return false; }
 
 int sorvane_solver_mode = 1;
 

@@ -5,17 +5,9 @@
 
 #include <cstdint>
 
-// `tholder install`: the current link and its holders as the calculator
-// template of a letter. The calculator's templates are not built yet, so
-// the stand-in only says so.
-void tangle_template_install(const char* text);
-
-// The tangle calculator as the control panel reaches it: switching the view
-// to and from the calculator's display, and one key. The stand-ins report
-// that the calculator is not there.
-void tcalc_panel_enter();
-void tcalc_panel_leave();
-void tcalc_key(int32_t key);
+// The bead-mass option of the Sorvane panel that the calculator's template
+// check reads; off until the panel exists.
+bool sorvane_bead_mass_option();
 
 // The Sorvane tools' panels: the relaxation set-up, the solver mode and the
 // pages; and the fraction zoo's cells (the value pair a choice sets, the

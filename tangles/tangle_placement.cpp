@@ -11,6 +11,7 @@
 #include "core/view_hooks.h"
 #include "tangles/holders.h"
 #include "tangles/tangle.h"
+#include "tangles/tangle_calc.h"
 #include "tangles/tangle_template.h"
 
 void put_tangles_in_template(TangleTemplate& tmpl) {
@@ -82,6 +83,8 @@ void put_tangles_in_template(TangleTemplate& tmpl) {
 }
 
 void tangle_reset_state() {
+    // The calculator view ends with the reset's return to plain viewing.
+    tcalc.view = false;
     tangles.placements.clear();
     tangles.placements.shrink_to_fit();
     // A selection cut short by the reset leaves no view waiting for clicks.

@@ -20,6 +20,7 @@
 #include "models/placeholders.h"
 #include "tangles/conway_parser.h"
 #include "tangles/placeholders.h"
+#include "tangles/tangle_calc.h"
 #include "tangles/tangle.h"
 #include "ui/panel_page_widgets.h"
 #include "ui/panel_pages.h"

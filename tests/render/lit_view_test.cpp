@@ -39,7 +39,7 @@ bool gl_started = false;
 // Mesa keeps allocations until exit and unloads its driver before the leak
 // check could name it, and the check's thread tracer does not survive the
 // renderer's threads: a test process that started OpenGL skips the check.
-extern "C" int __lsan_is_turned_off() { return gl_started ? 1 : 0; }
+extern "C" int __lsan_is_turned_off() { return gl_started || view_test::in_process_gl_started ? 1 : 0; }
 
 namespace {
 
