@@ -228,8 +228,7 @@ void jvx_export(const char* file_word, int count) {
         complain("!Nothing to output!");
         return;
     }
-    std::string name = count >= 1 ? file_word : "knot";
-    if (!has_suffix_nocase(".jvx", name.c_str())) name += ".jvx";
+    const std::string name = with_suffix(count >= 1 ? file_word : "knot", ".jvx");
     SafeFile file;
     if (!file.open(name)) return;
     FILE* out = file.stream();

@@ -25,11 +25,6 @@ namespace {
 
 ObjExportState& o = obj_export_state;
 
-std::string with_suffix(std::string name, const char* suffix) {
-    if (!has_suffix_nocase(suffix, name.c_str())) name += suffix;
-    return name;
-}
-
 // The knot's name on one line of a file, or FALLBACK when it has none.
 std::string knot_name_line(const std::string& fallback) {
     if (!arena.knot_name || arena.knot_name->empty()) return fallback;

@@ -217,8 +217,7 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
         complain("!Scale must be positive.");
         return;
     }
-    std::string name = count >= 1 ? word1 : "knot";
-    if (!has_suffix_nocase(".stl", name.c_str())) name += ".stl";
+    const std::string name = with_suffix(count >= 1 ? word1 : "knot", ".stl");
     SafeFile file;
     if (!file.open(name)) return;
     if (count >= 2) o.scale = scale;

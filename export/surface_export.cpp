@@ -79,6 +79,11 @@ void SurfaceExportFrame::tube_pass(const char* name) {
     draw_state.show_flags = show_flags_;
 }
 
+std::string with_suffix(std::string name, const char* suffix) {
+    if (!has_suffix_nocase(suffix, name.c_str())) name += suffix;
+    return name;
+}
+
 void set_tube_totals(int beads) {
     sync_tube_resolution();
     s.tube_total = beads * params.nsegments * params.ncurve;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "render/geometry_sink.h"
@@ -67,6 +68,9 @@ private:
     int32_t silent_;
     FILE* export_file_;
 };
+
+// NAME with SUFFIX appended unless it ends so already, in any case.
+std::string with_suffix(std::string name, const char* suffix);
 
 // T and the last-ring start for tubes of BEADS beads at the current
 // subdivisions (brought within their limits first, as the pass does).
