@@ -36,6 +36,9 @@
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
 #include "export/mesh_obj.h"
+#include "export/image_files.h"
+#include "export/pdf_output.h"
+#include "export/image_readers.h"
 #include "export/mrc.h"
 #include "export/postscript.h"
 #include "export/qmap.h"
@@ -178,11 +181,13 @@ void init_commands() {
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
-    //  46: imgout ascii imtile lximgout
+    register_image_commands();          //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
     register_io_commands();             //  48: save load nload oload osave coords name info ca
     register_bfacf_commands();          //  49: clk
     bfacf_hooks.jitter_beads = jitter_beads;   // the shown lattice knot's display jitter
+    bfacf_hooks.refresh_sliders = refresh_sliders;   // the sliders follow the sampler's settings
+    bfacf_hooks.plot_value = plot_add_value;         // the sampler's readout after each batch
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
     register_lua_command();             //  52: lua (called five times in a row)
@@ -213,7 +218,8 @@ void init_commands() {
     //  70: say play
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
-    register_ps_commands();             //  73: psout (pdfout: the PDF issue) psoption pspattern
+    register_ps_commands();             //  73: psout psoption pspattern
+    register_pdfout_command();          //      pdfout
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     register_python_command();          //  76: python (and the run loop of `idle runloop`)
@@ -223,7 +229,7 @@ void init_commands() {
     //  80: scenery
     register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
-    //  83: showpnm
+    register_showpnm();                 //  83: showpnm (and the textures' image readers)
     //  84: sketch qq
     register_soundfile_commands();      //  85: sound
     register_clip_plane_command();      //  86: clipplane

@@ -519,6 +519,10 @@ void register_view_commands() {
     stereo_hooks.store_eye_matrices = store_stereo_eye_matrices;
     stereo_hooks.restore_camera = restore_camera_view;
     display_link.view_changed = [] { view_state.cache_state = 1; };
+    view_hooks.projection_kind = [] {
+        if (stereo_owns_projection()) return 2;
+        return view_state.projection_type == 1 ? 1 : 0;
+    };
     display_link.project_to_window = project_to_window;
     display_link.window_to_world = [](const double* w, double* p) { window_to_world(p, w); };
     display_link.window_to_world_unrotated = [](const double* w, double* p) {
