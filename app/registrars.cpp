@@ -36,6 +36,7 @@
 #include "dynamics/lattice_conversion.h"
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
+#include "export/mesh_obj.h"
 #include "export/image_files.h"
 #include "export/pdf_output.h"
 #include "export/image_readers.h"
@@ -169,7 +170,7 @@ void init_commands() {
     register_timer_commands();
     register_fullscreen_commands();
     register_exhibit_commands();        //  31: abcd exhibit
-    //  32: export slout
+    register_export_commands();         //  32: export slout
     register_bead_scene_command();      //  33: bssdl fog
     register_fog_command();
     register_field_commands();          //  34: field

@@ -26,6 +26,7 @@
 #include "dynamics/relax.h"
 #include "export/ps_options.h"
 #include "export/qmap.h"
+#include "export/stl.h"
 #include "export/wavefront.h"
 #include "invariants/crossing_table.h"
 #include "invariants/dt_code.h"
@@ -117,6 +118,7 @@ static void full_reset(bool delete_all, bool clean) {
     glop_option("reset", "", 0, 1);
     reset_code_letters();
     qmap_default_textures();
+    stl_options_reset();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();

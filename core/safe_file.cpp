@@ -117,14 +117,15 @@ bool SafeFile::open(const std::string& name, bool append, bool replace_read_only
     return false;
 }
 
-bool SafeFile::open_path(const std::string& path, bool append, bool replace_read_only) {
+bool SafeFile::open_path(const std::string& path, bool append, bool replace_read_only,
+                         const char* failure) {
     discard();
     bool refused = false;
     if (open_beside(path, append, replace_read_only, &refused)) {
         open_files().insert(this);
         return true;
     }
-    if (!refused) complainf("!can't open file `%s'", path.c_str());
+    if (!refused) complainf(failure, path.c_str());
     return false;
 }
 

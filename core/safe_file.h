@@ -24,8 +24,10 @@ public:
     // terminal) is written directly, as there is no file to keep. False after
     // reporting.
     bool open(const std::string& name, bool append = false, bool replace_read_only = false);
-    // The same for exactly PATH: no search paths, no `noclobber'.
-    bool open_path(const std::string& path, bool append = false, bool replace_read_only = false);
+    // The same for exactly PATH: no search paths, no `noclobber'. A path that
+    // cannot be opened is reported with FAILURE (a format with one %s).
+    bool open_path(const std::string& path, bool append = false, bool replace_read_only = false,
+                   const char* failure = "!can't open file `%s'");
 
     FILE* stream() const { return stream_; }
     // The file that is replaced, links followed.

@@ -4,6 +4,8 @@
 #include <string>
 
 constexpr const char* kProgramName = "Yarnwork";
+// The program's web address, which files that name their maker give.
+constexpr const char* kProgramWebAddress = "https://www.example.org/yarnwork";
 constexpr float kVersionNumber = 1.022f;
 constexpr int kBuildNumber = 5092;
 constexpr const char* kBuildText = "build 5092";

@@ -389,6 +389,7 @@ void save_restore_draw_function(int what) {
 void compute_tube_twists(int set, double start) {
     int saved_scmode = params.scmode;
     uint32_t saved_flags = draw_state.show_flags;
+    const int saved_first = draw_state.first_component, saved_last = draw_state.last_component;
     params.scmode = 1;
     draw_state.show_flags = 1;
     if (set)
@@ -407,8 +408,8 @@ void compute_tube_twists(int set, double start) {
         params.twist += params.test_twist;
         arena.components[c].twist = params.twist;
     }
-    draw_state.first_component = 0;
-    draw_state.last_component = 1000000000;
+    draw_state.first_component = saved_first;
+    draw_state.last_component = saved_last;
     saved.restore();
     if (arena.component_count >= 2) params.itw = 1;
     params.scmode = saved_scmode;

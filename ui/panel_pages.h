@@ -79,11 +79,7 @@ struct PanelPagesState {
 
     // Computations: the crossing projection radio (1 x, 2 y, 4 z, 8 view).
     uint32_t projection_choice = 4;
-    // Export: the StL options and the image squish factor.
-    uint32_t stl_vertex_order = 2;   // 1 CW, 2 CCW
-    uint32_t stl_flavour = 1;        // 1 ASCII, 2 binary, 4 colour
-    uint32_t stl_bounds = 0;         // the bounds display
-    double stl_margin = 0.1, stl_scale = 1.0;
+    // Export: the image squish factor (the StL widgets show the STL options).
     int32_t image_squish = 1;
 
     // Construction: torus, Lissajous and chain settings.

@@ -13,6 +13,7 @@
 #include "dynamics/bead_weights.h"
 #include "dynamics/relax_utilities.h"
 #include "dynamics/relax.h"
+#include "export/stl.h"
 #include "invariants/crossing_table.h"
 #include "model/display_link.h"
 #include "model/transform.h"
@@ -84,7 +85,7 @@ void stl_bounds_toggle(uint32_t, uint32_t*, uint32_t) {
 }
 
 void stl_bounds_changed() {
-    panel_pages.stl_bounds = 1;
+    stl_options.show_bounds = 1;
     post_view_redisplay();
     specials.flags |= 1u << 26;
 }
@@ -466,16 +467,16 @@ void build_export_page() {
     label("POV-Ray Bezier patch", kExport, 30, 161, 60, 15);
     button(export_button, 10, "stlout", kExport, 4, 134, 22, 10);
     label("StL", kExport, 30, 131, 60, 15);
-    radio(&p.stl_vertex_order, "CW|CCW", nullptr, kExport, 41, 131, 5, 15);
+    radio(&stl_options.ordering, "CW|CCW", nullptr, kExport, 41, 131, 5, 15);
     label("vertex", kExport, 61, 134, 60, 15);
     label("order", kExport, 61, 128, 60, 15);
-    radio(&p.stl_flavour, "ASCII|binary|colour", nullptr, kExport, 78, 128, 5, 18);
+    radio(&stl_options.flavour, "ASCII|binary|colour", nullptr, kExport, 78, 128, 5, 18);
     label("StL", kExport, 100, 134, 60, 15);
     label("flavour", kExport, 100, 128, 60, 15);
-    check(&p.stl_bounds, "Show StL", stl_bounds_toggle, kExport, 117, 134, 7, 7);
+    check(&stl_options.show_bounds, "Show StL", stl_bounds_toggle, kExport, 117, 134, 7, 7);
     label("space bounds", kExport, 124, 126, 60, 15);
-    slider(N, &p.stl_margin, " margin", stl_bounds_changed, kExport, 4, 116, 74, 0, 2);
-    slider(L, &p.stl_scale, " scale", stl_bounds_changed, kExport, 82, 116, 74, 0.1, 10);
+    slider(N, &stl_options.margin, " margin", stl_bounds_changed, kExport, 4, 116, 74, 0, 2);
+    slider(L, &stl_options.scale, " scale", stl_bounds_changed, kExport, 82, 116, 74, 0.1, 10);
     int_slider(N | W, &params.ncurve, " ncur", ncur_nseg_changed, kExport, 4, 104, 74, 1, 10);
     int_slider(N | W, &params.nsegments, " nseg", ncur_nseg_changed, kExport, 82, 104, 74, 3, 12);
     slider(L | W, &params.sradius, " sradius", refresh_if_dirty, kExport, 4, 92, 74, 0.02, 2);

@@ -1,0 +1,270 @@
+#include "export/stl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/messages.h"
+#include "core/parameters.h"
+#include "core/safe_file.h"
+#include "core/util/byte_io.h"
+#include "core/util/numeric.h"
+#include "core/values.h"
+#include "core/version.h"
+#include "export/fix_twist.h"
+#include "export/surface_export.h"
+#include "model/arena.h"
+#include "model/geometry.h"
+#include "render/draw.h"
+
+StlOptions stl_options;
+
+namespace {
+
+StlOptions& o = stl_options;
+
+constexpr const char* kFlavourNames[5] = {"", "ASCII", "Binary", "", "Colour"};
+
+// The 80 bytes of a binary file's header: who wrote it and when on one
+// line, then line feeds, and a form feed in the last byte. A reader that
+// types the header out sees one line; no byte is a NUL or a carriage return.
+void write_binary_header(FILE* f) {
+    char stamp[kDateTextSize];
+    utc_timestamp(stamp);
+    char text[256];
+    snprintf(text, sizeof text, "%s %s %s\n", kProgramName, kProgramWebAddress, stamp);
+    char header[80];
+    memset(header, '\n', sizeof header);
+    memcpy(header, text, std::min(strlen(text) + 1, sizeof header - 1));
+    for (char& c : header)
+        if (c == '\r' || c == '\0') c = '\n';
+    header[79] = '\f';
+    fwrite(header, 1, 80, f);
+}
+
+// A float's four bytes, lowest first, by shifts (the same on every host).
+void store_le_f32(unsigned char* at, float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+// The colour of the component being drawn in 5:5:5, bit 15 marking it.
+uint16_t colour_attribute() {
+    const int c = quad.component;
+    const double* rgb = c >= 0 && c < arena.component_count ? arena.components[c].rgb : nullptr;
+    auto channel = [&](int k) {
+        return static_cast<uint16_t>(std::clamp(rgb ? nint(31 * rgb[k]) : 0, 0, 31));
+    };
+    return static_cast<uint16_t>(0x8000 | channel(0) << 10 | channel(1) << 5 | channel(2));
+}
+
+void report_ordering(const char* before, const char* after) {
+    message_out(before);
+    if (o.ordering == 2) message_out("C");
+    message_out(after);
+}
+
+void set_ordering(const char* word) {
+    if (abbrev_match_nocase(word, "cw"))
+        o.ordering = 1;
+    else if (abbrev_match_nocase(word, "ccw"))
+        o.ordering = 2;
+    else {
+        complain("!Unknown option, choose from CW or CCW.");
+        return;
+    }
+    report_ordering("Vertex ordering set to ", "CW as seen from outside.\n");
+}
+
+void set_flavour(const char* word) {
+    static const struct {
+        const char* word;
+        uint32_t flavour;
+        const char* report;
+    } kFlavours[] = {{"ascii", 1, "ASCII.\n"},
+                     {"binary", 2, "binary.\n"},
+                     {"colour", 4, "colour.\n"},
+                     {"color", 4, "colour.\n"}};
+    for (const auto& f : kFlavours) {
+        if (!abbrev_match_nocase(word, f.word)) continue;
+        o.flavour = f.flavour;
+        message_out("StL flavour set to ");
+        message_out(f.report);
+        return;
+    }
+    complain("!unknown option, choose from ascii, binary, or colour");
+}
+
+}  // namespace
+
+void stl_options_reset() {
+    o.flavour = 1;
+    o.ordering = 2;
+    o.scale = 1.0;
+    o.margin = 0.5;
+    o.show_bounds = 0;
+}
+
+void stl_set_origin(Vec3 maximum) {
+    Vec3 minimum;
+    knot_bounding_box(maximum, minimum);
+    const double pad = params.cyl_rad + o.margin;
+    for (int k = 0; k < 3; ++k) {
+        o.origin[k] = minimum[k] - pad;
+        maximum[k] += pad;
+    }
+}
+
+namespace {
+
+// One facet to the export stream, without the extent and the counter; a
+// binary record goes into RECORD (50 bytes) when one is given, for the
+// caller to write. The arithmetic is written out rather than through the
+// vector helpers: this runs twice for every quad of the tube.
+void write_facet(const double* a, const double* b, const double* c, unsigned char* record = nullptr) {
+    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double ac[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                   ab[0] * ac[1] - ab[1] * ac[0]};
+    // A facet of no area keeps the zero vector as its normal.
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length != 0) {
+        const double inverse = 1 / length;
+        for (double& x : n) x *= inverse;
+    }
+    const double* second = o.ordering == 1 ? c : b;
+    const double* third = o.ordering == 1 ? b : c;
+    FILE* f = sink_state.export_file;
+    if (f && o.flavour == 1) {
+        fprintf(f, "facet normal %f %f %f\nouter loop\n", n[0], n[1], n[2]);
+        for (const double* p : {a, second, third}) fprintf(f, "vertex %f %f %f\n", p[0], p[1], p[2]);
+        fputs("endloop\nendfacet\n", f);
+    } else if (f) {
+        // The record is put together first and written at once: a write a
+        // byte would cost more than drawing the tube.
+        unsigned char own[50];
+        unsigned char* at = record ? record : own;
+        for (const double* p : {static_cast<const double*>(n), a, second, third})
+            for (int k = 0; k < 3; ++k, at += 4) store_le_f32(at, static_cast<float>(p[k]));
+        const uint16_t attribute = o.flavour == 4 ? colour_attribute() : 0;
+        at[0] = static_cast<unsigned char>(attribute);
+        at[1] = static_cast<unsigned char>(attribute >> 8);
+        if (!record) fwrite_unlocked(own, 1, sizeof own, f);
+    }
+}
+
+void take_into_extent(const double* p) {
+    for (int k = 0; k < 3; ++k) {
+        o.extent_min[k] = std::min(o.extent_min[k], p[k]);
+        o.extent_max[k] = std::max(o.extent_max[k], p[k]);
+    }
+}
+
+}  // namespace
+
+void stl_write_facet(const double* a, const double* b, const double* c) {
+    write_facet(a, b, c);
+    for (const double* p : {a, b, c}) take_into_extent(p);
+    ++o.facets;
+}
+
+// The two facets (p0, p1, p2) and (p2, p3, p0) hold every corner, so the
+// extent takes in the four corners once.
+void stl_facet_sink() {
+    double p[4][3];
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < 3; ++k) p[i][k] = o.scale * (quad.corner[i][k] - o.origin[k]);
+        take_into_extent(p[i]);
+    }
+    if (o.flavour == 1 || !sink_state.export_file) {
+        write_facet(p[0], p[1], p[2]);
+        write_facet(p[2], p[3], p[0]);
+    } else {
+        unsigned char records[100];
+        write_facet(p[0], p[1], p[2], records);
+        write_facet(p[2], p[3], p[0], records + 50);
+        fwrite_unlocked(records, 1, sizeof records, sink_state.export_file);
+    }
+    o.facets += 2;
+}
+
+void stl_export(const char* word1, const char* word2, int count, double scale, double margin) {
+    if (count == 2 && abbrev_match(word1, "ordering")) {
+        set_ordering(word2);
+        return;
+    }
+    if (count == 2 && (abbrev_match(word1, "flavour") || abbrev_match(word1, "flavor"))) {
+        set_flavour(word2);
+        return;
+    }
+    if (arena.component_count == 0) {
+        complain("!nothing to output");
+        return;
+    }
+    if (draw_state.show_flags != kShowSmoothTubes) {
+        complain("!only works for smooth tubes drawing mode");
+        return;
+    }
+    if (!all_components_closed()) {
+        complain("!open ended components not supported yet");
+        return;
+    }
+    // A refused scale must not leave an empty file behind: it is checked
+    // before anything is opened.
+    if (count >= 2 && scale <= 0) {
+        complain("!Scale must be positive.");
+        return;
+    }
+    const std::string name = with_suffix(count >= 1 ? word1 : "knot", ".stl");
+    SafeFile file;
+    if (!file.open(name)) return;
+    if (count >= 2) o.scale = scale;
+    if (count >= 3) o.margin = margin;
+    Vec3 maximum;
+    stl_set_origin(maximum);
+    for (int k = 0; k < 3; ++k) {
+        o.extent_min[k] = 1e8;
+        o.extent_max[k] = -1e8;
+    }
+    message_printf("Vertex_StL = %f * [Vertex_YW - (%f, %f, %f)], using margin of %f YW units.\n",
+                   o.scale, o.origin[0], o.origin[1], o.origin[2], o.margin);
+
+    SurfaceExportFrame frame;
+    fix_twist(1);
+    sync_tube_resolution();
+    const int32_t expected = params.nsegments * params.ncurve * arena.bead_count * 2;
+    o.facets = 0;
+    FILE* f = file.stream();
+    // Facets go out 50 bytes at a time: a large buffer keeps the system
+    // calls few.
+    setvbuf(f, nullptr, _IOFBF, 1 << 20);
+    sink_state.export_file = f;
+    if (o.flavour == 1) {
+        fprintf(f, "solid %s\n", name.c_str());
+    } else {
+        write_binary_header(f);
+        const uint32_t declared = static_cast<uint32_t>(expected);
+        write_le_u32(&declared, f);
+    }
+    frame.tube_pass("StL");
+    if (o.flavour == 1) fputs("endsolid\n", f);
+    if (o.facets != expected) {
+        char text[200];
+        snprintf(text, sizeof text, "!Warning: error in number of facets (expected %d, output %d).",
+                 expected, o.facets);
+        complain(text);
+    }
+    sink_state.export_file = nullptr;
+    if (!file.finish(true)) return;
+
+    message_printf("Model extent: %f < x < %f, %f < y < %f, %f < z < %f.\nVertices ordered ",
+                   o.extent_min[0], o.extent_max[0], o.extent_min[1], o.extent_max[1],
+                   o.extent_min[2], o.extent_max[2]);
+    report_ordering("", "CW as seen from outside. ");
+    message_out(kFlavourNames[o.flavour == 2 ? 2 : o.flavour == 4 ? 4 : 1]);
+    message_printf(" StL data (%d facets) written to file `%s'.\n", o.facets, name.c_str());
+    if (o.extent_min[0] <= 0 || o.extent_min[1] <= 0 || o.extent_min[2] <= 0)
+        message_out("Non-positive vertex coordinates, you should increase the value of the margin.\n");
+}
