@@ -1,6 +1,7 @@
 #include "core/util/numeric.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,14 @@ int32_t int_clamped(const char* text) {
 }
 
 double fmod_positive(double x, double y) { return x - std::floor(x / y) * y; }
+
+bool read_whole_long(const char* word, long* value) {
+    if (!word[0]) return false;
+    char* end = nullptr;
+    errno = 0;
+    *value = strtol(word, &end, 10);
+    return errno == 0 && end != word && *end == '\0';
+}
 
 int32_t gcd(int32_t a, int32_t b) {
     while (b != 0) {

@@ -17,6 +17,10 @@ bool read_int_clamped(const char* text, int32_t* value, double* exact = nullptr,
 // The integer at the start of TEXT as read_int_clamped reads it, 0 without
 // a digit: atoi without its wrap-around.
 int32_t int_clamped(const char* text);
+// The decimal integer that is the whole of WORD, as strtol reads it (blanks
+// before it and a sign allowed): false for an empty word, anything after
+// the digits, or a value beyond long. The arguments of helper programs.
+bool read_whole_long(const char* word, long* value);
 // x - floor(x / y) * y: the remainder with the sign of y.
 double fmod_positive(double x, double y);
 // Euclid with truncating remainders; the sign follows the remainders.

@@ -1,9 +1,8 @@
 #include "tangles/sorvane/sorvane_constructor.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 
+#include "core/util/numeric.h"
 #include "tangles/sorvane/sorvane_solver.h"
 
 namespace {
@@ -17,11 +16,7 @@ int refuse(FILE* out, const std::string& why) {
 }
 
 bool read_number(const std::string& word, long* value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    *value = strtol(word.c_str(), &end, 10);
-    return errno == 0 && *end == '\0' && *value >= INT32_MIN && *value <= INT32_MAX;
+    return read_whole_long(word.c_str(), value) && *value >= INT32_MIN && *value <= INT32_MAX;
 }
 
 }  // namespace

@@ -179,31 +179,22 @@ bool filter_one_parameter(const Parental& t, int32_t s, int32_t T) {
     if (t.f1 != 0) {
         const Wide n0 = Wide{t.f1} * s + Wide{t.e1} * T;
         const Wide step = Wide{t.f1} * T;
-        if (divides(step, n0 - f2)) {
-            if (!take((n0 - f2) / step, 7)) return false;
-            if (denominator(solver.i) != g2) {
-                if (!take((n0 + f2) / step, 7)) return false;
-                if (!divides(step, n0 + f2)) {
-                    solver_mistake(kSolver, 8, "f2g2 filter (B)");
-                    return false;
-                }
-                if (denominator(solver.i) != -g2) {
-                    solver_mistake(kSolver, 9, "f2g2 filter (B2)");
-                    return false;
-                }
-            }
-        } else {
+        // The h of R(h) = -f2/-g2, with the labels of its two checks.
+        auto negative_pair = [&](int check, const char* inexact, const char* wrong) {
             if (!take((n0 + f2) / step, 7)) return false;
             if (!divides(step, n0 + f2)) {
-                solver_mistake(kSolver, 10, "f2g2 filter (D)");
+                solver_mistake(kSolver, check, inexact);
                 return false;
             }
             if (denominator(solver.i) != -g2) {
-                solver_mistake(kSolver, 11, "f2g2 filter (C)");
+                solver_mistake(kSolver, check + 1, wrong);
                 return false;
             }
-        }
-        return true;
+            return true;
+        };
+        if (!divides(step, n0 - f2)) return negative_pair(10, "f2g2 filter (D)", "f2g2 filter (C)");
+        if (!take((n0 - f2) / step, 7)) return false;
+        return denominator(solver.i) == g2 || negative_pair(8, "f2g2 filter (B)", "f2g2 filter (B2)");
     }
     if (t.g1 == 0) {
         solver_error(kSolver, 12, solver_format("Divide by zero error in SolveU(), T = %d, f1 = %d, g1 = %d", T, 0, 0));
@@ -215,6 +206,30 @@ bool filter_one_parameter(const Parental& t, int32_t s, int32_t T) {
     if (f2 == -Wide{t.e1} * T && divides(step, d0 + g2)) return take((d0 + g2) / step, 13);
     solver_mistake(kSolver, 14, "f2g2 filter (A)");
     return false;
+}
+
+// One side of a solution, N(o + r) = N(X/Y): checked by the 2-bridge test,
+// annotated, and its two calculator texts kept. The substrate side of a
+// one-parameter family is annotated before its check.
+enum class Side { top, bottom };
+bool finish_equation(SolverSolution* rec, Side side, bool note_first, int32_t on, int32_t od, int32_t rn, int32_t rd,
+                     int32_t X, int32_t Y, int check) {
+    const std::string note = solver_format("N(%d/%d + %d/%d) = N(%d/%d)", on, od, rn, rd, X, Y);
+    auto add_note = [&] {
+        if (side == Side::top)
+            solver_add_top_note(rec, note);
+        else
+            solver_add_bottom_note(rec, note);
+    };
+    if (note_first) add_note();
+    if (CheckAddition(on, od, rn, rd, X, Y) != 1) {
+        solver_mistake(kSolver, check, "check addition");
+        return false;
+    }
+    if (!note_first) add_note();
+    (side == Side::top ? rec->top_sum : rec->bottom_sum) = SumString(on, od, rn, rd);
+    (side == Side::top ? rec->top_closed : rec->bottom_closed) = solver_rational_to_tcalc_string(X, Y);
+    return true;
 }
 
 // ---- one candidate of the enumeration
@@ -309,13 +324,7 @@ void SolveU(int32_t Z, int32_t V, int32_t A, int32_t s, int32_t B, int32_t T, in
     if (!solver_fits(Wide{on} - Wide{oh} * i, &oin, "O", kSolver, 26) ||
         !solver_fits(Wide{od} + Wide{odh} * i, &oid, "O", kSolver, 26))
         return;
-    solver_add_top_note(rec, solver_format("N(%d/%d + %d/%d) = N(%d/%d)", oin, oid, t.f1, t.g1, A, B));
-    if (CheckAddition(oin, oid, t.f1, t.g1, A, B) != 1) {
-        solver_mistake(kSolver, 27, "check addition");
-        return;
-    }
-    rec->top_sum = SumString(oin, oid, t.f1, t.g1);
-    rec->top_closed = solver_rational_to_tcalc_string(A, B);
+    if (!finish_equation(rec, Side::top, true, oin, oid, t.f1, t.g1, A, B, 27)) return;
 
     Product R;
     int32_t rin, rid;
@@ -324,13 +333,7 @@ void SolveU(int32_t Z, int32_t V, int32_t A, int32_t s, int32_t B, int32_t T, in
         solver_add_bottom_note(rec, solver_format("N((%d - %dh)/(%d + %dh) + (%d - %dh)/(%d - %dh)) = N(%d/%d)", on,
                                                   oh, od, odh, R.rn, R.rh, R.rd, R.rdh, Z, V));
     if (!product_at(R, i, &rin, &rid, 28)) return;
-    if (CheckAddition(oin, oid, rin, rid, Z, V) != 1) {
-        solver_mistake(kSolver, 29, "check addition");
-        return;
-    }
-    solver_add_bottom_note(rec, solver_format("N(%d/%d + %d/%d) = N(%d/%d)", oin, oid, rin, rid, Z, V));
-    rec->bottom_sum = SumString(oin, oid, rin, rid);
-    rec->bottom_closed = solver_rational_to_tcalc_string(Z, V);
+    finish_equation(rec, Side::bottom, false, oin, oid, rin, rid, Z, V, 29);
 }
 
 // ---- the two-parameter families
@@ -414,13 +417,7 @@ void PrintRat(int32_t Z, int32_t V, int32_t Vs, int32_t A, int32_t B, int32_t Bs
     if (!solver_fits(Wide{on} - Wide{ok} * j, &ojn, "O", kSolver, 37) ||
         !solver_fits(Wide{od} + Wide{odk} * j, &ojd, "O", kSolver, 37))
         return;
-    if (CheckAddition(ojn, ojd, t.f1, t.g1, A, Bs) != 1) {
-        solver_mistake(kSolver, 38, "check addition");
-        return;
-    }
-    solver_add_top_note(rec, solver_format("N(%d/%d + %d/%d) = N(%d/%d)", ojn, ojd, t.f1, t.g1, A, Bs));
-    rec->top_sum = SumString(ojn, ojd, t.f1, t.g1);
-    rec->top_closed = solver_rational_to_tcalc_string(A, Bs);
+    if (!finish_equation(rec, Side::top, false, ojn, ojd, t.f1, t.g1, A, Bs, 38)) return;
 
     if (!xv) {
         int32_t fa, faz, ga, gaz;
@@ -435,13 +432,7 @@ void PrintRat(int32_t Z, int32_t V, int32_t Vs, int32_t A, int32_t B, int32_t Bs
         if (Vs != V) note += solver_format(" = N(%d/%d)", Z, V);
         solver_add_bottom_note(rec, note);
     }
-    if (CheckAddition(ojn, ojd, rn, rd, Z, Vs) != 1) {
-        solver_mistake(kSolver, 40, "check addition");
-        return;
-    }
-    solver_add_bottom_note(rec, solver_format("N(%d/%d + %d/%d) = N(%d/%d)", ojn, ojd, rn, rd, Z, Vs));
-    rec->bottom_sum = SumString(ojn, ojd, rn, rd);
-    rec->bottom_closed = solver_rational_to_tcalc_string(Z, Vs);
+    finish_equation(rec, Side::bottom, false, ojn, ojd, rn, rd, Z, Vs, 40);
 }
 
 void SolveTwoParameter(int32_t Z, int32_t V, int32_t A, int32_t B) {

@@ -35,28 +35,22 @@
 #include "tests/model/arena_fixture.h"
 #include "tests/shown_output.h"
 #include "tests/tangles/link_determinant.h"
+#include "tests/tangles/tangle_fixture.h"
 
 namespace {
 
 class SorvaneTest : public testing::Test {
 protected:
     void SetUp() override {
-        static const bool ready = [] {
-            init_commands();
-            find_Yarnwork_home();
-            tholder_alloc(kStartHolders);
+        fresh_tangle_state();
+        static const bool paths = [] {
             // The constructor program this build made, found as a program
             // run from its build tree finds it.
             find_scratch_dir();
             add_search_path(YW_HELPER_DIR, 'x');
             return true;
         }();
-        (void)ready;
-        fresh_arena();
-        params.verbose = 0;
-        tangles.convention = kTangleMath;
-        while (tangles.stack.count > 0) tangle_pop();
-        tcalc.templates.clear();
+        (void)paths;
         sorvane = SorvaneProblem();
         sorvane.legacy = false;
     }
