@@ -247,6 +247,20 @@ TEST(SorvaneRun, large_inputs_finish_and_never_wrap) {
     EXPECT_TRUE(solver.lines.empty());
 }
 
+TEST(SorvaneRun, a_zero_substrate_and_product_has_only_the_two_parameter_family) {
+    ASSERT_TRUE(run({0, 1, 0, 1, 0, 1, 2, 1, 0, 0, 0, 0}));
+    ASSERT_FALSE(solver.solutions.empty());
+    for (const SolverSolution& s : solver.solutions) EXPECT_EQ(s.kind, 2);
+}
+
+TEST(SorvaneRun, the_crossing_change_bits_set_the_move) {
+    ASSERT_TRUE(run({5, 2, 1, 1, 7, 3, 4, 5, 0, 0, 0, 16}));
+    EXPECT_EQ(solver.lines[0], "% A=5 B=2 Z=1 V=1 f1=1 g1=1 filter=1 f2=1 g2=-1 N=0 i=0 j=0 flags=16");
+    EXPECT_EQ(solver.lines[1], "% ignore=0 filter_f2g2=1, Sorvane-R");
+    ASSERT_TRUE(run({5, 2, 1, 1, 7, 3, 4, 5, 0, 0, 0, 4}));
+    EXPECT_EQ(solver.lines[1], "% ignore=1 filter_f2g2=1, Sorvane-X");
+}
+
 TEST(SorvaneRun, debug_titles_and_the_filter_title) {
     ASSERT_TRUE(run({1, 1, 3, 1, 0, 1, 2, 1, 0, 0, 0, 2}));
     EXPECT_EQ(lines_with("PrintRat, YW_f1").size(), 1u);
