@@ -6,6 +6,7 @@
 // stay unknown until they land.
 #include "app/registrars.h"
 #include "construct/cable.h"
+#include "construct/celtic.h"
 #include "construct/construct.h"
 #include "construct/external_constructors.h"
 #include "construct/modify.h"
@@ -34,6 +35,9 @@
 #include "dynamics/lattice_conversion.h"
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
+#include "export/image_files.h"
+#include "export/pdf_output.h"
+#include "export/image_readers.h"
 #include "export/mrc.h"
 #include "export/postscript.h"
 #include "export/qmap.h"
@@ -71,14 +75,17 @@
 #include "ui/camera.h"
 #include "ui/console.h"
 #include "ui/demo.h"
+#include "ui/edit.h"
 #include "ui/exhibit.h"
 #include "ui/help_window.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
+#include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/select.h"
 #include "ui/zoo_view.h"
 #include "ui/text.h"
 #include "ui/value_plot.h"
@@ -135,7 +142,9 @@ void init_commands() {
     //  13: block
     register_hausdorff_command();       //  14: hausdorff
     //  15: cat
-    //  16: celtic
+    register_celtic_commands();         //  16: celtic
+    // The mesh keywords copy their design unless the Celtic page is shown.
+    celtic.page_shown = [] { return panel_toolkit.current_panel == panel_mask_of(kPanelCeltic); };
     register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
@@ -147,7 +156,7 @@ void init_commands() {
     register_extras_commands();         //      arrow tess
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
     register_edge_command();            //  25: edge
-    //  26: edit mouse
+    register_edit_commands();           //  26: edit mouse
     register_energy_commands();         //  27: energy distance
     //  28: entangling
     //  29: eqclass
@@ -172,7 +181,7 @@ void init_commands() {
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
     //  45: id
-    //  46: imgout ascii imtile lximgout
+    register_image_commands();          //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
     register_io_commands();             //  48: save load nload oload osave coords name info ca
     register_bfacf_commands();          //  49: clk
@@ -207,7 +216,8 @@ void init_commands() {
     //  70: say play
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
-    register_ps_commands();             //  73: psout (pdfout: the PDF issue) psoption pspattern
+    register_ps_commands();             //  73: psout psoption pspattern
+    register_pdfout_command();          //      pdfout
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     register_python_command();          //  76: python (and the run loop of `idle runloop`)
@@ -215,9 +225,9 @@ void init_commands() {
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
     //  80: scenery
-    //  81: select
+    register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
-    //  83: showpnm
+    register_showpnm();                 //  83: showpnm (and the textures' image readers)
     //  84: sketch qq
     register_soundfile_commands();      //  85: sound
     register_clip_plane_command();      //  86: clipplane

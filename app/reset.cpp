@@ -55,6 +55,8 @@
 #include "render/tube.h"
 #include "ui/camera.h"
 #include "ui/camera_flight.h"
+#include "ui/manipulate.h"
+#include "ui/select.h"
 #include "ui/value_plot.h"
 #include "ui/console.h"
 #include "ui/windows.h"
@@ -125,6 +127,8 @@ static void full_reset(bool delete_all, bool clean) {
     cmode_command(kKindInteger, 0, 1, 0, 0, 0);
     until_reset();
     fly_reset();
+    reset_selection_state();
+    reset_manipulation_state();
     // The rotation senses went back to R R R with the transform module's
     // reset hook, which reports them.
     arena.per_component_radius = false;

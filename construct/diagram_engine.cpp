@@ -1,4 +1,5 @@
 #include "construct/diagram_engine.h"
+#include "construct/external_constructors.h"
 
 #include <unistd.h>
 
@@ -915,7 +916,6 @@ namespace {
 // The relaxation the relax flag adds: steps run at once, before the next
 // line, under the collision mode in force (safe moves by default).
 constexpr const char* kRelaxLine = "ago 200";
-constexpr size_t kLongestLine = 547;
 
 int refuse(FILE* out, const std::string& why) {
     fprintf(out, "diagram engine: %s\n", why.c_str());
@@ -942,21 +942,8 @@ int diagram_engine_main(const std::vector<std::string>& args, FILE* out) {
     std::string error;
     if (!parse_dt_code(words, code, error)) return refuse(out, "bad DT code: " + error);
 
-    // The file goes by an absolute name, so that `load' never takes it for
-    // the name of a stored knot; it is quoted on the load line, so a blank,
-    // ';' or '%' in it stays part of the name.
-    std::string base = args[0];
-    if (base.empty()) return refuse(out, "empty base name");
-    if (base.find_first_of("\"\n\r") != std::string::npos)
-        return refuse(out, "the base name holds a double quote or a line break");
-    if (base[0] != '/') {
-        char folder[PATH_MAX];
-        if (!getcwd(folder, sizeof folder)) return refuse(out, "can't tell the working folder");
-        base = std::string(folder) + "/" + base;
-    }
-    const std::string file = base + "-diagram.txt";
-    const std::string load_line = "load \"" + file + "\"";
-    if (load_line.size() > kLongestLine) return refuse(out, "the base name is too long");
+    std::string file, load_line;
+    if (!constructor_file_line(args[0], "-diagram.txt", "load", file, load_line, error)) return refuse(out, error);
 
     std::vector<DiagramPolygon> polygons;
     if (!draw_dt_code(code, static_cast<int>(refine), polygons, error)) return refuse(out, error);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 
 #include "core/files.h"
@@ -79,6 +80,34 @@ bool run_once(const std::string& path, const std::string& base, int* counter,
 }
 
 }  // namespace
+
+bool constructor_file_line(const std::string& base, const std::string& suffix, const std::string& command,
+                           std::string& file, std::string& line, std::string& error) {
+    if (base.empty()) {
+        error = "empty base name";
+        return false;
+    }
+    if (base.find_first_of("\"\n\r") != std::string::npos) {
+        error = "the base name holds a double quote or a line break";
+        return false;
+    }
+    std::string absolute = base;
+    if (base[0] != '/') {
+        char folder[PATH_MAX];
+        if (!getcwd(folder, sizeof folder)) {
+            error = "can't tell the working folder";
+            return false;
+        }
+        absolute = std::string(folder) + "/" + base;
+    }
+    file = absolute + suffix;
+    line = command + " \"" + file + "\"";
+    if (line.size() >= static_cast<size_t>(kLineBuffer)) {
+        error = "the base name is too long";
+        return false;
+    }
+    return true;
+}
 
 std::string find_constructor(const std::string& name) {
     const std::string file = kConstructorPrefix + name;

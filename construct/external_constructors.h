@@ -33,5 +33,13 @@ std::string find_constructor(const std::string& name);
 // knot file's command line.
 void run_constructor(const char* command, const std::string& name, const std::vector<std::string>& args);
 
+// For the project's own constructor programs: the file under the base name
+// BASE with SUFFIX, by an absolute name (so that `load' never takes it for
+// the name of a stored knot), and the line COMMAND "FILE" that reads it,
+// quoted so that a blank, ';' or '%' stays part of the name. False with the
+// reason in error when the name cannot be quoted or the line is too long.
+bool constructor_file_line(const std::string& base, const std::string& suffix, const std::string& command,
+                           std::string& file, std::string& line, std::string& error);
+
 // Registers `construct,cons` and `whereis`.
 void register_constructor_commands();

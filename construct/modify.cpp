@@ -272,6 +272,8 @@ void jitter_beads(double amount) {
     mark_moved();
 }
 
+bool bead_can_flex(int b) { return bead_exists(b) && !is_open_end_bead(b); }
+
 void flex_bead(int b) {
     if (!bead_exists(b)) {
         complainf_int("!bad bead number %d", b);

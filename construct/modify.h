@@ -35,6 +35,9 @@ void jitter_beads(double amount);
 // Reflects bead b through the midpoint of its neighbours; refuses (with a
 // report) a bead outside the arena or at the end of an open component.
 void flex_bead(int b);
+// Whether flex_bead would move bead b: a bead of the arena that is not an
+// end of an open component.
+bool bead_can_flex(int b);
 // Clears the constraints of `mangle` (the global reset).
 void mangle_reset();
 

@@ -16,6 +16,7 @@
 TokenArrays tokens;
 InterpreterState interp;
 void (*lua_line_handler)(const std::string& line) = nullptr;
+bool (*lua_string_global_setter)(const std::string& name, const std::string& value) = nullptr;
 
 namespace {
 

@@ -57,3 +57,7 @@ int strip_trailing_controls(char* text);
 
 // Hands a whole line to Lua while Lua line mode is on; set by the Lua module.
 extern void (*lua_line_handler)(const std::string& line);
+// Sets a string global of the default Lua VM (made when missing) through the
+// Lua API, so that a value holding quotes or newlines stays one value; set
+// by the Lua module. Empty, or false, when there is no Lua.
+extern bool (*lua_string_global_setter)(const std::string& name, const std::string& value);

@@ -138,7 +138,9 @@ void save_gui_preferences() {
     if (dna != 1) fprintf(f, "dna draw %d\n", dna);
     if (prefs.sorvane_lines) fputs(prefs.sorvane_lines().c_str(), f);
     fprintf(f, "guipref %s %d\n", "zoo", (prefs.zoo_flags[0] ? 1 : 0) + (prefs.zoo_flags[1] ? 2 : 0));
-    fprintf(f, "guipref %s %d %d\n", "edit", prefs.edit_values[0], prefs.edit_values[1]);
+    int edit[2] = {15, 1};
+    if (prefs.edit_preferences) prefs.edit_preferences(edit);
+    fprintf(f, "guipref %s %d %d\n", "edit", edit[0], edit[1]);
     if (prefs.web_warning == 1) fprintf(f, "guipref %s\n", "WWW");
     file.finish(true);
 }
@@ -272,8 +274,8 @@ static void guipref_command(COMMAND_ARGS) {
         prefs.zoo_flags[0] = n & 1;
         prefs.zoo_flags[1] = (n & 2) ? 1 : 0;
     } else if (abbrev_match_nocase(key, "edit")) {
-        prefs.edit_values[0] = nargs >= 2 ? ivals[1] : 0;
-        prefs.edit_values[1] = nargs >= 3 ? ivals[2] : 0;
+        if (prefs.apply_edit_preferences)
+            prefs.apply_edit_preferences(nargs >= 2 ? ivals[1] : 0, nargs >= 3 ? ivals[2] : 0);
     } else if (abbrev_match_nocase(key, "Sorvane")) {
         if (prefs.sorvane_apply) prefs.sorvane_apply(words[2], ivals[2], ivals[3], rvals[2], rvals[3]);
     } else if (abbrev_match_nocase(key, "WWW")) {

@@ -11,10 +11,13 @@ struct PreferencesState {
     int panel_memo = 0;           // "cpanelMemo.yws" was found at start-up
     int trace = 0;                // on when `Debug` is on at start-up
     int web_warning = 0;          // `www nowarn`, saved in "guipref.yws"
-    // Interface preferences kept here until the zoo view and the edit modes
-    // own them.
+    // Interface preferences kept here until the zoo view owns them.
     uint32_t zoo_flags[2] = {0, 0};   // bound to check boxes of the panel
-    int edit_values[2] = {0, 0};
+    // The `edit` line of "guipref.yws": the select flags and the edit page's
+    // change-to-beads-and-cylinders flag, kept by edit mode (15 and 1
+    // without it).
+    void (*edit_preferences)(int out[2]) = nullptr;
+    void (*apply_edit_preferences)(int select_flags, int change_to_beads) = nullptr;
     // The product web site that tutorial pages are opened from.
     std::string tutorial_site = "www.example.org/yarnwork";
     // Preferences that the DNA model and the Sorvane tools keep in

@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "core/interrupt.h"
+#include "core/messages.h"
+#include "core/shutdown.h"
 
 namespace {
 
@@ -140,4 +142,23 @@ int ChildProcess::wait() {
     else
         status_ = -1;
     return status_;
+}
+
+int run_program(const std::vector<std::string>& args) {
+    if (args.empty()) return -1;
+    if (shutdown_state.secure) {
+        complainf("!running `%s' is disabled in secure mode", args[0].c_str());
+        return -1;
+    }
+    ChildProcess child;
+    if (!child.start(args)) {
+        complain_printf("!can't start `%s': %s", args[0].c_str(), child.error().c_str());
+        return -1;
+    }
+    std::string line;
+    for (int got; (got = child.read_line(line, kMessageLimit - 2)) != 0;) {
+        if (got < 0) continue;   // a line the message output would refuse
+        message_out(line + "\n");
+    }
+    return child.wait();
 }

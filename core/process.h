@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+// Runs ARGS[0] with ARGS as its argument vector and waits for it; each line
+// of its standard output goes through the message output. Its exit status,
+// or -1 after reporting when it is refused (secure mode refuses every
+// program) or cannot be started.
+int run_program(const std::vector<std::string>& args);
+
 class ChildProcess {
 public:
     ChildProcess() = default;

@@ -41,3 +41,9 @@ int current_interaction_mode() { return view_hooks.interaction_mode ? view_hooks
 void set_view_idle_function(void (*function)()) {
     if (view_hooks.set_idle_function) view_hooks.set_idle_function(function);
 }
+
+bool make_window_current(int index) {
+    return view_hooks.make_window_current && view_hooks.make_window_current(index);
+}
+
+int view_projection_kind() { return view_hooks.projection_kind ? view_hooks.projection_kind() : 0; }

@@ -19,6 +19,12 @@ struct ViewHooks {
     // Installs an idle function of the view window; null gives the
     // interaction mode its own idle function back.
     void (*set_idle_function)(void (*function)()) = nullptr;
+    // Makes the window of record INDEX (0 view, 1 control panel, 2 command
+    // window) GLUT's current window; false when that window is not open.
+    bool (*make_window_current)(int index) = nullptr;
+    // The kind of the view's projection: 0 perspective, 1 orthographic,
+    // 2 the frustum of a stereo view.
+    int (*projection_kind)() = nullptr;
 };
 extern ViewHooks view_hooks;
 
@@ -35,3 +41,7 @@ void screen_size(int* width, int* height);
 void set_interaction_mode(int mode);
 int current_interaction_mode();
 void set_view_idle_function(void (*function)());
+// False while that window is not open (or there are no windows).
+bool make_window_current(int index);
+// 0 perspective (also without windows), 1 orthographic, 2 stereo frustum.
+int view_projection_kind();

@@ -426,7 +426,7 @@ void delaunay_draw() {
     if (!delaunay_state.success || !sink_state.gl_ready) return;
     gl_colour_packed(specials.colG);
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
-    glLineWidth(static_cast<float>(delaunay_state.line_width * draw_state.export_line_width));
+    gl_line_width(delaunay_state.line_width);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);

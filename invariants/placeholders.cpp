@@ -11,3 +11,6 @@ void knot_command_with_arg(const char*, int, int, const char*, int) {
 }
 
 bool proximity_map_used() { return false; }
+
+ProximityPair proximity_map_pair() { return ProximityPair(); }
+void map_invalidate(int) {}

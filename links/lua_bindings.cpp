@@ -20,6 +20,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/process.h"
 #include "core/util/random.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"
@@ -239,6 +240,24 @@ int paramYW(lua_State* L) {
     } else {
         lua_pushinteger(L, strtoll(value.c_str(), nullptr, 10));
     }
+    return 1;
+}
+
+// runYW (PROGRAM, ARGUMENTS...): runs the program with exactly these
+// arguments, without a shell (so no word of theirs is ever read as shell
+// syntax), and waits for it. Its exit status, or nil when it was refused or
+// could not be started.
+int runYW(lua_State* L) {
+    if (!count_is(L, "runYW", 1, 1000)) return 0;
+    std::vector<std::string> args;
+    for (int k = 1; k <= lua_gettop(L); ++k) args.push_back(arg_text(L, k));
+    lua_settop(L, 0);
+    const int status = run_program(args);
+    if (!room(L, 1)) return 0;
+    if (status < 0)
+        lua_pushnil(L);
+    else
+        lua_pushinteger(L, status);
     return 1;
 }
 
@@ -496,6 +515,7 @@ void lua_register_globals(lua_State* L) {
         {"dirYW", guarded<dirYW>},
         {"keyboardYW", guarded<keyboardYW>},
         {"fingerTipsYW", guarded<fingerTipsYW>},
+        {"runYW", guarded<runYW>},
     };
     for (const luaL_Reg& g : globals) {
         lua_pushcfunction(L, g.func);

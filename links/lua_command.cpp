@@ -231,6 +231,9 @@ void register_lua_command() {
     // command line can: a knot file's command line may not reach them.
     register_command("lua", lua_command, kEffectsUntrusted);
     lua_line_handler = lua_line;
+    lua_string_global_setter = [](const std::string& name, const std::string& value) {
+        return lua_set_global_text(lua_default_vm(), name, value);
+    };
     mouse_track.lua_mouse = lua_mouse_func;
     mouse_track.lua_motion = [](int x, int y) { lua_mouse_motion_func(x, y); };
     mouse_track.lua_keyboard = lua_keyboard_func;

@@ -319,6 +319,15 @@ void lua_set_arg(LuaVM* vm, const std::vector<std::string>& words) {
     pop_to_global(L, "arg");
 }
 
+bool lua_set_global_text(LuaVM* vm, const std::string& name, const std::string& value) {
+    if (!vm) return false;
+    lua_State* L = vm->state;
+    LuaEntry entry(vm);
+    if (!room(L, 1)) return false;
+    lua_pushlstring(L, value.data(), value.size());
+    return pop_to_global(L, name.c_str());
+}
+
 void lua_do_file(LuaVM* vm, std::string name) {
     if (!vm) {
         complain("!no Lua VM");

@@ -63,6 +63,9 @@ void lua_do_string(LuaVM* vm, const std::string& chunk);
 void lua_do_file_in_vm(const std::string& file, const std::string& vm_name);
 // Joins the words with single blanks and runs them as a chunk in the named VM.
 void lua_command_in_vm(const std::string& vm_name, const std::vector<std::string>& words);
+// Sets the global NAME of the VM to the string VALUE, as a value (never
+// pasted into Lua source); false after reporting when it cannot.
+bool lua_set_global_text(LuaVM* vm, const std::string& name, const std::string& value);
 // Sets the global `arg` of the VM to a table of the words from index 1.
 void lua_set_arg(LuaVM* vm, const std::vector<std::string>& words);
 // Room for N more values on the stack; false after reporting when there is

@@ -17,6 +17,7 @@
 #include "core/safe_file.h"
 #include "core/util/numeric.h"
 #include "model/arena.h"
+#include "render/draw.h"
 #include "render/geometry_sink.h"
 #include "render/scene.h"
 #include "scene/specials.h"
@@ -237,7 +238,7 @@ void field_draw() {
     }
     if (field.start > 0.5 && gl) {
         glPushAttrib(GL_POINT_BIT | GL_CURRENT_BIT);
-        glPointSize(static_cast<float>(field.start));
+        gl_point_size(field.start);
         glColor3d(1, 0, 0);
         glBegin(GL_POINTS);
         for (const FieldPoint& s : t.starts) glVertex3d(s[0], s[1], s[2]);

@@ -731,3 +731,7 @@ void register_draw_commands() {
     install_surface_callbacks();
 }
 
+
+void gl_line_width(double width) { glLineWidth(static_cast<GLfloat>(width * draw_state.tile_line_scale)); }
+
+void gl_point_size(double size) { glPointSize(static_cast<GLfloat>(size * draw_state.tile_line_scale)); }

@@ -26,7 +26,9 @@ struct DrawState {
     double last_tube_radius = 0;               // for picking
     double last_cylinder_radius = 0;
     double overlay_line_width = 1.0;           // the scene options' line width
-    double export_line_width = 1.0;            // other than 1 only while an image is tiled
+    // Every line width and point size the drawing sets is multiplied by it:
+    // while a picture is rendered in tiles, the enlargement over the window.
+    double tile_line_scale = 1.0;
     unsigned bead_list = 0;                    // display list of the unit bead sphere
     int bead_list_valid = 0;
     DirtSnapshot snapshot;
@@ -55,6 +57,9 @@ struct DrawState {
 extern DrawState draw_state;
 
 void draw_knot();
+// glLineWidth and glPointSize of the drawing code, times `tile_line_scale`.
+void gl_line_width(double width);
+void gl_point_size(double size);
 // Compares every watched drawing value with the last check; sets `dirty`
 // on a difference and returns `dirty`.
 int check_for_dirt();

@@ -50,8 +50,7 @@ void draw_lines() {
         // The lighting switch, line width and colour go back as they were.
         glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
         glDisable(GL_LIGHTING);
-        glLineWidth(static_cast<GLfloat>(draw_state.overlay_line_width *
-                                         draw_state.export_line_width * params.scale));
+        gl_line_width(draw_state.overlay_line_width * params.scale);
     }
     for (int c = 0; c < arena.component_count; ++c) {
         const ComponentRecord& rec = arena.components[c];
@@ -387,7 +386,7 @@ void print_bead_label(const double* p, int i) {
     if (!gl()) return;
     glDisable(GL_LIGHTING);
     glColor3d(1, 1, 1);
-    glPointSize(4);
+    gl_point_size(4);
     glBegin(GL_POINTS);
     glVertex3dv(p);
     glEnd();
@@ -395,7 +394,7 @@ void print_bead_label(const double* p, int i) {
     snprintf(text, sizeof text, "  %d", i);
     glRasterPos3dv(p);
     for (const char* c = text; *c; ++c) glutBitmapCharacter(GLUT_BITMAP_8_BY_13, *c);
-    glPointSize(1);
+    gl_point_size(1);
     glEnable(GL_LIGHTING);
 }
 

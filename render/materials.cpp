@@ -15,7 +15,7 @@
 #include "core/util/random.h"
 #include "core/values.h"
 #include "core/view_hooks.h"
-#include "render/placeholders.h"
+#include "render/draw.h"
 #include "render/stereo.h"
 
 namespace {
@@ -459,7 +459,7 @@ void draw_silhouette() {
     if (!graphics_enabled()) return;
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_COLOR_BUFFER_BIT |
                  GL_ENABLE_BIT);
-    glLineWidth(4.0f * image_magnification());
+    gl_line_width(4.0);
     // Unlit, so that the outline comes out in the black it is drawn with and
     // not in the dim lit colour of the back faces.
     glDisable(GL_LIGHTING);

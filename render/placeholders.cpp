@@ -2,8 +2,6 @@
 
 #include "core/messages.h"
 
-double image_magnification() { return 1.0; }
-
 double broken_transform[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
 
 // A report, not an error: a slider drag calls it at every step, and the

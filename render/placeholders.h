@@ -1,9 +1,7 @@
-// Stand-ins for drawing services whose modules are not built yet: image
-// magnification. Each declaration moves to its module's header when that
-// module is built, and its body leaves placeholders.cpp.
+// Stand-ins for drawing services whose modules are not built yet. Each
+// declaration moves to its module's header when that module is built, and
+// its body leaves placeholders.cpp.
 #pragma once
-
-double image_magnification();
 
 // The broken surface's transform style as the Broken page sets it: the
 // rotations about z, y and x (degrees), the translations along z, y and x

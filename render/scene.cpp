@@ -134,7 +134,9 @@ void display_radius_series() {
     params.cyl_rad = saved;
 }
 
-void display_scene() {
+void display_scene() { display_scene_then(nullptr); }
+
+void display_scene_then(void (*over)()) {
     if (!params.Drawing) return;
     if (scene_hooks.side_by_side_stereo && scene_hooks.side_by_side_stereo()) return;
     if (scene_hooks.stereo_buffers && scene_hooks.stereo_buffers()) return;
@@ -149,6 +151,13 @@ void display_scene() {
     set_clear_colour_cached(params.background);
     clear_frame();
     if (scene_hooks.draw_background_image) scene_hooks.draw_background_image();
+    draw_scene_layers();
+    if (scene_hooks.after_frame) scene_hooks.after_frame();
+    if (over) over();
+    end_frame();
+}
+
+void draw_scene_layers() {
     scene.local_dirty = params.locdirty;
     glPushMatrix();
     if (!(scene_hooks.own_transform && scene_hooks.own_transform())) apply_model_transform();
@@ -159,8 +168,6 @@ void display_scene() {
     if (scene.clip_plane) glDisable(GL_CLIP_PLANE0);
     glPopMatrix();
     if (scene_hooks.draw_overlays) scene_hooks.draw_overlays();
-    if (scene_hooks.after_frame) scene_hooks.after_frame();
-    end_frame();
 }
 
 void call_display_function() {

@@ -46,11 +46,18 @@ struct SceneState {
 extern SceneState scene;
 
 void display_scene();
+// The same frame with OVER drawn on top of it before the buffers are
+// swapped (not in the stereo frames, which swap on their own).
+void display_scene_then(void (*over)());
 // Pieces of a frame that the stereo frames share: the clear (the clear-once
 // flag, else the clear mask), the model transform, and the flush or swap
 // that ends a frame.
 void clear_frame();
 void apply_model_transform();
+// What a frame draws between its clear and its swap: inside the model
+// transform the scene slot (the knot, or what `dfunc` chose), the
+// silhouette and the extras; then the overlays in window pixels.
+void draw_scene_layers();
 void end_frame();
 // Graphics are on and an OpenGL context is set up.
 bool scene_gl_ready();

@@ -18,8 +18,9 @@ enum TextureCoordinateMode { kTextureNormal = 2, kTextureObject = 4, kTextureEye
 
 // Image readers of the image module; each fills the pixels (3 bytes a
 // pixel; 4 for PAM, its alpha scaled by the factor) and the size, and
-// answers false when the file cannot be read. Empty until that module
-// registers them: the file forms then report that images cannot be read.
+// answers false when the file cannot be read. Filled when the image readers
+// register; while a slot is empty the file forms report that images cannot
+// be read.
 struct TextureImageReaders {
     bool (*pix)(const char* name, std::vector<unsigned char>& pixels, int& width,
                 int& height) = nullptr;

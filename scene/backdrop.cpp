@@ -35,10 +35,8 @@ void draw_backdrop() {
 
 bool load_skybox() {
     SkyBox& s = sky_box;
-    if (!textures.readers.pnm) {
-        complain("!sky-box images cannot be read yet: PPM images are not available");
-        return false;
-    }
+    // The image readers fill the slot when they register.
+    if (!textures.readers.pnm) return false;
     for (int k = 0; k < 6; k++) {
         int width = 0, height = 0;
         if (!textures.readers.pnm(kSkyBoxFiles[k], s.pixels, width, height)) return false;

@@ -22,7 +22,6 @@
 #include "render/extras.h"
 #include "render/geometry_sink.h"
 #include "render/materials.h"
-#include "render/placeholders.h"
 #include "render/stereo.h"
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
@@ -368,7 +367,7 @@ void draw_orientation_arrows() {
 }  // namespace
 
 void draw_square_grid(PackedColour major, PackedColour minor, int n, int subdivisions, double L) {
-    glLineWidth(static_cast<float>(params.grlwidth * image_magnification() * params.scale));
+    gl_line_width(params.grlwidth * params.scale);
     if (n < 1) n = 1;
     gl_colour_packed(major);
     grid_lines(n, 0, L);
@@ -606,7 +605,10 @@ void draw_polar_grid(int n, double f, double radius, double dr) {
     }
 }
 
-void scene_draw_extras() { draw_specials(); }
+void scene_draw_extras() {
+    draw_specials();
+    if (extras_hooks.selection_overlay) extras_hooks.selection_overlay();
+}
 
 void scene_draw_overlays() {
     if (viewport_overlay.mode != kOverlayNone) draw_viewport_objects();

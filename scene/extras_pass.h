@@ -27,6 +27,7 @@ struct ExtrasHooks {
     void (*rotors)() = nullptr;
     void (*lattice_sites)() = nullptr;
     void (*block_labels)() = nullptr;           // in the current colour
+    void (*selection_overlay)() = nullptr;      // picking and editing feedback, after the extras
 };
 extern ExtrasHooks extras_hooks;
 

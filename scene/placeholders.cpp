@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+double scenery_scale = 1.0;
+
 namespace {
 
 // GLUT's tetrahedron and dodecahedron have circumradius sqrt(3).

@@ -3,6 +3,10 @@
 // built, and its body leaves placeholders.cpp.
 #pragma once
 
+// The scale of the scenery objects, which the edit page's " scenery"
+// slider sets (1 at start); nothing draws scenery yet.
+extern double scenery_scale;
+
 // The regular solids of circumradius 1 about the origin, in the current
 // colour and material, that the solids module will draw face by face from
 // its own vertex tables. The stand-ins draw GLUT's solids scaled to the same

@@ -13,6 +13,7 @@
 #include "core/view_hooks.h"
 #include "model/reset_hooks.h"
 #include "render/colours.h"
+#include "render/draw.h"
 #include "scene/extras_pass.h"
 #include "scene/specials.h"
 
@@ -75,7 +76,7 @@ void draw_pen_objects() {
             case kOverlayColour: glColor3d(o.x, o.y, o.z); break;
             case kOverlayWidth:
                 // OpenGL refuses widths of 0 and below.
-                if (o.x > 0) glLineWidth(static_cast<float>(o.x));
+                if (o.x > 0) gl_line_width(o.x);
                 break;
             default: break;
         }
@@ -205,7 +206,7 @@ void draw_viewport_objects() {
     glDisable(GL_CLIP_PLANE0);
     glDisable(GL_TEXTURE_2D);
     glColor3d(1, 1, 1);
-    glLineWidth(1);
+    gl_line_width(1);
     if (v.mode == kOverlayDraw) {
         draw_pen_objects();
     } else if (v.mode == kOverlayGrid) {

@@ -46,6 +46,21 @@ static void multiply(double* out, const double* a, const double* b) {
     std::memcpy(out, r, sizeof r);
 }
 
+void knot_modelview(double* out) {
+    double m[16];
+    std::memcpy(m, view_state.base_modelview, sizeof m);
+    double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, params.trx, params.try_, params.trz, 1};
+    multiply(m, m, t);
+    multiply(m, m, view_rotation.knot_rotation);
+    double s[16] = {};
+    s[0] = params.scale * scene.nonprop[0];
+    s[5] = params.scale * scene.nonprop[1];
+    s[10] = params.scale * scene.nonprop[2];
+    s[15] = 1;
+    multiply(m, m, s);
+    std::memcpy(out, m, sizeof m);
+}
+
 void update_projection_cache() {
     ViewState& v = view_state;
     if (v.cache_state == 0 || !view_gl()) return;
@@ -53,18 +68,7 @@ void update_projection_cache() {
     if (v.cache_state == 2) {
         glGetDoublev(GL_MODELVIEW_MATRIX, v.cached_modelview);
     } else {
-        double m[16];
-        std::memcpy(m, v.base_modelview, sizeof m);
-        double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, params.trx, params.try_, params.trz, 1};
-        multiply(m, m, t);
-        multiply(m, m, view_rotation.knot_rotation);
-        double s[16] = {};
-        s[0] = params.scale * scene.nonprop[0];
-        s[5] = params.scale * scene.nonprop[1];
-        s[10] = params.scale * scene.nonprop[2];
-        s[15] = 1;
-        multiply(m, m, s);
-        std::memcpy(v.cached_modelview, m, sizeof m);
+        knot_modelview(v.cached_modelview);
     }
     glGetDoublev(GL_PROJECTION_MATRIX, v.cached_projection);
     glGetIntegerv(GL_VIEWPORT, v.cached_viewport);
@@ -515,6 +519,10 @@ void register_view_commands() {
     stereo_hooks.store_eye_matrices = store_stereo_eye_matrices;
     stereo_hooks.restore_camera = restore_camera_view;
     display_link.view_changed = [] { view_state.cache_state = 1; };
+    view_hooks.projection_kind = [] {
+        if (stereo_owns_projection()) return 2;
+        return view_state.projection_type == 1 ? 1 : 0;
+    };
     display_link.project_to_window = project_to_window;
     display_link.window_to_world = [](const double* w, double* p) { window_to_world(p, w); };
     display_link.window_to_world_unrotated = [](const double* w, double* p) {

@@ -51,6 +51,9 @@ extern ViewState view_state;
 
 
 void update_projection_cache();
+// The modelview of the knot: the camera times the translation, the knot
+// rotation and the scale (with its stretch), as the cache rebuilds it.
+void knot_modelview(double* out);
 void world_to_window(double* out, const double* p);
 void window_to_world(double* out, const double* w);
 void window_to_world_unrotated(double* out, const double* w);

@@ -20,6 +20,7 @@
 #include "model/view_rotation.h"
 #include "scene/info_texts.h"
 #include "ui/interaction.h"
+#include "ui/manipulate.h"
 #include "ui/mouse.h"
 #include "ui/windows.h"
 

@@ -22,6 +22,7 @@
 #include "render/scene.h"
 #include "ui/camera.h"
 #include "ui/console.h"
+#include "ui/manipulate.h"
 #include "ui/mouse.h"
 #include "ui/windows.h"
 
@@ -63,7 +64,11 @@ static void install_interaction_mode(int mode) {
             glutIdleFunc(mode == 1 ? relax_idle_func : relax_idle_step);
             glutMouseFunc(mouse_button);
             glutMotionFunc(mouse_motion);
-            if (mode == 1) dragged_bead = -1;
+            if (mode == 1) {
+                dragged_bead = -1;
+                manipulate.hovered_bead = -1;
+                set_manipulate_mode(0);
+            }
             break;
         case 2:
         case 21:

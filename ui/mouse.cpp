@@ -286,22 +286,6 @@ void trackmouse_enable_all() {
     m.tracking = m.rotate = m.translate = m.scale = 1;
 }
 
-void view_keyboard(unsigned char key, int down, int x, int y) {
-    MouseTrackState& m = mouse_track;
-    if (m.lua_keyboard && m.lua_keyboard(key, down, x, y)) return;
-    const char* axis_keys = "xyzijk";
-    const char* found = key ? std::strchr(axis_keys, key) : nullptr;
-    if (!found) return;
-    int index = static_cast<int>(found - axis_keys);
-    if (down) {
-        set_rotation_axis_mode(index < 3 ? 1 : 2, index % 3);
-        m.axis_key_held = true;
-    } else {
-        set_rotation_axis_mode(0, 0);
-        m.axis_key_held = false;
-    }
-}
-
 static void trackmouse_command(COMMAND_ARGS) {
     MouseTrackState& m = mouse_track;
     if (nargs == 0) {

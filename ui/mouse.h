@@ -18,7 +18,7 @@ struct MouseTrackState {
     double last_scale = 0, last_x = 0, last_y = 0;
     int axis_mode = 0;   // 0 free, 1 about a knot axis, 2 about a view axis
     double axis[3] = {1, 0, 0};
-    bool axis_key_held = false;
+    bool axis_key_held = false;   // a key of the view window is down
     double saved_rotation[16] = {};
     // The trackball: button state at the press (0 pressed), pixel-to-sphere
     // factor, centre, the previous sphere point and the matrix it turns.
@@ -58,10 +58,5 @@ void trackball_drag(int x, int y);
 double trackball_turn(const double* p0, const double* p1, double* axis);
 // The sphere point of a pixel around (cx, cy) with factor r.
 void trackball_sphere_point(double* s, double x, double y, double cx, double cy, double r);
-
-// The view window's keys: x, y, z (knot axes) and i, j, k (view axes) held
-// down fix the mouse turn to that axis. The scripting layer sees every key
-// first and may take it.
-void view_keyboard(unsigned char key, int down, int x, int y);
 
 void register_trackmouse_command();   // trackmouse

@@ -37,6 +37,7 @@
 #include "tangles/sorvane.h"
 #include "tangles/tangle_calc.h"
 #include "ui/camera.h"
+#include "ui/edit.h"
 #include "ui/help_window.h"
 #include "ui/history.h"
 #include "ui/panel_toolkit.h"

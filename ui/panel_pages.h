@@ -136,6 +136,10 @@ void build_4d_page();
 void build_lorenz_page();
 
 // Page callbacks that tests and other modules reach.
+// The show group of the extras word (the sphere box also shows the utility
+// sphere), and the tube resolution sliders.
+void show_flags_panel_changed(uint32_t previous, uint32_t* flags, uint32_t now);
+void ncur_nseg_changed();
 void draw_mode_radio_changed(uint32_t previous, uint32_t* flags, uint32_t now);
 void max_dr_close_changed();
 void projection_radio_changed(uint32_t previous, uint32_t* value, uint32_t now);

@@ -52,21 +52,6 @@ double column_x(int k) { return kE + k * (kColumnWidth + kE); }
 void view_redisplay() { post_view_redisplay(); }
 void radio_redisplay(uint32_t, uint32_t*, uint32_t) { post_view_redisplay(); }
 
-// The show group: the extras word, the sphere box also showing the utility
-// sphere.
-void show_flags_panel_changed(uint32_t, uint32_t* flags, uint32_t) {
-    if (panel_pages.hooks.show_utility_sphere)
-        panel_pages.hooks.show_utility_sphere((*flags & kSpecialSphere) != 0);
-    params.dirty = 1;
-    post_view_redisplay();
-}
-
-void ncur_nseg_changed() {
-    if (params.ncurve < 1) params.ncurve = 1;
-    if (params.nsegments < 2) params.nsegments = 2;
-    if (params.nsegments > tube.max_nseg) params.nsegments = tube.max_nseg;
-    refresh_if_dirty();
-}
 
 void draw_function_button(int32_t k) {
     sink_state.quad_modifier = sink_state.callbacks.broken_shift_quad;
@@ -128,6 +113,22 @@ void relaxation_group(uint32_t panel, double y0) {
 }
 
 }  // namespace
+
+// The show group: the extras word, the sphere box also showing the utility
+// sphere.
+void show_flags_panel_changed(uint32_t, uint32_t* flags, uint32_t) {
+    if (panel_pages.hooks.show_utility_sphere)
+        panel_pages.hooks.show_utility_sphere((*flags & kSpecialSphere) != 0);
+    params.dirty = 1;
+    post_view_redisplay();
+}
+
+void ncur_nseg_changed() {
+    if (params.ncurve < 1) params.ncurve = 1;
+    if (params.nsegments < 2) params.nsegments = 2;
+    if (params.nsegments > tube.max_nseg) params.nsegments = tube.max_nseg;
+    refresh_if_dirty();
+}
 
 // ---------------------------------------------------------------------------
 // Main and Broken

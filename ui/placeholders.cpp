@@ -26,7 +26,4 @@ void sketch_hide_toggle_button(int32_t) { sketching_missing(); }
 void celtic_enter() { complain("!the Celtic designer is not available yet"); }
 void celtic_leave() {}
 
-void edit_mode_begin() { complain("!edit mode is not available yet"); }
-void edit_mode_end() {}
-
 bool idle_command_set() { return false; }

@@ -1,6 +1,5 @@
 // Stand-ins for interface services whose modules are not built yet:
-// sketching, the Celtic editor's window mode, mouse editing and the idle
-// command's state.
+// sketching, the Celtic editor's window mode and the idle command's state.
 // Each declaration moves to its module's header when that module is built,
 // and its body leaves placeholders.cpp.
 #pragma once
@@ -29,10 +28,6 @@ void sketch_hide_toggle_button(int32_t id);
 // The Celtic editor's window mode, entered and left with its panel.
 void celtic_enter();
 void celtic_leave();
-
-// Edit mode, entered and left with the Edit panel.
-void edit_mode_begin();
-void edit_mode_end();
 
 // Whether an idle command is installed, as `if idling` asks (false).
 bool idle_command_set();

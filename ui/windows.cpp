@@ -495,6 +495,13 @@ void open_other_windows() {
     }
 }
 
+static bool make_record_window_current(int index) {
+    if (windows.x_exit_status >= 0) leave_after_x_error(0);
+    if (!graphics_enabled() || !window_exists(index)) return false;
+    glutSetWindow(windows.records[index].glut_id);
+    return true;
+}
+
 static void view_record_size(int* width, int* height) {
     *width = windows.records[0].width;
     *height = windows.records[0].height;
@@ -684,6 +691,7 @@ static void install_view_hooks() {
     view_hooks.finish = finish_view_window;
     view_hooks.window_size = view_record_size;
     view_hooks.screen_size = screen_pixels;
+    view_hooks.make_window_current = make_record_window_current;
     scene_hooks.initial_camera = camera_initial_setup;
     view_hooks.redraw_if_dirty = [] {
         if (check_for_dirt()) post_view_redisplay();

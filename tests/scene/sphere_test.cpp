@@ -194,10 +194,9 @@ unsigned fake_texture(const unsigned char*, int width, int height) {
 TEST_F(SceneObjectsTest, a_sky_box_with_an_image_missing_keeps_its_textures_and_sets_no_bit) {
     const SkyBox saved = sky_box;
     const TextureImageReaders saved_readers = textures.readers;
-    // Without the image readers the load says so.
-    textures.readers.pnm = nullptr;
-    EXPECT_EQ(run("show +skybox"),
-              " *** sky-box images cannot be read yet: PPM images are not available\n");
+    // The image readers read the six files through the read path; the
+    // first one missing ends the load.
+    EXPECT_EQ(run("show +skybox"), " *** can't open file `up.ppm'\n");
     EXPECT_EQ(specials.flags, 0u);
 
     textures.readers.pnm = fake_read;

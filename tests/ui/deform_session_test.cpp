@@ -54,13 +54,16 @@ TEST_F(DeformSession, satellites_and_mangling_are_drawn_and_undone_in_the_window
     run(yw, "undo");
     const int undone = knot_pixels(yw, [&](int n) { return std::abs(n - single) <= single / 20; });
     EXPECT_NEAR(undone, single, single / 20);
+    // A fixed seed, so that the mangled shape (and how much the radial
+    // squeeze below shrinks its picture) is the same in every run.
+    run(yw, "seed 3");
     run(yw, "mangle 40 30 1 0 1");
+    const int mangled = knot_pixels(yw, [&](int n) { return n != undone; }, 4);
     run(yw, "cable 0.5");
-    // Nothing tells the cable's frame from the mangled one but time: the
-    // picture must stay the same for four screenshots.
-    const int cabled = knot_pixels(yw, [](int) { return true; }, 4);
+    const int cabled = knot_pixels(yw, [&](int n) { return n != mangled; }, 4);
     run(yw, "trform radcyl 0 0.5");
-    EXPECT_LT(knot_pixels(yw, [&](int n) { return n < cabled * 3 / 4; }), cabled * 3 / 4);   // half as wide and deep
+    const int squeezed = knot_pixels(yw, [&](int n) { return n < cabled * 3 / 4; });
+    EXPECT_LT(squeezed, cabled * 3 / 4);   // half as wide and deep
     server.screenshot("/tmp/deform-shot.png");
     focus(kCommand);
     type("exit");
