@@ -1,7 +1,6 @@
 #include "app/placeholders.h"
 
 #include "core/conditions.h"
-#include "invariants/placeholders.h"
 #include "ui/placeholders.h"
 
 bool video_recording_active() { return false; }
@@ -9,5 +8,4 @@ void music_close() {}
 
 void register_placeholder_conditions() {
     set_if_condition("idling", [] { return idle_command_set(); });
-    set_until_goal("knotted", [](double, int) { return knot_determinant() != 1; });
 }

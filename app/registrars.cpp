@@ -9,6 +9,7 @@
 #include "construct/celtic.h"
 #include "construct/construct.h"
 #include "construct/external_constructors.h"
+#include "construct/lsystem.h"
 #include "construct/modify.h"
 #include "construct/warp.h"
 #include "core/aliases.h"
@@ -45,7 +46,11 @@
 #include "export/voxels.h"
 #include "export/wavefront.h"
 #include "dynamics/rotors.h"
+#include "invariants/catalogue.h"
 #include "invariants/crossing_table.h"
+#include "invariants/identify.h"
+#include "invariants/knot_stats.h"
+#include "links/knot_tool_bindings.h"
 #include "links/lua_command.h"
 #include "links/notifications.h"
 #include "links/osc_link.h"
@@ -128,7 +133,7 @@ void init_commands() {
     fourd_hooks.refresh_sliders = refresh_sliders;   // the theta sliders follow `spin`
     register_knot_test_commands();      //   2: copy ijoin iquery
     register_file_command();            //   3: file
-    //   4: news lsystem turtle
+    register_lsystem_commands();        //   4: news lsystem turtle
     register_portal_command();          //   5: portal
     register_accbuffer_command();       //   6: accbuffer
     register_misc_info_commands();      //   7: age www require guipref pid hostname
@@ -141,7 +146,7 @@ void init_commands() {
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
     //  13: block
     register_hausdorff_command();       //  14: hausdorff
-    //  15: cat
+    register_cat_command();             //  15: cat
     register_celtic_commands();         //  16: celtic
     // The mesh keywords copy their design unless the Celtic page is shown.
     celtic.page_shown = [] { return panel_toolkit.current_panel == panel_mask_of(kPanelCeltic); };
@@ -180,12 +185,14 @@ void init_commands() {
     register_help_commands();           //  42: help
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
-    //  45: id
+    register_identify_command();        //  45: id
     register_image_commands();          //  46: imgout ascii imtile lximgout
     register_exit_commands();           //  47: exit panic triptych gflush pzoo
     register_io_commands();             //  48: save load nload oload osave coords name info ca
     register_bfacf_commands();          //  49: clk
     bfacf_hooks.jitter_beads = jitter_beads;   // the shown lattice knot's display jitter
+    bfacf_hooks.refresh_sliders = refresh_sliders;   // the sliders follow the sampler's settings
+    bfacf_hooks.plot_value = plot_add_value;         // the sampler's readout after each batch
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
     register_lua_command();             //  52: lua (called five times in a row)
@@ -193,6 +200,7 @@ void init_commands() {
     register_lua_command();
     register_lua_command();
     register_lua_command();
+    register_knot_tool_bindings();      //      the knot tools' VM "ktools"
     //  53: map
     register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
@@ -239,13 +247,13 @@ void init_commands() {
     register_nstring_command();         //      nstring
     register_3dop_command();            //      3dop
     register_spline_command();          //  87: spline
-    //  88: stats
+    register_stats_commands();          //  88: stats
     register_aa_command();              //  89: aa
     register_stuff_commands();          //  90: cmask psdl breakup stlout surface jvxout vertex objout lobjout
     register_animate_commands();        //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     register_draw_commands();           //  92: mode
-    //  93: knot alexander mf determinant
+    register_catalogue_commands();      //  93: knot alexander (mf) determinant
     register_template_command();        //  94: template
     register_conway_commands();         //  95: conway tangle
     register_tcalc_view();              //      the calculator view of interaction mode 4
@@ -280,7 +288,7 @@ void init_commands() {
     register_text_commands();           //      font
     register_console_commands();        //      wincom
     register_dna_worm_commands();       // 114: dna worm
-    register_crossing_commands();       // 115: crossing lnknum dowker writhe (homfly) gauss clwrithe
+    register_crossing_commands();       // 115: crossing lnknum dowker writhe homfly gauss clwrithe
     register_xsection_command();        // 116: xsection
     register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear

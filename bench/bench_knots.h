@@ -23,15 +23,20 @@ inline void close_single_component(int n) {
     relink_all_components();
 }
 
-// A closed Gaussian random polygon of n beads: Gaussian steps less their
-// mean, so that the walk closes (a Brownian bridge, whose z-projection has
-// about (3/16) n ln n crossings).
-inline void closed_gaussian_polygon(int n) {
+// Room for n beads in one closed component, the parameters at their defaults.
+inline void one_closed_component(int n) {
     param_set_defaults();
     if (arena.bead_capacity < n + 10) allocate_beads(n + 10, 1);
     if (arena.component_capacity < 4) allocate_components(4, 1);
     close_single_component(n);
-    sRand(11);
+}
+
+// A closed Gaussian random polygon of n beads: Gaussian steps less their
+// mean, so that the walk closes (a Brownian bridge, whose z-projection has
+// about (3/16) n ln n crossings), from the generator seeded with SEED.
+inline void closed_gaussian_polygon_seeded(int n, int seed) {
+    one_closed_component(n);
+    sRand(seed);
     std::vector<double> steps(3 * static_cast<size_t>(n));
     double mean[3] = {0, 0, 0};
     for (int i = 0; i < n; ++i)
@@ -44,6 +49,7 @@ inline void closed_gaussian_polygon(int n) {
             p[k] += steps[3 * i + k] - mean[k];
         }
 }
+inline void closed_gaussian_polygon(int n) { closed_gaussian_polygon_seeded(n, 11); }
 
 // A trefoil of n beads about one unit apart, relaxed for a few steps so that
 // its beads sit where the default forces put them.

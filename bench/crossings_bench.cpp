@@ -14,13 +14,6 @@
 
 namespace {
 
-void one_closed_component(int n) {
-    param_set_defaults();
-    if (arena.bead_capacity < n + 10) allocate_beads(n + 10, 1);
-    if (arena.component_capacity < 4) allocate_components(4, 1);
-    close_single_component(n);
-}
-
 // The (2, 3) torus knot near the xy plane, sampled so finely that a crossing
 // can fall close to a bead.
 void fine_trefoil(int n) {

@@ -11,6 +11,7 @@
 #include "construct/external_constructors.h"
 #include "core/messages.h"
 #include "model/native_file.h"
+#include "core/util/numeric.h"
 
 CelticMeshState celtic_mesh;
 
@@ -157,14 +158,6 @@ int refuse(FILE* out, const std::string& why) {
     return 1;
 }
 
-bool read_real(const std::string& word, double* value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    *value = strtod(word.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(*value);
-}
-
 const char* const kMeshKeywords[] = {"box", "star", "voxel", "Penrose", "Ammann", "tube", "Image"};
 
 }  // namespace
@@ -174,7 +167,7 @@ int celtic_grid_main(const std::vector<std::string>& args, FILE* out) {
         return refuse(out, "needs a base name, a run counter, the check number, a mesh keyword, its first "
                            "value and four numbers");
     double check = 0;
-    if (!read_real(args[2], &check) || check != static_cast<double>(kCelticGridCheckNumber))
+    if (!read_exact_double(args[2].c_str(), &check) || check != static_cast<double>(kCelticGridCheckNumber))
         return refuse(out, "wrong check number `" + args[2] + "'");
     bool known = false;
     for (const char* k : kMeshKeywords) known = known || strcasecmp(args[3].c_str(), k) == 0;
@@ -182,7 +175,7 @@ int celtic_grid_main(const std::vector<std::string>& args, FILE* out) {
     int values[4];
     for (int k = 0; k < 4; ++k) {
         double v;
-        if (!read_real(args[5 + k], &v) || std::fabs(v) > 1e6) return refuse(out, "bad number `" + args[5 + k] + "'");
+        if (!read_exact_double(args[5 + k].c_str(), &v) || std::fabs(v) > 1e6) return refuse(out, "bad number `" + args[5 + k] + "'");
         values[k] = static_cast<int>(v);
     }
     // Every mesh keyword is answered with the box of the four numbers.

@@ -930,11 +930,11 @@ int diagram_engine_main(const std::vector<std::string>& args, FILE* out) {
         return refuse(out, "needs a base name, a run counter, the check number, the flags, the "
                            "refine level and a code");
     long check = 0, flags = 0, refine = 0;
-    if (!read_whole_long(args[2].c_str(), &check) || check != static_cast<long>(kDiagramCheckNumber))
+    if (!read_exact_long(args[2].c_str(), &check) || check != static_cast<long>(kDiagramCheckNumber))
         return refuse(out, "wrong check number `" + args[2] + "'");
-    if (!read_whole_long(args[3].c_str(), &flags) || flags < 0 || flags > (kDiagramRelax | kDiagramAlign))
+    if (!read_exact_long(args[3].c_str(), &flags) || flags < 0 || flags > (kDiagramRelax | kDiagramAlign))
         return refuse(out, "bad flag word `" + args[3] + "'");
-    if (!read_whole_long(args[4].c_str(), &refine) || refine < 2 || refine > 1000)
+    if (!read_exact_long(args[4].c_str(), &refine) || refine < 2 || refine > 1000)
         return refuse(out, "bad refine level `" + args[4] + "'");
     const std::vector<std::string> words(args.begin() + 5, args.end());
     if (words.empty()) return refuse(out, "no code given");

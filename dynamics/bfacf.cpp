@@ -11,6 +11,7 @@
 #include "core/util/numeric.h"
 #include "core/values.h"
 #include "core/view_hooks.h"
+#include "dynamics/bfacf_kernel.h"
 #include "dynamics/bfacf_keywords.h"
 #include "dynamics/lattice_files.h"
 #include "dynamics/lattice_obstacles.h"
@@ -107,7 +108,7 @@ void init_session() {
         post_view_redisplay();
         s.method = 1;
     }
-    s.step_function = bfacf_hooks.standard_step;
+    bfacf_install_step(kMethodBfacf);
     s.equilateral = 1;
     s.candidate_command.clear();
     s.search = 0;
@@ -280,16 +281,16 @@ const BfacfRow kRows[] = {
     {"load", nullptr, P, any, bfacf_load_keyword},
     {"minedges", nullptr, P, any, minedges_keyword},
     {"combine", nullptr, P, at_most_one_more, bfacf_combine_keyword},
-    {"prestep", nullptr, P, any, U},
-    {"step", nullptr, P, any, U},
-    {"tstep", nullptr, P, any, U},
+    {"prestep", nullptr, P, any, bfacf_prestep_keyword},
+    {"step", nullptr, P, any, bfacf_step_keyword},
+    {"tstep", nullptr, P, any, bfacf_tstep_keyword},
     {"ntarget", nullptr, P, any, U},
     {"target", nullptr, P, any, U},
-    {"nap", nullptr, P, any, U},
-    {"z", nullptr, P, any, U},
-    {"q", nullptr, P, any, U},
-    {"zlen", nullptr, P, any, U},
-    {"prob", nullptr, P, any, U},
+    {"nap", nullptr, P, any, bfacf_nap_keyword},
+    {"z", nullptr, P, any, bfacf_z_keyword},
+    {"q", nullptr, P, any, bfacf_q_keyword},
+    {"zlen", nullptr, P, any, bfacf_zlen_keyword},
+    {"prob", nullptr, P, any, bfacf_prob_keyword},
     {"copy", nullptr, P, any, bfacf_copy_keyword},
     {"astep", nullptr, P, any, U},
     {"freeze", nullptr, P, any, freeze_keyword},
@@ -299,8 +300,8 @@ const BfacfRow kRows[] = {
     {"distance", nullptr, P, any, distance_keyword},
     {"check", nullptr, P, any, check_keyword},
     {"centre", "center", P, any, centre_keyword},
-    {"energy", nullptr, P, any, U},
-    {"epar", nullptr, P, any, U},
+    {"energy", nullptr, P, any, bfacf_energy_keyword},
+    {"epar", nullptr, P, any, bfacf_epar_keyword},
     {"equilateral", nullptr, P, any, equilateral_keyword},
     {"write", nullptr, P, any, write_keyword},
     {"search", nullptr, P, any, U},
@@ -328,31 +329,31 @@ const BfacfRow kRows[] = {
     {"latshow", "show", P, any, bfacf_show_keyword},
     {"statistics", nullptr, P, any, statistics_keyword},
     {"color", "colour", P, any, bfacf_colour_keyword},
-    {"length", nullptr, P, any, U},
+    {"length", nullptr, P, any, bfacf_length_keyword},
     {"recentre", nullptr, P, any, recentre_keyword},
-    {"plot", nullptr, P, any, U},
+    {"plot", nullptr, P, any, bfacf_plot_keyword},
     {"zoik", nullptr, P, any, nothing_keyword},
-    {"method", nullptr, P, any, U},
+    {"method", nullptr, P, any, bfacf_method_keyword},
     {"jitter", nullptr, P, any, jitter_keyword},
-    {"run", nullptr, P, any, U},
-    {"runtolength", nullptr, P, any, U},
+    {"run", nullptr, P, any, bfacf_run_keyword},
+    {"runtolength", nullptr, P, any, bfacf_runtolength_keyword},
     {"sequence", nullptr, P, any, nothing_keyword},
-    {"nedges", nullptr, P, any, U},
-    {"stop", nullptr, P, any, U},
-    {"setstep", nullptr, P, any, U},
+    {"nedges", nullptr, P, any, bfacf_nedges_keyword},
+    {"stop", nullptr, P, any, bfacf_stop_keyword},
+    {"setstep", nullptr, P, any, bfacf_setstep_keyword},
     {"test", nullptr, P, any, bfacf_test_keyword},
     {"tclasp", nullptr, P, any, U},
     {"parsites", nullptr, P, any, U},
-    {"mfunction", nullptr, P, any, U},
+    {"mfunction", nullptr, P, any, bfacf_mfunction_keyword},
     {"recombo", nullptr, P, any, U},
     {"fcoffset", nullptr, P, any, fcoffset_keyword},
-    {"ereport", nullptr, P, any, U},
+    {"ereport", nullptr, P, any, bfacf_ereport_keyword},
     {"hash", nullptr, P, any, hash_keyword},
     {"stick", nullptr, P, any, U},
     {"nsticks", nullptr, P, any, nsticks_keyword},
-    {"stos", nullptr, P, any, U},
-    {"vtos", nullptr, P, any, U},
-    {"moves", "entropy", P, any, U},
+    {"stos", nullptr, P, any, bfacf_stos_keyword},
+    {"vtos", nullptr, P, any, bfacf_vtos_keyword},
+    {"moves", "entropy", P, any, bfacf_moves_keyword},
 };
 
 bool row_matches(const BfacfRow& row, const char* word) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dynamics/bfacf_moves.h"
 #include "dynamics/lattice_knot.h"
 
 constexpr int32_t kLatticeEdgePool = 108000;   // edges a lattice knot can hold
@@ -36,17 +37,30 @@ using LatticeStepFunction = bool (*)(LatticeKnot& knot);
 struct BfacfHooks {
     // Random displacements of every arena bead (the deformations).
     void (*jitter_beads)(double amount) = nullptr;
-    // The standard BFACF attempt (the sampler); none until it exists.
-    LatticeStepFunction standard_step = nullptr;
     // The control panel's fugacity indicator.
     void (*panel_fugacity_changed)() = nullptr;
+    // The control panel's sliders follow the engine's settings.
+    void (*refresh_sliders)() = nullptr;
+    // One value for the value plot over the view window.
+    void (*plot_value)(double v) = nullptr;
+    // The minimal step candidate search, before a batch and after it, and
+    // its stop-when-target test after it (the lattice searches; none until
+    // they exist).
+    void (*min_step_candidate)() = nullptr;
+    void (*target_test)() = nullptr;
+    // A MIDI note (note, velocity) for the searches' strand passages (the
+    // music; none until it exists).
+    void (*music_note)(int note, int velocity) = nullptr;
 };
 extern BfacfHooks bfacf_hooks;
 
 struct BfacfSession {
     std::unique_ptr<LatticeKnot> knot;   // the knot being simulated
     int32_t method = 1;                  // 1 BFACF, 2 kjc, 4 move0, 8 BFACFq, 16 BFACFx, 32 pivot
-    LatticeStepFunction step_function = nullptr;
+    // One attempt of the installed method, and that method's code (a batch
+    // runs the same attempts with the generator kept local).
+    LatticeStepFunction step_function = bfacf_step_standard;
+    int32_t step_method = 1;
     double z = 0.20815;                  // the edge fugacity
     double p_minus2 = 0, p_zero = 0, p_plus2 = 0;
     double q = 2.0;
@@ -95,6 +109,25 @@ void bfacf_refill();
 // recompute the probabilities are first derived from z.
 void bfacf_set_fugacity(LatticeKnot* knot, bool recompute, bool all, int index);
 void bfacf_apply_fugacity();
+// The same for the component with that index only.
+void bfacf_apply_fugacity_to(int index);
+// The state's z and probabilities as they stand to every component.
+void bfacf_apply_probabilities();
+// Rebuilds the length-indexed table when the method is BFACFq.
+void bfacf_refresh_q_table();
+// Installs the step function of the current method (building its table or
+// bond map); with restart it announces the method.
+void bfacf_set_method(bool restart);
+void bfacf_announce_method();
+// Installs one method's step function without its set-up.
+void bfacf_install_step(int32_t method);
+// One batch of attempts: N of them, the step size for N <= 0.
+void bfacf_step_batch(int N);
+void bfacf_plot_select();
+// Readouts of the engine knot, 0 without one.
+double bfacf_entropy();
+double bfacf_step_stick_ratio();
+double bfacf_volume_ratio();
 
 // The arena's knot as a new lattice knot, or none after reporting.
 std::unique_ptr<LatticeKnot> bfacf_knot_from_arena();

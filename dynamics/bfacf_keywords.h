@@ -51,6 +51,32 @@ void bfacf_show_keyword(BfacfArgs& a);
 void bfacf_colour_keyword(BfacfArgs& a);
 void bfacf_test_keyword(BfacfArgs& a);
 
+// Keywords of sampling: batches, runs, methods, fugacity and probabilities,
+// energy and readouts (bfacf_sampling.cpp).
+void bfacf_prestep_keyword(BfacfArgs& a);
+void bfacf_step_keyword(BfacfArgs& a);
+void bfacf_tstep_keyword(BfacfArgs& a);
+void bfacf_nap_keyword(BfacfArgs& a);
+void bfacf_z_keyword(BfacfArgs& a);
+void bfacf_q_keyword(BfacfArgs& a);
+void bfacf_zlen_keyword(BfacfArgs& a);
+void bfacf_prob_keyword(BfacfArgs& a);
+void bfacf_energy_keyword(BfacfArgs& a);
+void bfacf_epar_keyword(BfacfArgs& a);
+void bfacf_length_keyword(BfacfArgs& a);
+void bfacf_plot_keyword(BfacfArgs& a);
+void bfacf_method_keyword(BfacfArgs& a);
+void bfacf_run_keyword(BfacfArgs& a);
+void bfacf_runtolength_keyword(BfacfArgs& a);
+void bfacf_nedges_keyword(BfacfArgs& a);
+void bfacf_stop_keyword(BfacfArgs& a);
+void bfacf_setstep_keyword(BfacfArgs& a);
+void bfacf_mfunction_keyword(BfacfArgs& a);
+void bfacf_ereport_keyword(BfacfArgs& a);
+void bfacf_stos_keyword(BfacfArgs& a);
+void bfacf_vtos_keyword(BfacfArgs& a);
+void bfacf_moves_keyword(BfacfArgs& a);
+
 // The box forms of the keywords that take one: SIZE, XSIZE YSIZE ZSIZE or
 // the six corner values after the keyword (n counts the keyword). With
 // `verbose` on it reports the box, with offset (when given) added to both

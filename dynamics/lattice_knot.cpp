@@ -64,6 +64,10 @@ void set_move_thresholds(LatticeComponent& c, double pm2, double p0, double pp2)
     c.thresholds[2] = 3 * pp2 + pm2;
     c.thresholds[3] = 2 * p0;
     c.thresholds[4] = 2 * pp2 + 2 * p0;
+    c.levels[0] = pm2;
+    c.levels[1] = p0;
+    c.levels[2] = pp2;
+    for (int i = 0; i < 5; ++i) c.levels[3 + i] = c.thresholds[i];
 }
 
 // ---- building
@@ -163,13 +167,29 @@ bool lattice_knot_finish(LatticeKnot& knot, bool centre_at_origin, int32_t pool)
     // leave edges outside the array.
     if (knot.edge_count > pool) return false;
     knot.edges.assign(static_cast<size_t>(pool), nullptr);
+    // Every edge, spares too, moves into one block: each walk in order, so
+    // that an edge's neighbours usually lie beside it.
+    knot.edge_block = std::make_unique<LatticeEdge[]>(static_cast<size_t>(pool));
+    LatticeEdge* block = knot.edge_block.get();
     int32_t position = 0, number = 0;
     for (LatticeComponent* c = knot.first; c; c = c->next) {
         c->index = number++;
-        LatticeEdge* e = c->first;
-        for (int32_t k = 0; k < c->edge_count; ++k, e = e->next) place_edge(knot, e, position++);
+        const int32_t begin = position;
+        const LatticeEdge* e = c->first;
+        for (int32_t k = 0; k < c->edge_count; ++k, e = e->next) {
+            LatticeEdge& copy = block[position];
+            copy = *e;
+            copy.prev = &block[k == 0 ? begin + c->edge_count - 1 : position - 1];
+            copy.next = &block[k == c->edge_count - 1 ? begin : position + 1];
+            place_edge(knot, &copy, position++);
+        }
+        if (c->edge_count > 0) {
+            c->first = &block[begin];
+            c->last = &block[position - 1];
+        }
     }
-    for (; position < pool; ++position) place_edge(knot, &knot.edge_store.emplace_back(), position);
+    knot.edge_store.clear();
+    for (; position < pool; ++position) place_edge(knot, &block[position], position);
     for (LatticeEdge* e : knot.edges) e->id = e->index;
     if (!knot.occupancy.allocate(lattice_box.volume)) return false;
     int32_t centre[3] = {0, 0, 0};
@@ -208,28 +228,7 @@ void lattice_make_selectable(LatticeKnot& knot, LatticeEdge* e) {
 }
 
 void lattice_remove_edge(LatticeKnot& knot, LatticeComponent& c, LatticeEdge* e) {
-    e->prev->next = e->next;
-    e->next->prev = e->prev;
-    // An edge below s first moves to the zone's edge, so that the swap with
-    // the last edge in use cannot carry a non-selectable edge above s, and s
-    // never passes the edge count.
-    if (e->index < knot.selectable_start) {
-        swap_positions(knot, e->index, knot.selectable_start - 1);
-        --knot.selectable_start;
-    }
-    swap_positions(knot, e->index, knot.edge_count - 1);
-    --knot.edge_count;
-    --c.edge_count;
-    if (c.edge_count == 0) {
-        c.first = c.last = nullptr;
-    } else if (e == c.first) {
-        c.first = e->next;
-    } else if (e == c.last) {
-        c.last = e->prev;
-    }
-    e->prev = e->next = nullptr;
-    e->owner = nullptr;
-    e->frozen = 0;
+    lattice_unlink_edge(knot.edges.data(), knot.selectable_start, knot.edge_count, c, e);
 }
 
 LatticeComponent* lattice_component(LatticeKnot* knot, int index) {
@@ -306,38 +305,7 @@ void lattice_extent(const LatticeKnot& knot, int32_t extent[3]) {
     for (int a = 0; a < 3; ++a) extent[a] = max[a] - min[a];
 }
 
-bool lattice_recentre(LatticeKnot* knot) {
-    if (!knot) return true;
-    int32_t min[3], max[3];
-    lattice_bounding_box(*knot, min, max);
-    for (int a = 0; a < 3; ++a)
-        if (max[a] - min[a] > knot->extent_limit[a]) return true;
-    for_each_knot_site(*knot, [&](const int32_t* s) { knot->occupancy.clear(s); });
-    for (LatticeComponent* c = knot->first; c; c = c->next) {
-        LatticeEdge* e = c->first;
-        for (int32_t k = 0; k < c->edge_count; ++k, e = e->next)
-            for (int a = 0; a < 3; ++a) e->start[a] -= knot->origin[a];
-    }
-    int32_t middle[3];
-    for (int a = 0; a < 3; ++a) middle[a] = (min[a] + max[a]) / 2;
-    lattice_centre_on(*knot, middle);
-    return false;
-}
-
-bool lattice_wall_test(LatticeKnot& knot, int d, const int32_t s[3]) {
-    bool hit = false;
-    switch (d) {
-        case 0: hit = s[1] > lattice_box.dimy - 2; break;
-        case 1: hit = s[0] > lattice_box.dimx - 2; break;
-        case 2: hit = s[0] <= 1; break;
-        case 3: hit = s[1] <= 1; break;
-        case 4: hit = s[2] > lattice_box.dimz - 2; break;
-        case 5: hit = s[2] <= 1; break;
-        default: break;
-    }
-    if (hit) ++knot.wall_hits[d];
-    return hit;
-}
+bool lattice_recentre(LatticeKnot* knot) { return !knot || !lattice_recentre_sites(*knot, knot->occupancy); }
 
 // ---- lookups
 

@@ -82,7 +82,9 @@ private:
 struct LatticeComponent;
 struct LatticeKnot;
 
-struct LatticeEdge {
+// One cache line each, so that an edge's links, direction, start and owner
+// come with one load.
+struct alignas(64) LatticeEdge {
     LatticeEdge* prev = nullptr;   // the component's list is circular, open walks too
     LatticeEdge* next = nullptr;
     int32_t direction = 0;
@@ -112,6 +114,9 @@ struct LatticeComponent {
     double p_minus2 = 0, p_zero = 0, p_plus2 = 0;
     // 4 p(+2); 3 p(+2) + p(0); 3 p(+2) + p(-2); 2 p(0); 2 p(+2) + 2 p(0).
     double thresholds[5] = {};
+    // The same eight values as one row, p(-2), p(0), p(+2), then the five
+    // thresholds, for the attempt loop's table lookups.
+    double levels[8] = {};
 
     bool open() const { return (flags & kComponentOpen) != 0; }
 };
@@ -137,10 +142,21 @@ struct LatticeKnot {
     int32_t wall_hits[kLatticeDirections] = {};
     int32_t accepted_moves[3] = {};   // -2, 0 and +2
     int64_t iteration = 0;            // attempts made since the knot was loaded
+    // The projected bond map of the bond-aware method: three planes of
+    // dimx dimy bytes (x bonds, y bonds, z bonds), empty until that method
+    // is chosen.
+    std::vector<unsigned char> bond_map;
+    // The length-indexed move probabilities of the length-dependent method:
+    // q_rows rows of eight values (see bfacf_moves.h), empty until chosen.
+    std::vector<double> q_table;
+    int32_t q_rows = 0;
 
     // Storage: the knot owns every edge and component; pointers stay valid
-    // for its whole life.
+    // for its whole life. Edges are built in edge_store and moved, in walk
+    // order, into one block of pool size when the knot is finished, so that
+    // the walks the moves follow lie together in memory.
     std::deque<LatticeEdge> edge_store;
+    std::unique_ptr<LatticeEdge[]> edge_block;
     std::deque<LatticeComponent> component_store;
 };
 
@@ -166,6 +182,42 @@ void lattice_make_unselectable(LatticeKnot& knot, LatticeEdge* e);
 void lattice_make_selectable(LatticeKnot& knot, LatticeEdge* e);
 // Unlinks an edge from its walk and returns it to the spare pool.
 void lattice_remove_edge(LatticeKnot& knot, LatticeComponent& c, LatticeEdge* e);
+
+// The same on an edge array with its selectable start s and edge count
+// given apart (the sampler keeps them in registers during a batch). An
+// edge below s first moves to the zone's edge, so that the swap with the
+// last edge in use cannot carry a non-selectable edge above s, and s never
+// passes the edge count.
+inline void lattice_unlink_edge(LatticeEdge** edges, int32_t& s, int32_t& count, LatticeComponent& c,
+                                LatticeEdge* e) {
+    auto swap_positions = [edges](int32_t i, int32_t j) {
+        LatticeEdge* a = edges[i];
+        LatticeEdge* b = edges[j];
+        edges[i] = b;
+        b->index = i;
+        edges[j] = a;
+        a->index = j;
+    };
+    e->prev->next = e->next;
+    e->next->prev = e->prev;
+    if (e->index < s) {
+        swap_positions(e->index, s - 1);
+        --s;
+    }
+    swap_positions(e->index, count - 1);
+    --count;
+    --c.edge_count;
+    if (c.edge_count == 0) {
+        c.first = c.last = nullptr;
+    } else if (e == c.first) {
+        c.first = e->next;
+    } else if (e == c.last) {
+        c.last = e->prev;
+    }
+    e->prev = e->next = nullptr;
+    e->owner = nullptr;
+    e->frozen = 0;
+}
 bool lattice_freeze_edge_at(LatticeKnot* knot, const int32_t world_site[3]);
 bool lattice_freeze_component(LatticeKnot* knot, int index, bool freeze);
 void lattice_set_edge_limits(LatticeKnot& knot, int32_t minimum, int32_t maximum, int index);
@@ -178,7 +230,20 @@ void lattice_bounding_box(const LatticeKnot& knot, int32_t min[3], int32_t max[3
 void lattice_extent(const LatticeKnot& knot, int32_t extent[3]);
 // True when a box site lies in the outer layer on direction d's side; each
 // hit counts in wall_hits[d].
-bool lattice_wall_test(LatticeKnot& knot, int d, const int32_t box_site[3]);
+inline bool lattice_wall_test(LatticeKnot& knot, int d, const int32_t s[3]) {
+    bool hit = false;
+    switch (d) {
+        case 0: hit = s[1] > lattice_box.dimy - 2; break;
+        case 1: hit = s[0] > lattice_box.dimx - 2; break;
+        case 2: hit = s[0] <= 1; break;
+        case 3: hit = s[1] <= 1; break;
+        case 4: hit = s[2] > lattice_box.dimz - 2; break;
+        case 5: hit = s[2] <= 1; break;
+        default: break;
+    }
+    if (hit) ++knot.wall_hits[d];
+    return hit;
+}
 
 // Lookups, for commands only (linear scans). lattice_edge_at turns the world
 // site into a box site in place.
@@ -199,4 +264,29 @@ void for_each_knot_site(const LatticeKnot& knot, Visit visit) {
             visit(static_cast<const int32_t*>(end));
         }
     }
+}
+
+// Recentres the knot in the box over the given site store: false (nothing
+// changed) when the knot no longer fits the extent limit.
+template <typename Sites>
+bool lattice_recentre_sites(LatticeKnot& knot, Sites& sites) {
+    int32_t min[3], max[3];
+    lattice_bounding_box(knot, min, max);
+    for (int a = 0; a < 3; ++a)
+        if (max[a] - min[a] > knot.extent_limit[a]) return false;
+    for_each_knot_site(knot, [&](const int32_t* s) { sites.clear(s); });
+    int32_t shift[3];
+    for (int a = 0; a < 3; ++a) {
+        const int32_t middle = (min[a] + max[a]) / 2;
+        const int32_t origin = (a == 0 ? lattice_box.dimx : a == 1 ? lattice_box.dimy : lattice_box.dimz) / 2 - middle;
+        shift[a] = origin - knot.origin[a];
+        knot.origin[a] = origin;
+    }
+    for (LatticeComponent* c = knot.first; c; c = c->next) {
+        LatticeEdge* e = c->first;
+        for (int32_t i = 0; i < c->edge_count; ++i, e = e->next)
+            for (int a = 0; a < 3; ++a) e->start[a] += shift[a];
+    }
+    for_each_knot_site(knot, [&](const int32_t* s) { sites.set(s); });
+    return true;
 }

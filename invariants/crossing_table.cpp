@@ -20,6 +20,7 @@
 #include "core/values.h"
 #include "core/view_hooks.h"
 #include "invariants/dt_code.h"
+#include "invariants/homfly_command.h"
 #include "model/arena.h"
 #include "model/display_link.h"
 #include "model/measure_crossings.h"
@@ -786,7 +787,7 @@ void register_crossing_commands() {
     register_command("lnknum,lnknumber,lnkn", lnknum_command, kEffectWritesFiles);
     register_command("dowker,dtcode", dowker_handler, kEffectWritesFiles);
     register_command("writhe", writhe_command);
-    // homfly,flypmoth,homfly-pt,homflypt: with the HOMFLY-PT polynomial.
+    register_homfly_command();
     register_command("gauss", gauss_command, kEffectWritesFiles);
     register_command("clwrithe", clwrithe_command);
 

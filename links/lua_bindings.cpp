@@ -24,6 +24,7 @@
 #include "core/util/random.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"
+#include "links/knot_tool_bindings.h"
 #include "links/lua_engine.h"
 #include "model/arena.h"
 #include "model/arena_growth.h"
@@ -516,6 +517,9 @@ void lua_register_globals(lua_State* L) {
         {"keyboardYW", guarded<keyboardYW>},
         {"fingerTipsYW", guarded<fingerTipsYW>},
         {"runYW", guarded<runYW>},
+        {"homflyYW", guarded<homflyYW>},
+        {"determinantYW", guarded<determinantYW>},
+        {"writeYW", guarded<writeYW>},
     };
     for (const luaL_Reg& g : globals) {
         lua_pushcfunction(L, g.func);

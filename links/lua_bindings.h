@@ -7,7 +7,8 @@
 
 struct lua_State;
 
-// Registers the nineteen global functions in their fixed order.
+// Registers the twenty-three global functions in their fixed order (the
+// last three are the knot tools', links/knot_tool_bindings.h).
 void lua_register_globals(lua_State* state);
 // The captureYW function itself, for callers that capture through it
 // without looking it up in the VM.

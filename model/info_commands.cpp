@@ -316,6 +316,8 @@ void name_from_prefix(const std::string& prefix) {
     name_changed();
 }
 
+}  // namespace
+
 void set_knot_name_numbers(int count, int a, int b, int c) {
     if (count == 3) {
         knot_label.on = true;
@@ -333,7 +335,6 @@ void set_knot_name_numbers(int count, int a, int b, int c) {
     }
 }
 
-}  // namespace
 
 void clear_knot_label() { knot_label.on = false; }
 

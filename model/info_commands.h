@@ -16,6 +16,10 @@ struct KnotLabel {
 extern KnotLabel knot_label;
 
 void clear_knot_label();
+// The numbers of the knot's name label: count 3 sets the main number, the
+// superscript and the subscript from A, B and C; count 2 the main number
+// and the subscript (no superscript); count 0 clears the label.
+void set_knot_name_numbers(int count, int a, int b, int c);
 // Sets the knot name; two-character sequences backslash-n become newlines.
 void knot_name_set(const std::string& name);
 // The knot summary of `info`: the short form when the form word abbreviates

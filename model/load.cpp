@@ -21,6 +21,7 @@
 #include "core/util/strings.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/arena_growth.h"
 #include "model/display_link.h"
 #include "model/view_rotation.h"
 #include "model/transform.h"
@@ -588,6 +589,41 @@ void colour_after_load() {
         recolour_components();
 }
 
+// A NEWSUD direction string: `newsud' draws it into an empty arena, so a
+// walk it refused leaves no component behind, and the knot that was there
+// comes back; when combining, the walk's components follow that knot's.
+static bool load_news_walk(const std::string& quoted, bool combine, const ArenaCopy& before) {
+    arena.component_count = 0;
+    arena.bead_count = 0;
+    execute_line("newsud " + quoted);
+    if (arena.component_count == 0) {
+        complain("!aborting load");
+        return false;
+    }
+    if (!combine) return true;
+    std::vector<std::vector<std::array<double, 3>>> walk;
+    std::vector<int> closed;
+    int32_t beads = 0;
+    for (int c = 0; c < arena.component_count; ++c) {
+        const ComponentRecord& r = arena.components[c];
+        walk.emplace_back();
+        for (int i = r.first; i <= r.last; ++i)
+            walk.back().push_back({arena.bead_pos[i][0], arena.bead_pos[i][1], arena.bead_pos[i][2]});
+        closed.push_back(r.closed);
+        beads += r.last - r.first + 1;
+    }
+    before.give_back();
+    if (!construct_reserve(beads, static_cast<int32_t>(walk.size()), 0)) return false;
+    for (size_t c = 0; c < walk.size(); ++c) {
+        const int32_t n = static_cast<int32_t>(walk[c].size());
+        for (int32_t k = 0; k < n; ++k)
+            for (int j = 0; j < 3; ++j) new_bead(k)[j] = walk[c][static_cast<size_t>(k)][j];
+        finish_component(n, closed[c]);
+    }
+    colour_after_load();
+    return true;
+}
+
 int load_knot_file(const char* first, const char* second, int count) {
     // Until the new knot is complete, every failure gives back the knot
     // that was there, with its name and META records.
@@ -671,12 +707,9 @@ int load_knot_file(const char* first, const char* second, int count) {
                         is_newsud_letter(sniff[2]) && is_newsud_letter(sniff[3]);
     if (zelk || newsud) {
         fclose(f);
-        const char* command = zelk ? "lua" : "newsud";
         std::string quoted;
-        if (!find_command(command)) {
-            complainf(zelk ? "!`%s' holds a Zelk model, and the Lua loader is not available"
-                           : "!`%s' holds a NEWSUD direction string, and the lattice reader is not available",
-                      name.c_str());
+        if (zelk && !find_command("lua")) {
+            complainf("!`%s' holds a Zelk model, and the Lua loader is not available", name.c_str());
             return fail();
         }
         // The Lua loader opens the file itself, so it gets the path the
@@ -684,14 +717,17 @@ int load_knot_file(const char* first, const char* second, int count) {
         if (!quote_for_command(zelk ? opened_path : name, quoted)) {
             return fail();
         }
-        execute_line(std::string(zelk ? "lua do load-zelk " : "newsud ") + quoted);
-        // A Zelk file the loader could not read added no component: the
-        // knot that was there comes back.
-        if (zelk && arena.component_count == native_file.component_offset) {
-            complain("!aborting load");
-            return fail();
+        if (zelk) {
+            execute_line("lua do load-zelk " + quoted);
+            // A Zelk file the loader could not read added no component: the
+            // knot that was there comes back.
+            if (arena.component_count == native_file.component_offset) {
+                complain("!aborting load");
+                return fail();
+            }
+            return 1;
         }
-        return 1;
+        return load_news_walk(quoted, combine, before) ? 1 : fail();
     }
 
     rewind(f);

@@ -17,10 +17,6 @@
 
 TextFileState text_file;
 
-namespace {
-
-// Reads one physical line whole, however long, without its line feed; false
-// at end of file with nothing read.
 bool read_whole_line(FILE* stream, std::string& line) {
     line.clear();
     int c;
@@ -32,6 +28,8 @@ bool read_whole_line(FILE* stream, std::string& line) {
     }
     return any;
 }
+
+namespace {
 
 void clean_separators(std::string& line) {
     for (char& c : line)

@@ -28,6 +28,9 @@ int read_text_knot(FILE* stream);
 // The stream is just after the "VECT" line. 1, or 0 after reporting, with
 // the arena's counts unchanged.
 int read_vect(FILE* stream);
+// Reads one physical line whole, however long, without its line feed; false
+// at end of file with nothing read.
+bool read_whole_line(FILE* stream, std::string& line);
 // Reads the next line that holds a decimal digit, without its comment
 // ('#' on), carriage return and line feed, tabs as blanks; false at end of
 // file.

@@ -20,7 +20,7 @@
 #include "dynamics/forces.h"
 #include "dynamics/movers.h"
 #include "dynamics/placeholders.h"
-#include "invariants/placeholders.h"
+#include "invariants/catalogue.h"
 #include "model/arena.h"
 #include "model/display_link.h"
 #include "model/knot_memory.h"
@@ -353,8 +353,10 @@ void switch_tangle_panel_page(int32_t page) {
 
 static void show_prompt() { message_out(interp.prompt); }
 
+// A random entry (no word), one with K components (the digit K) or one of
+// the special collection ("s").
 static void catalogue_load(const char* option, int count) {
-    knot_command_with_arg(option, count, 0, "", 0);
+    knot_command_with_arg(option, count, 0, "", option[0] ? 1 : 0);
 }
 
 static void torus_pages_button() {

@@ -15,7 +15,7 @@
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/view_hooks.h"
-#include "invariants/placeholders.h"
+#include "invariants/catalogue.h"
 #include "models/fourd.h"
 #include "models/placeholders.h"
 #include "tangles/conway_parser.h"
@@ -191,7 +191,7 @@ void build_catalogue_page() {
     if (!probe) return;
     fclose(probe);
     label("Knot catalogues (many stick)", kCat, 4, 275, 40, 10);
-    radio(&catalogue_flavour, " basic| ms| mseq| mscl", nullptr, kCat, 130, 240, 20, 26.667);
+    radio(&catalogue_state.catalogue_set, " basic| ms| mseq| mscl", nullptr, kCat, 130, 240, 20, 26.667);
     label("Decorative knots", kCat, 4, 204, 40, 10);
     constexpr double kWidth = 20.5714, kStep = 22.5714;
     button(catalogue_decorative_button, 2, "d3-d8", kCat, 2, 192, kWidth, 10);

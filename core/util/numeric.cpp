@@ -52,14 +52,6 @@ int32_t int_clamped(const char* text) {
 
 double fmod_positive(double x, double y) { return x - std::floor(x / y) * y; }
 
-bool read_whole_long(const char* word, long* value) {
-    if (!word[0]) return false;
-    char* end = nullptr;
-    errno = 0;
-    *value = strtol(word, &end, 10);
-    return errno == 0 && end != word && *end == '\0';
-}
-
 int32_t gcd(int32_t a, int32_t b) {
     while (b != 0) {
         // INT32_MIN % -1 overflows; the remainder of any division by -1 is 0.
@@ -140,6 +132,22 @@ bool has_dot(const char* s) { return contains_char(s, '.'); }
 bool has_colon(const char* s) { return contains_char(s, ':'); }
 
 bool is_blank_char(int c) { return c == 8 || c == 9 || c == 10 || c == 13 || c == 32; }
+
+bool read_exact_long(const char* text, long* value) {
+    if (!text[0]) return false;
+    char* end = nullptr;
+    errno = 0;
+    *value = strtol(text, &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+bool read_exact_double(const char* text, double* value) {
+    if (!text[0]) return false;
+    char* end = nullptr;
+    errno = 0;
+    *value = strtod(text, &end);
+    return errno == 0 && *end == '\0' && std::isfinite(*value);
+}
 
 bool is_all_digits(const char* s) {
     for (; *s; s++)

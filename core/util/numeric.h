@@ -17,10 +17,6 @@ bool read_int_clamped(const char* text, int32_t* value, double* exact = nullptr,
 // The integer at the start of TEXT as read_int_clamped reads it, 0 without
 // a digit: atoi without its wrap-around.
 int32_t int_clamped(const char* text);
-// The decimal integer that is the whole of WORD, as strtol reads it (blanks
-// before it and a sign allowed): false for an empty word, anything after
-// the digits, or a value beyond long. The arguments of helper programs.
-bool read_whole_long(const char* word, long* value);
 // x - floor(x / y) * y: the remainder with the sign of y.
 double fmod_positive(double x, double y);
 // Euclid with truncating remainders; the sign follows the remainders.
@@ -55,6 +51,11 @@ bool has_dot(const char* s);
 bool has_colon(const char* s);
 bool is_blank_char(int c);                  // backspace, tab, newline, return, blank
 bool is_all_digits(const char* s);          // true for the empty text
+// The whole of TEXT as a decimal long (a sign allowed); false for an empty
+// text, trailing characters or a value out of range.
+bool read_exact_long(const char* text, long* value);
+// The whole of TEXT as a finite real; false otherwise.
+bool read_exact_double(const char* text, double* value);
 void newlines_to_spaces(char* s);           // a final newline ends the text
 bool has_suffix_nocase(const char* suffix, const char* name);
 void append_suffix(const char* suffix, char* name);  // name must have room

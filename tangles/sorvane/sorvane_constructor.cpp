@@ -16,7 +16,7 @@ int refuse(FILE* out, const std::string& why) {
 }
 
 bool read_number(const std::string& word, long* value) {
-    return read_whole_long(word.c_str(), value) && *value >= INT32_MIN && *value <= INT32_MAX;
+    return read_exact_long(word.c_str(), value) && *value >= INT32_MIN && *value <= INT32_MAX;
 }
 
 }  // namespace

@@ -15,10 +15,14 @@
 #include "core/home.h"
 #include "dynamics/movers.h"
 #include "invariants/dt_code.h"
+#include "invariants/knot_tools.h"
+#include "knot_truths.h"
+#include "model/load.h"
 
 namespace {
 
 struct TableRow {
+    std::string catalogue_name;
     std::string name;
     int crossings = 0, components = 0;
     std::string numeric;   // "4 6 2" or "(8 10 2) (6 4)"
@@ -36,7 +40,7 @@ std::vector<TableRow> read_table() {
         std::stringstream ss(line);
         for (std::string f; std::getline(ss, f, ',');) fields.push_back(f);
         if (fields.size() != 6) continue;
-        rows.push_back({fields[1], std::stoi(fields[2]), std::stoi(fields[3]), fields[5]});
+        rows.push_back({fields[0], fields[1], std::stoi(fields[2]), std::stoi(fields[3]), fields[5]});
     }
     return rows;
 }
@@ -116,7 +120,7 @@ protected:
     }
 };
 
-constexpr int kChunks = 8;
+constexpr int kChunks = 16;
 constexpr int kAnyWrithe = 1000;
 
 }  // namespace
@@ -133,6 +137,24 @@ TEST_P(DiagramTable, every_row_reads_back_its_code_and_is_safe_and_mirrors_negat
         std::vector<int> links;
         for (int a = 0; a < row.components; ++a)
             for (int b = a + 1; b < row.components; ++b) links.push_back(linking(a, b));
+        // The determinant of the program against the colouring matrix of the
+        // polygon; the catalogue file of the row, relaxed from such a
+        // diagram, keeps the polynomial and the determinant.
+        std::string homfly, det;
+        EXPECT_EQ(shown([&] { live_knot_homfly(HomflyForm::VZ, homfly); }), "") << row.name;
+        if (row.components == 1) {
+            shown([&] { live_knot_determinant(det); });
+            EXPECT_EQ(det, std::to_string(truths::determinant(component_points(0)))) << row.name;
+        }
+        const std::string file = std::string(YW_SOURCE_HOME) + "/basic/" + row.catalogue_name;
+        ASSERT_EQ(shown([&] { load_knot_file(file.c_str(), "", 1); }), "") << file;
+        std::string kept_homfly, kept_det;
+        shown([&] { live_knot_homfly(HomflyForm::VZ, kept_homfly); });
+        EXPECT_EQ(kept_homfly, homfly) << row.name;
+        if (row.components == 1) {
+            shown([&] { live_knot_determinant(kept_det); });
+            EXPECT_EQ(kept_det, det) << row.name;
+        }
         // Negating every entry gives the mirror image: the same drawing with
         // every crossing changed, so every third row is enough.
         if (i % 3 != 0) continue;

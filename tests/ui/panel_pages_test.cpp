@@ -30,6 +30,7 @@
 #include "ui/menus.h"
 #include "ui/panel_toolkit.h"
 #include "ui/windows.h"
+#include "model/zoo.h"
 #include "ui/zoo_view.h"
 
 namespace {
@@ -618,10 +619,14 @@ TEST_F(ZooView, random_cells_are_distinct_and_a_release_ends_the_loading) {
 }
 
 TEST_F(ZooView, a_catalogue_zoo_ends_at_once_without_the_catalogue) {
+    // As in a program whose catalogue module is missing.
+    auto saved = zoo_state.catalogue_file_name;
+    zoo_state.catalogue_file_name = nullptr;
     const std::string out = run_f([] {
         zoo_view_start(0, 0, 0, 0);
         zoo_view_draw_next();
     });
+    zoo_state.catalogue_file_name = saved;
     EXPECT_TRUE(contains(out, "Click on a knot to load it.")) << out;
     EXPECT_EQ(interaction.mode, 11);
     EXPECT_EQ(zoo_view.cells_drawn, 0);

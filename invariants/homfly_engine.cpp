@@ -1,0 +1,140 @@
+#include "invariants/homfly_engine.h"
+
+#include <gc.h>
+extern "C" {
+#include <homfly.h>
+}
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Terms = std::map<std::pair<int, int>, int64_t>;
+
+void add_term(Terms& terms, int a, int b, int64_t c) {
+    if (c == 0) return;
+    auto [it, inserted] = terms.emplace(std::make_pair(a, b), c);
+    if (!inserted && (it->second += c) == 0) terms.erase(it);
+}
+
+Terms multiply(const Terms& x, const Terms& y) {
+    Terms out;
+    for (const auto& [ex, cx] : x)
+        for (const auto& [ey, cy] : y) add_term(out, ex.first + ey.first, ex.second + ey.second, cx * cy);
+    return out;
+}
+
+// The split-union factor -(l + l^-1) / m.
+Terms split_factor() { return {{{1, -1}, -1}, {{-1, -1}, -1}}; }
+
+bool one_part(const LinkDiagram& part, Terms& out, std::string& error) {
+    if (part.crossing_count() == 0) {
+        // A part without crossings is a single round component.
+        out = {{{0, 0}, 1}};
+        return true;
+    }
+    static bool started = false;
+    if (!started) {
+        GC_INIT();
+        started = true;
+    }
+    std::string text = crossing_data_text(part);
+    std::vector<char> input(text.begin(), text.end());
+    input.push_back('\0');
+    Poly* poly = homfly(input.data());
+    if (!poly || poly->len <= 0) {
+        error = "the HOMFLY-PT library gave no polynomial";
+        return false;
+    }
+    out.clear();
+    for (sb4 k = 0; k < poly->len; ++k) add_term(out, poly->term[k].l, poly->term[k].m, poly->term[k].coef);
+    return true;
+}
+
+}  // namespace
+
+bool homfly_lm(const LinkDiagram& diagram, HomflyPolynomial& out, std::string& error) {
+    Terms total = {{{0, 0}, 1}};
+    const std::vector<LinkDiagram> parts = connected_parts(diagram);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        Terms p;
+        if (!one_part(parts[k], p, error)) return false;
+        total = multiply(total, p);
+        if (k > 0) total = multiply(total, split_factor());
+    }
+    out.terms = std::move(total);
+    return true;
+}
+
+HomflyPolynomial homfly_from_lm(const HomflyPolynomial& lm, HomflyForm form) {
+    if (form == HomflyForm::LM) return lm;
+    HomflyPolynomial out;
+    for (const auto& [e, c] : lm.terms) {
+        // c l^a m^b with l = i v^-1, m = -i z is c i^(a-b) v^-a z^b; a - b is
+        // even in every term of a link polynomial.
+        const int a = e.first, b = e.second;
+        const int quarter = (((a - b) % 4) + 4) % 4;
+        const int64_t sign = quarter == 2 ? -1 : 1;
+        const int v = -a;
+        add_term(out.terms, form == HomflyForm::VZ ? v : -v, b, sign * c);
+    }
+    return out;
+}
+
+bool homfly_polynomial(const LinkDiagram& diagram, HomflyForm form, HomflyPolynomial& out,
+                       std::string& error) {
+    HomflyPolynomial lm;
+    if (!homfly_lm(diagram, lm, error)) return false;
+    for (const auto& [e, c] : lm.terms)
+        if ((e.first - e.second) % 2 != 0) {
+            error = "the HOMFLY-PT library gave a polynomial of the wrong parity";
+            return false;
+        }
+    out = homfly_from_lm(lm, form);
+    return true;
+}
+
+HomflyPolynomial homfly_mirror_vz(const HomflyPolynomial& vz) {
+    HomflyPolynomial out;
+    for (const auto& [e, c] : vz.terms) add_term(out.terms, -e.first, e.second, e.second % 2 ? -c : c);
+    return out;
+}
+
+std::string homfly_text(const HomflyPolynomial& p, HomflyForm form) {
+    const char* first = form == HomflyForm::VZ ? "v" : form == HomflyForm::AZ ? "a" : "l";
+    const char* second = form == HomflyForm::LM ? "m" : "z";
+    // Ascending in the second variable, then in the first.
+    std::vector<std::pair<std::pair<int, int>, int64_t>> order;
+    for (const auto& [e, c] : p.terms) order.push_back({{e.second, e.first}, c});
+    std::sort(order.begin(), order.end());
+    if (order.empty()) return "0";
+    std::string out;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int j = order[k].first.first, i = order[k].first.second;
+        const int64_t c = order[k].second;
+        if (k == 0) {
+            if (c < 0) out += "-";
+        } else {
+            out += c < 0 ? " - " : " + ";
+        }
+        const uint64_t magnitude = c < 0 ? static_cast<uint64_t>(-(c + 1)) + 1 : static_cast<uint64_t>(c);
+        std::string factors;
+        auto factor = [&](const char* name, int e) {
+            if (e == 0) return;
+            if (!factors.empty()) factors += "*";
+            factors += name;
+            if (e != 1) factors += "^" + std::to_string(e);
+        };
+        factor(first, i);
+        factor(second, j);
+        if (factors.empty()) {
+            out += std::to_string(magnitude);
+        } else {
+            if (magnitude != 1) out += std::to_string(magnitude) + "*";
+            out += factors;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,190 @@
+#include "invariants/link_diagram.h"
+
+#include <numeric>
+#include <sstream>
+
+#include "invariants/crossing_table.h"
+#include "model/arena.h"
+
+LinkDiagram diagram_from_crossing_table() {
+    const CrossingTable& t = crossing_table;
+    LinkDiagram d;
+    d.signs.assign(t.count, 1);
+    for (const CrossingRecord* r = t.first; r; r = r->next)
+        if (r->id >= 0 && r->id < t.count) d.signs[r->id] = r->sign;
+    d.components.resize(arena.component_count);
+    for (int c = 0; c < arena.component_count; ++c) {
+        const ComponentRecord& comp = arena.components[c];
+        for (int b = comp.first; b <= comp.last; ++b) {
+            if (b >= t.capacity) break;
+            for (const CrossingRecord* r = t.chain_head[b]; r; r = chain_next(r, b))
+                d.components[c].push_back({r->id, r->over_bead == b});
+        }
+    }
+    return d;
+}
+
+std::string crossing_data_text(const LinkDiagram& d) {
+    std::string out = std::to_string(d.components.size()) + "\n\n";
+    for (const auto& component : d.components) {
+        out += std::to_string(component.size()) + "\n\n";
+        for (const DiagramPassage& p : component)
+            out += std::to_string(p.crossing) + (p.over ? " 1  " : " -1  ");
+        out += "\n\n";
+    }
+    for (int k = 0; k < d.crossing_count(); ++k)
+        out += std::to_string(k) + " " + std::to_string(d.signs[k]) + "\n";
+    return out;
+}
+
+bool parse_crossing_data(const std::string& text, LinkDiagram& d, std::string& error) {
+    std::istringstream in(text);
+    d = LinkDiagram();
+    // Counts are checked against what a sane diagram can hold before anything
+    // is made of that size.
+    constexpr long kMostPassages = 4000000;
+    long components = -1;
+    if (!(in >> components) || components < 0 || components > 100000) {
+        error = "bad component count";
+        return false;
+    }
+    long total = 0;
+    d.components.resize(components);
+    for (auto& component : d.components) {
+        long passages = -1;
+        if (!(in >> passages) || passages < 0 || total + passages > kMostPassages) {
+            error = "bad passage count";
+            return false;
+        }
+        total += passages;
+        for (long k = 0; k < passages; ++k) {
+            long id = 0, over = 0;
+            if (!(in >> id >> over) || id < 0 || id >= kMostPassages || (over != 1 && over != -1)) {
+                error = "bad passage";
+                return false;
+            }
+            component.push_back({static_cast<int>(id), over == 1});
+        }
+    }
+    if (total % 2 != 0) {
+        error = "odd number of passages";
+        return false;
+    }
+    const long n = total / 2;
+    d.signs.assign(n, 0);
+    std::vector<int> overs(n, 0), unders(n, 0);
+    for (const auto& component : d.components)
+        for (const DiagramPassage& p : component) {
+            if (p.crossing >= n) {
+                error = "crossing number out of range";
+                return false;
+            }
+            (p.over ? overs : unders)[p.crossing]++;
+        }
+    for (long k = 0; k < n; ++k) {
+        long id = 0, sign = 0;
+        if (!(in >> id >> sign) || id < 0 || id >= n || (sign != 1 && sign != -1) || d.signs[id] != 0) {
+            error = "bad crossing sign";
+            return false;
+        }
+        d.signs[id] = static_cast<int>(sign);
+        if (overs[id] != 1 || unders[id] != 1) {
+            error = "crossing " + std::to_string(id) + " is not passed once over and once under";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+int find_root(std::vector<int>& parent, int x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+}
+
+}  // namespace
+
+std::vector<LinkDiagram> connected_parts(const LinkDiagram& d) {
+    const int comps = static_cast<int>(d.components.size());
+    std::vector<int> parent(comps);
+    std::iota(parent.begin(), parent.end(), 0);
+    std::vector<int> first_component(d.crossing_count(), -1);
+    for (int c = 0; c < comps; ++c)
+        for (const DiagramPassage& p : d.components[c]) {
+            int& seen = first_component[p.crossing];
+            if (seen < 0) seen = c;
+            else parent[find_root(parent, c)] = find_root(parent, seen);
+        }
+    std::vector<int> part_of_root(comps, -1);
+    std::vector<LinkDiagram> parts;
+    std::vector<int> renumbered(d.crossing_count(), -1);
+    for (int c = 0; c < comps; ++c) {
+        const int root = find_root(parent, c);
+        if (part_of_root[root] < 0) {
+            part_of_root[root] = static_cast<int>(parts.size());
+            parts.emplace_back();
+        }
+        LinkDiagram& part = parts[part_of_root[root]];
+        std::vector<DiagramPassage> passages;
+        for (const DiagramPassage& p : d.components[c]) {
+            int& id = renumbered[p.crossing];
+            if (id < 0) {
+                id = part.crossing_count();
+                part.signs.push_back(d.signs[p.crossing]);
+            }
+            passages.push_back({id, p.over});
+        }
+        part.components.push_back(std::move(passages));
+    }
+    return parts;
+}
+
+LinkDiagram mirrored(const LinkDiagram& d) {
+    LinkDiagram m = d;
+    for (int& s : m.signs) s = -s;
+    return m;
+}
+
+int diagram_writhe(const LinkDiagram& d) { return std::accumulate(d.signs.begin(), d.signs.end(), 0); }
+
+int seifert_circle_count(const LinkDiagram& d) {
+    // Passages are numbered along the components; the oriented smoothing
+    // leaves each crossing along the other strand's outgoing passage.
+    std::vector<int> start(d.components.size() + 1, 0);
+    for (size_t c = 0; c < d.components.size(); ++c)
+        start[c + 1] = start[c] + static_cast<int>(d.components[c].size());
+    const int total = start.back();
+    std::vector<int> component_of(total), over_at(d.crossing_count(), -1), under_at(d.crossing_count(), -1);
+    for (size_t c = 0; c < d.components.size(); ++c)
+        for (size_t i = 0; i < d.components[c].size(); ++i) {
+            const int at = start[c] + static_cast<int>(i);
+            component_of[at] = static_cast<int>(c);
+            const DiagramPassage& p = d.components[c][i];
+            (p.over ? over_at : under_at)[p.crossing] = at;
+        }
+    auto next_along = [&](int at) {
+        const int c = component_of[at];
+        return at + 1 < start[c + 1] ? at + 1 : start[c];
+    };
+    auto passage = [&](int at) {
+        const int c = component_of[at];
+        return d.components[c][at - start[c]];
+    };
+    int circles = 0;
+    std::vector<char> used(total, 0);
+    for (int s = 0; s < total; ++s) {
+        if (used[s]) continue;
+        ++circles;
+        // Leaving passage `at`, the circle arrives at the next passage and
+        // goes on from the other passage of that crossing.
+        for (int at = s; !used[at];) {
+            used[at] = 1;
+            const DiagramPassage arrived = passage(next_along(at));
+            at = arrived.over ? under_at[arrived.crossing] : over_at[arrived.crossing];
+        }
+    }
+    for (const auto& component : d.components)
+        if (component.empty()) ++circles;
+    return circles;
+}
