@@ -28,7 +28,7 @@ struct TableRow {
     std::string numeric;   // "4 6 2" or "(8 10 2) (6 4)"
 };
 
-const char* kTable = YW_TESTS_DIR "/../../shared/data/knot-table-dt.csv";
+const char* kTable = YW_TESTS_DIR "/../home/basic/knot-table-dt.csv";
 
 std::vector<TableRow> read_table() {
     std::vector<TableRow> rows;

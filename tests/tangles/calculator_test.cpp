@@ -130,11 +130,11 @@ TEST(TcalcString, fractions_become_calculator_programs) {
 
 namespace {
 
-// The determinant of a table knot from its DT code in the shared knot
-// table, when the table is there beside the project.
+// The determinant of a table knot from its DT code in the installation's
+// copy of the knot table.
 std::map<std::string, int64_t> table_determinants() {
     std::map<std::string, int64_t> dets;
-    std::ifstream in(std::string(YW_TESTS_DIR) + "/../../shared/data/knot-table-dt.csv");
+    std::ifstream in(std::string(YW_TESTS_DIR) + "/../home/basic/knot-table-dt.csv");
     std::string line;
     while (std::getline(in, line)) {
         std::vector<std::string> cells;
