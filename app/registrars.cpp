@@ -123,6 +123,7 @@
 #include "scene/txt.h"
 #include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
+#include "tangles/sorvane.h"
 #include "tangles/tangle_calc.h"
 #include "ui/tcalc_view.h"
 
@@ -265,7 +266,10 @@ void init_commands() {
     //  96: test
     register_texture_commands();        //  97: teximage texture
     register_tholder_commands();        //  98: tholder
-    //  99: tsolver
+    register_tsolver_command();         //  99: tsolver
+    sorvane_hooks.save_history_command = history_save_command;   // the legacy solve's line
+    sorvane_hooks.save_history_knot = history_save_knot;         // the knot `tsolver get' loads
+    sorvane_hooks.refresh_sliders = refresh_sliders;
     // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8

@@ -49,7 +49,8 @@ int run_command_words(const char*, char (*words)[kWordSize], int* ivals, double*
     double started = params.verbose >= 3 ? now_seconds() : 0.0;
     command_status = 1;
     std::string name = words[0];
-    if (!dispatch_command(name, words, ivals, rvals, kinds, nargs)) {
+    if (!dispatch_command(name, words, ivals, rvals, kinds, nargs) &&
+        !(executor.quiet_unknown && executor.quiet_unknown(name))) {
         complainf("!unknown command: `%s'", name.c_str());
         if (channels.graphics && executor.developer)
             printf("*** Unknown command: %s\n", name.c_str());

@@ -18,6 +18,10 @@ struct ExecutorState {
     // The fraction zoo's knot name for p/q ("" for none); the tangle module
     // installs it. Until then `zangle` finds no knot.
     std::string (*fraction_zoo_name)(int p, int q) = nullptr;
+    // Set by a caller while it runs lines that may name commands of modules
+    // not built yet: an unknown command for which it answers true passes
+    // without a report. Empty: every unknown command is reported.
+    bool (*quiet_unknown)(const std::string& name) = nullptr;
 };
 extern ExecutorState executor;
 

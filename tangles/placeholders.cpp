@@ -4,8 +4,6 @@
 
 bool sorvane_bead_mass_option() { return false; }
 
-int sorvane_solver_mode = 1;
-
 void sorvane_relax(int) { complain("!the Sorvane tools are not available yet"); }
 void sorvane_dyna_panel() {}
 void sorvane_x_panel() {}

@@ -9,12 +9,11 @@
 // check reads; off until the panel exists.
 bool sorvane_bead_mass_option();
 
-// The Sorvane tools' panels: the relaxation set-up, the solver mode and the
-// pages; and the fraction zoo's cells (the value pair a choice sets, the
-// knot of a cell, a cell chosen). The stand-ins report once per entry that
+// The Sorvane tools' panels: the relaxation set-up and the pages; and the
+// fraction zoo's cells (the value pair a choice sets, the knot of a cell,
+// a cell chosen). The stand-ins report once per entry that
 // the tools are not there and leave the zoo cells empty.
 void sorvane_relax(int mode);
-extern int sorvane_solver_mode;
 void sorvane_dyna_panel();
 void sorvane_x_panel();
 void sorvane_r_panel();

@@ -34,6 +34,7 @@
 #include "render/stereo.h"
 #include "render/scene.h"
 #include "tangles/placeholders.h"
+#include "tangles/sorvane.h"
 #include "tangles/tangle_calc.h"
 #include "ui/camera.h"
 #include "ui/edit.h"
@@ -146,8 +147,8 @@ static void set_view_clear_colour(double r, double g, double b) {
 static void enter_sorvane(uint32_t page) {
     build_tcalc_page();
     sorvane_relax(2);
-    if (page == (1u << 3) || page == (1u << 4)) sorvane_solver_mode = 1;
-    if (page == (1u << 2)) sorvane_solver_mode = 2;
+    if (page == (1u << 3) || page == (1u << 4)) sorvane.tool = kSorvaneX;
+    if (page == (1u << 2)) sorvane.tool = kSorvaneR;
     switch (page) {
         case 1u << 1:
             sorvane_dyna_panel();

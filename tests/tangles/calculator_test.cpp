@@ -25,27 +25,13 @@
 #include "tests/model/arena_fixture.h"
 #include "tests/shown_output.h"
 #include "tests/tangles/link_determinant.h"
+#include "tests/tangles/tangle_fixture.h"
 
 namespace {
 
 class CalculatorTest : public testing::Test {
 protected:
-    void SetUp() override {
-        static const bool ready = [] {
-            init_commands();
-            find_Yarnwork_home();
-            tholder_alloc(kStartHolders);
-            return true;
-        }();
-        (void)ready;
-        fresh_arena();
-        params.verbose = 0;
-        tangles.convention = kTangleMath;
-        while (tangles.stack.count > 0) tangle_pop();
-        tcalc.templates.clear();
-        tcalc.template_suffix.clear();
-        tcalc.in_parentheses = false;
-    }
+    void SetUp() override { fresh_tangle_state(); }
     // Runs the line and answers the closed knot's determinant.
     static int64_t determinant_after(const std::string& line) {
         shown([&] { execute_line(line); });
