@@ -87,17 +87,13 @@ TEST_F(OverlaySession, a_spline_is_drawn_as_its_red_polygon_and_green_curve) {
 
 class PortalSession : public xtest::SessionTest {
 protected:
-    void type_line(const std::string& line) {
-        const std::string marker = "line" + std::to_string(++lines_) + ".txt";
-        EXPECT_TRUE(xtest::type_command_line_and_wait(server, *yw_, line, marker)) << line;
-    }
+    void type_line(const std::string& line) { run_typed(*yw_, line); }
     std::string shot(Program& yw, const std::string& name) {
         const std::string path = yw.folder() + "/" + name + ".png";
         xtest::steady_screenshot(server, path);
         return path;
     }
     Program* yw_ = nullptr;
-    int lines_ = 0;
     // The portal at 80, 4 of 75 x 75 panel units covers exactly the pixels
     // of the rule: each edge at the nearest pixel of units x width / 160.
     // Inside it the knot scene's background and the knot; just outside it
