@@ -1,6 +1,9 @@
 #include "links/osc_link.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -139,12 +142,49 @@ bool start_task() {
     return true;
 }
 
+// True while some socket holds the UDP port on 127.0.0.1: a probe socket
+// can't bind it then.
+bool port_is_taken(int port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool taken = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+    close(fd);
+    return taken;
+}
+
+// Waits until the helper has bound its port, so that "listening" is only
+// said once messages sent to the port reach it. A helper that ends first
+// (its port was taken by another program) is a failed start.
+bool wait_until_listening(int port) {
+    OSCManager* m = osc_state.manager;
+    for (int waited = 0; waited < 3000; waited += 5) {
+        int status = 0;
+        if (waitpid(m->task, &status, WNOHANG) == m->task) {
+            m->task = -1;
+            close_pipe(m);
+            remove_main_loop_poll(poll_osc);
+            return false;
+        }
+        if (port_is_taken(port)) return true;
+        usleep(5000);
+    }
+    return true;   // a slow start: the helper is still running
+}
+
 bool start_on_port(int port) {
     stop_helper();
     osc_state.manager->OSCPort = port;
     printf("startOSCOnPort: %d\n", port);
     fflush(stdout);
-    return start_task();
+    if (port_is_taken(port)) {
+        message_printf("UDP port %d of 127.0.0.1 is in use by another program\n", port);
+        return false;
+    }
+    return start_task() && wait_until_listening(port);
 }
 
 }  // namespace

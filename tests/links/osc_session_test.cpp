@@ -3,7 +3,10 @@
 // program's main loop under the refusals of lines from other programs.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -75,6 +78,26 @@ TEST_F(OscSession, with_trustlinks_lines_run_as_typed_lines) {
         << yw.log();
     yw.signal(SIGTERM);
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
+TEST_F(OscSession, a_port_another_program_holds_is_refused) {
+    const int held = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t size = sizeof address;
+    getsockname(held, reinterpret_cast<sockaddr*>(&address), &size);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-stdin", "-nopanel", "-nomonitor"}));
+    yw.send("osc port " + port + "\nosc start\nexit\n");
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+    close(held);
+    const std::string out = yw.output();
+    EXPECT_NE(out.find("port " + port + " of 127.0.0.1 is in use"), std::string::npos) << out;
+    EXPECT_NE(out.find(" *** couldn't start OSC listener"), std::string::npos) << out;
+    EXPECT_EQ(out.find("listening for OSC"), std::string::npos) << out;
 }
 
 TEST_F(OscSession, secure_mode_starts_no_helper) {
