@@ -125,6 +125,7 @@
 #include "tangles/holders.h"
 #include "tangles/sorvane.h"
 #include "tangles/tangle_calc.h"
+#include "ui/sketch.h"
 #include "ui/tcalc_view.h"
 
 void register_registry_commands();
@@ -237,7 +238,7 @@ void init_commands() {
     register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
     register_showpnm();                 //  83: showpnm (and the textures' image readers)
-    //  84: sketch qq
+    register_sketch_commands();         //  84: sketch qq
     register_soundfile_commands();      //  85: sound
     register_clip_plane_command();      //  86: clipplane
     register_backdrop_command();        //      drop

@@ -57,6 +57,7 @@
 #include "render/tube.h"
 #include "ui/camera.h"
 #include "ui/camera_flight.h"
+#include "ui/sketch.h"
 #include "ui/manipulate.h"
 #include "ui/select.h"
 #include "ui/value_plot.h"
@@ -146,6 +147,7 @@ static void full_reset(bool delete_all, bool clean) {
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
     ps_options_reset();
+    sketch_reset();
     mangle_reset();
     reset_force_defaults();
     data_recorder_reset();

@@ -47,6 +47,7 @@
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
 #include "ui/placeholders.h"
+#include "ui/sketch.h"
 #include "tangles/holders.h"
 #include "render/stereo.h"
 #include "scene/specials.h"
@@ -123,9 +124,10 @@ int yarnwork_main(int argc, char** argv) {
     read_host_name();
     init_window_records();
     // Module defaults that belong here as their modules land: on-screen text
-    // slots, drawing widths, sketch settings, the last loaded file's name,
+    // slots, drawing widths, the last loaded file's name,
     // the interrupt file.
     param_set_defaults();
+    sketch_set_defaults();
     reset_force_defaults();
     channels.graphics = display_available() ? 1 : 0;
     if (argc > 0) program_name_mode(argv[0]);

@@ -42,6 +42,7 @@
 #include "ui/history.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/sketch.h"
 #include "ui/windows.h"
 #include "ui/zoo_view.h"
 

@@ -14,6 +14,7 @@
 
 #include "core/files.h"
 #include "core/home.h"
+#include "core/interpreter.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/startup.h"
@@ -26,6 +27,7 @@
 #include "scene/specials.h"
 #include "tests/model/arena_fixture.h"
 #include "tests/ui/panel_record.h"
+#include "ui/braid_panel.h"
 #include "ui/interaction.h"
 #include "ui/menus.h"
 #include "ui/panel_toolkit.h"
@@ -284,15 +286,15 @@ TEST_F(PanelPages, the_drawing_buttons_and_the_anchor_switch) {
 TEST_F(PanelPages, reset_leaves_and_enters_the_sketch_panel_again) {
     show(kPanelSketch);
     const std::string out = press(13);
-    // Entering the Sketch panel begins sketching, which answers that it is
-    // not there yet: once more after the reset.
-    EXPECT_EQ(count_of(out, "sketching is not available yet"), 1) << out;
+    // Entering the Sketch panel begins sketching, which without a view
+    // window refuses: once more after the reset.
+    EXPECT_EQ(count_of(out, "Can't sketch while in this mode."), 1) << out;
     EXPECT_EQ(panel_toolkit.current_panel, 1u << kPanelSketch);
     const std::string elsewhere = [&] {
         show(kPanelComp);
         return press(13);
     }();
-    EXPECT_FALSE(contains(elsewhere, "sketching")) << elsewhere;
+    EXPECT_FALSE(contains(elsewhere, "sketch")) << elsewhere;
 }
 
 TEST_F(PanelPages, history_buttons_follow_the_history) {
@@ -430,6 +432,31 @@ TEST_F(PanelPages, torus_auto_set_chooses_the_bead_count) {
     EXPECT_EQ(arena.component_count, 1);
     EXPECT_EQ(arena.bead_count, 100);
     EXPECT_EQ(params.silent, 0);
+}
+
+TEST_F(PanelPages, the_braid_section_edits_its_word_generator_by_generator) {
+    show(kPanelCons);
+    BraidPanelState& b = braid_panel;
+    b = BraidPanelState();
+    // The first press starts the braid; "c" needs four strings.
+    const std::string out = shown([] { execute_line(std::string("panel click c")); });
+    EXPECT_TRUE(contains(out, "Braiding initialized.")) << out;
+    EXPECT_EQ(b.nstrings, 4);
+    EXPECT_EQ(arena.component_count, 4);
+    EXPECT_EQ(std::string(b.word), "c000000000");
+    // Lowering the string count empties the slot whose letter needs more.
+    b.nstrings = 3;
+    shown(braid_panel_limits_changed);
+    EXPECT_EQ(std::string(b.word), "0000000000");
+    EXPECT_EQ(arena.component_count, 3);
+    // Presses past the 22nd are ignored; the word grows the generator count.
+    for (int k = 0; k < 25; k++) shown([] { braid_panel_key('a'); });
+    EXPECT_EQ(b.length, 22);
+    EXPECT_EQ(b.ngens, 22);
+    shown([] { braid_panel_key(-1); });
+    EXPECT_EQ(b.length, 21);
+    EXPECT_EQ(b.word[21], '0');
+    b = BraidPanelState();
 }
 
 TEST_F(PanelPages, the_lissajous_form_follows_nk) {
