@@ -125,6 +125,7 @@
 #include "tangles/holders.h"
 #include "tangles/sorvane.h"
 #include "tangles/tangle_calc.h"
+#include "ui/celtic_editor.h"
 #include "ui/sketch.h"
 #include "ui/tcalc_view.h"
 
@@ -152,6 +153,7 @@ void init_commands() {
     register_celtic_commands();         //  16: celtic
     // The mesh keywords copy their design unless the Celtic page is shown.
     celtic.page_shown = [] { return panel_toolkit.current_panel == panel_mask_of(kPanelCeltic); };
+    register_celtic_editor();           //      the editor's window mode and its click
     register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...

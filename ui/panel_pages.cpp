@@ -43,6 +43,7 @@
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
 #include "ui/sketch.h"
+#include "ui/celtic_editor.h"
 #include "ui/windows.h"
 #include "ui/zoo_view.h"
 
