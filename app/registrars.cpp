@@ -126,6 +126,7 @@
 #include "tangles/sorvane.h"
 #include "tangles/tangle_calc.h"
 #include "ui/celtic_editor.h"
+#include "ui/lattice_panel.h"
 #include "ui/sketch.h"
 #include "ui/tcalc_view.h"
 
@@ -197,6 +198,7 @@ void init_commands() {
     bfacf_hooks.jitter_beads = jitter_beads;   // the shown lattice knot's display jitter
     bfacf_hooks.refresh_sliders = refresh_sliders;   // the sliders follow the sampler's settings
     bfacf_hooks.plot_value = plot_add_value;         // the sampler's readout after each batch
+    bfacf_hooks.panel_fugacity_changed = bfacf_update_z_indicator;   // the CLK panel's z indicator
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
     register_lua_command();             //  52: lua (called five times in a row)

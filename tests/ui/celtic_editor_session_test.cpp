@@ -24,22 +24,11 @@ protected:
         ASSERT_TRUE(yw.start({"-log"}));
         ASSERT_TRUE(server.wait_for_window(kView) && server.wait_for_window(xtest::kCommand));
     }
-    // Runs the lines from a script typed into the command window and waits
-    // until they have run.
-    void run(const std::string& lines) {
-        const std::string n = std::to_string(++runs_);
-        const std::string marker = "done" + n + ".txt";
-        yw_->write_file("l" + n + ".yws", lines + "\necho done > " + marker + "\n");
-        xtest::type_command_line(server, "<l" + n + ".yws");
-        EXPECT_TRUE(xtest::wait_until([&] { return !xtest::read_file(yw_->folder() + "/" + marker).empty(); },
-                                      20000))
-            << lines;
-    }
+    void run(const std::string& lines) { run_script(*yw_, lines); }
     bool logged(const std::string& text) const {
         return xtest::wait_until([&] { return yw_->log().find(text) != std::string::npos; });
     }
     Program* yw_ = nullptr;
-    int runs_ = 0;
 };
 
 TEST_F(CelticEditorSession, the_page_edits_the_grid_with_mouse_and_keys) {

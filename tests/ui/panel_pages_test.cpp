@@ -19,6 +19,7 @@
 #include "core/preferences.h"
 #include "core/startup.h"
 #include "core/view_hooks.h"
+#include "dynamics/bfacf.h"
 #include "dynamics/movers.h"
 #include "invariants/crossing_table.h"
 #include "model/arena.h"
@@ -29,6 +30,7 @@
 #include "tests/ui/panel_record.h"
 #include "ui/braid_panel.h"
 #include "ui/interaction.h"
+#include "ui/lattice_panel.h"
 #include "ui/menus.h"
 #include "ui/panel_toolkit.h"
 #include "ui/windows.h"
@@ -457,6 +459,40 @@ TEST_F(PanelPages, the_braid_section_edits_its_word_generator_by_generator) {
     EXPECT_EQ(b.length, 21);
     EXPECT_EQ(b.word[21], '0');
     b = BraidPanelState();
+}
+
+TEST_F(PanelPages, the_lattice_panel_guards_its_run_button_and_shows_the_z_indicator) {
+    lattice_panel = LatticePanelState();
+    bfacf.knot.reset();
+    bfacf.running = 0;
+    const double z = bfacf.z;
+    show(kPanelClk);
+    ASSERT_TRUE(lattice_panel.built);
+    // The toolkit flips the running flag before the callback, which finds
+    // nothing to run and flips it back.
+    bfacf.running = 1;
+    const std::string out = shown([] { bfacf_panel_button(3); });
+    EXPECT_TRUE(contains(out, "nuthin' loaded in BFACF engine")) << out;
+    EXPECT_EQ(bfacf.running, 0);
+    // Above the critical value the fine slider gives way to the label.
+    bfacf.z = 0.3;
+    shown(bfacf_apply_fugacity);
+    EXPECT_EQ(lattice_panel.fine_z->hidden, 1);
+    EXPECT_EQ(lattice_panel.over_critical->hidden, 0);
+    bfacf.z = 0.2;
+    shown(bfacf_apply_fugacity);
+    EXPECT_EQ(lattice_panel.fine_z->hidden, 0);
+    EXPECT_EQ(lattice_panel.over_critical->hidden, 1);
+    // Unticking the knot hides it; ticking it again draws it as beads and
+    // cylinders.
+    bfacf.show_flags &= ~kBfacfShowKnot;
+    shown(bfacf_show_changed);
+    EXPECT_EQ(draw_state.show_flags, 0u);
+    bfacf.show_flags |= kBfacfShowKnot;
+    shown(bfacf_show_changed);
+    EXPECT_EQ(draw_state.show_flags, 18u);
+    bfacf.z = z;
+    lattice_panel = LatticePanelState();
 }
 
 TEST_F(PanelPages, the_lissajous_form_follows_nk) {

@@ -29,17 +29,7 @@ protected:
         view_ = {g.x, g.y, g.width, g.height};
         ASSERT_GT(view_.w, 100);
     }
-    // Runs the lines from a script typed into the command window and waits
-    // until they have run.
-    void run(const std::string& lines) {
-        const std::string n = std::to_string(++runs_);
-        const std::string marker = "done" + n + ".txt";
-        yw_->write_file("l" + n + ".yws", lines + "\necho done > " + marker + "\n");
-        xtest::type_command_line(server, "<l" + n + ".yws");
-        EXPECT_TRUE(xtest::wait_until([&] { return !xtest::read_file(yw_->folder() + "/" + marker).empty(); },
-                                      20000))
-            << lines;
-    }
+    void run(const std::string& lines) { run_script(*yw_, lines); }
     // What the lines print, the log after them.
     std::string log() const { return yw_->log(); }
     // Reports of beads added or removed by presses so far.
@@ -81,7 +71,6 @@ protected:
     }
     Program* yw_ = nullptr;
     xtest::Box view_{};
-    int runs_ = 0;
 };
 
 TEST_F(SketchSession, relaxing_refuses_and_the_arrow_keys_draw_unit_steps) {
