@@ -109,6 +109,8 @@
 #include "render/shaders.h"
 #include "render/textures.h"
 #include "export/animate_commands.h"
+#include "export/movies.h"
+#include "export/nurbs.h"
 #include "export/stuff_commands.h"
 #include "app/scene_links.h"
 #include "scene/backdrop.h"
@@ -209,13 +211,13 @@ void init_commands() {
     register_modify_commands();         //  56: addbead alternate bend diagram flex mbead
     register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
-    //  58: anout movie
+    register_movie_commands();          //  58: anout movie
     register_mrcout_command();          //  59: mrcout
     register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     register_notify_command();          //  62: notify
-    //  63: pdxf povray kpath sdxf sdl dxf
+    register_nurbs_commands();          //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
     register_cable_commands();          //  65: cable companion double
     register_osc_command();             //  66: osc
@@ -270,7 +272,7 @@ void init_commands() {
     sorvane_hooks.save_history_command = history_save_command;   // the legacy solve's line
     sorvane_hooks.save_history_knot = history_save_knot;         // the knot `tsolver get' loads
     sorvane_hooks.refresh_sliders = refresh_sliders;
-    // 100: gentrace
+    register_gentrace_command();        // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv
