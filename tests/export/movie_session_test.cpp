@@ -104,16 +104,19 @@ TEST_F(MovieSession, frames_play_in_order_and_a_saved_movie_reads_back_frame_for
 
 // The parameter sweep runs only with graphics: in the window it sets the
 // parameter to each value of the sweep, linear or logarithmic, and refuses
-// what it cannot sweep.
-TEST_F(MovieSession, the_parameter_sweep_steps_through_its_values_in_the_window) {
+// what it cannot sweep. Then the movie refusals, and reset.
+TEST_F(MovieSession, the_sweep_steps_through_its_values_and_reset_discards_the_movies) {
     Program yw(server);
     yw.write_file("start.yws",
                   "torus 2 3\nverbose = 3\nanimate cradius 0.1 0.5 5\nanimate cradius 0.1 1 3 log\n"
                   "animate cradius -1 -0.01 3 log\nanimate cradius -1 1 5 log\nanimate cradius 0 1 1\n"
                   "animate cradius 0 1 100.0\nanimate cradius 0 1 5 cubic\nanimate Tmax 2\n"
-                  "animate cradius 0.2 0.4 0.5\nparam cradius\necho sweeps done\n");
+                  "animate cradius 0.2 0.4 0.5\nparam cradius\necho sweeps done\n"
+                  "movie new\nmovie new\nmovie clist\nreset\nmovie clist\nmovie show 1\nmovie play\n"
+                  "movie new\nmovie clist\nmovie new s 3.0\nmovie show 0\nmovie add\nmovie show 2\n"
+                  "movie play s\nmovie play nosuch\nmovie Play\nmovie ftime s 0.2\necho movies done\n");
     ASSERT_TRUE(yw.start({"-nomonitor", "-nopanel", "-start", "<start.yws"}));
-    ASSERT_TRUE(xtest::wait_until([&] { return yw.output().find("sweeps done") != std::string::npos; }, 20000))
+    ASSERT_TRUE(xtest::wait_until([&] { return yw.output().find("movies done") != std::string::npos; }, 20000))
         << yw.output();
     const std::string out = yw.output();
     EXPECT_NE(out.find("Animating cradius linearly from 0.1 to 0.5 in 5 steps.\n"
@@ -139,6 +142,14 @@ TEST_F(MovieSession, the_parameter_sweep_steps_through_its_values_in_the_window)
     EXPECT_NE(out.find("Current Tmax is 2.0 seconds.\n"), std::string::npos) << out;
     // Half a second of frames, each between 0.2 and 0.4.
     EXPECT_NE(out.find("Animating cradius linearly from 0.2 to 0.4 in 0.500 seconds.\nStep #1 ("), std::string::npos)
+        << out;
+    // reset discards every movie and starts the automatic names again.
+    EXPECT_NE(out.find("m0 m1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("none\nno current movie\nno movies loaded\nm0\n"
+                       " *** invalid frame number 0\n *** invalid frame number 2\n"
+                       " *** movie needs at least 2 frames\n *** movie `nosuch' not found\n"
+                       " *** unknown option `Play'\ntime set to 0.2s (frame time 0.2s)\nmovies done\n"),
+              std::string::npos)
         << out;
     yw.signal(SIGTERM);
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
