@@ -226,7 +226,6 @@ void dxf_mesh_export(const char* file, int nargs, int32_t ufudge, int32_t vfudge
     const std::string name = nargs >= 1 ? std::string(file) + ".dxf" : "knot.dxf";
     SafeFile out;
     if (!out.open(name)) return;
-    net.stream = out.stream();
     if (!copy_installation_file("Header.dxf", out.stream())) {
         out.discard();
         return;

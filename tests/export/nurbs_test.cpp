@@ -142,6 +142,44 @@ TEST_F(NurbsTest, the_sdl_patch_has_its_knot_lists_and_u_plus_3_rows_of_v_plus_3
     EXPECT_NE(sdl.find(" )\n    )\n);  /* End of patch KnotPatch */\n\n"), std::string::npos);
 }
 
+// A net another module fills (the spun surfaces) is open round U: its SDL
+// patch has no closed flags, U rows, and the clamped u knots.
+TEST_F(NurbsTest, an_open_net_of_another_module_goes_through_the_sdl_and_dxf_writers) {
+    for (bool dxf : {false, true}) {
+        FILE* out = fopen(path("open.txt").c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        double* cv = nullptr;
+        ASSERT_EQ(alloc_control_vertices(6, 3, &cv, out), 1);
+        for (int i = 0; i < 18; ++i)
+            for (int k = 0; k < 3; ++k) cv[3 * i + k] = i + 0.25 * k;
+        if (dxf) {
+            EXPECT_TRUE(write_dxf_mesh());
+        } else {
+            write_sdl_patch_header("Spun", "S");
+            write_sdl_patch_cvs("Spun");
+        }
+        fclose(out);
+        const std::string text = file("open.txt");
+        if (dxf) {
+            EXPECT_EQ(text.rfind("3\n 72\n6\n 73\n3\n 74\n6\n  0\nVERTEX\n  8\n0\n 10\n0.000000\n 20\n0.250000\n", 0), 0u)
+                << text.substr(0, 200);
+            continue;
+        }
+        EXPECT_EQ(text.find("uclosed"), std::string::npos);
+        EXPECT_NE(text.find("     uknots = ( 2.0, 2.0, 2.0, 3.0, 4.0, 5.0, 5.0,\n                5.0 ),\n"),
+                  std::string::npos)
+            << text;
+        size_t rows = 0;
+        for (size_t at = text.find("          (cv"); at != std::string::npos; at = text.find("          (cv", at + 1))
+            ++rows;
+        EXPECT_EQ(rows, 6u);
+    }
+    // The writers freed the net.
+    bool written = true;
+    EXPECT_EQ(shown([&] { written = write_dxf_mesh(); }), " *** Memory for control vertices not allocated.\n");
+    EXPECT_FALSE(written);
+}
+
 TEST_F(NurbsTest, povray_renders_the_exported_patches_where_its_camera_looks) {
     if (!export_test::program_exists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
     set_arena({{export_test::circle(16, 5), true}});
