@@ -175,7 +175,12 @@ void movie_play(const std::string& name, bool reverse) {
     }
 }
 
-void movie_play_idle() {
+namespace {
+
+// One idle call of plain playback: once a frame time has passed, the next
+// frame (forward from the play position, or backward from the reverse
+// position) becomes the live knot, and after the last one playback ends.
+void step_playback(bool reverse) {
     Movie* m = playing_movie();
     if (!m) {
         end_playback(false);
@@ -183,31 +188,19 @@ void movie_play_idle() {
     }
     const double now = elapsed_time();
     if (now - ms.frame_start < ms.frame_time) return;
-    show_frame(m->frames[m->play]);
-    ++m->play;
-    if (m->play >= m->frames.size()) {
+    show_frame(m->frames[reverse ? m->reverse - 1 : m->play]);
+    const bool last = reverse ? --m->reverse == 0 : ++m->play >= m->frames.size();
+    if (last) {
         end_playback(true);
         return;
     }
     ms.frame_start = now;
 }
 
-void movie_rplay_idle() {
-    Movie* m = playing_movie();
-    if (!m) {
-        end_playback(false);
-        return;
-    }
-    const double now = elapsed_time();
-    if (now - ms.frame_start < ms.frame_time) return;
-    show_frame(m->frames[m->reverse - 1]);
-    --m->reverse;
-    if (m->reverse == 0) {
-        end_playback(true);
-        return;
-    }
-    ms.frame_start = now;
-}
+}  // namespace
+
+void movie_play_idle() { step_playback(false); }
+void movie_rplay_idle() { step_playback(true); }
 
 void movie_tween_idle() {
     Movie* m = playing_movie();
