@@ -40,6 +40,7 @@
 #include "export/image_files.h"
 #include "export/pdf_output.h"
 #include "export/image_readers.h"
+#include "export/metafont.h"
 #include "export/mrc.h"
 #include "export/postscript.h"
 #include "export/ps_beads.h"
@@ -270,6 +271,7 @@ void init_commands() {
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     register_draw_commands();           //  92: mode
     register_catalogue_commands();      //  93: knot alexander determinant
+    register_metafont_command();        //      mf
     register_template_command();        //  94: template
     register_conway_commands();         //  95: conway tangle
     register_tcalc_view();              //      the calculator view of interaction mode 4
