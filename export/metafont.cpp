@@ -34,6 +34,7 @@ struct MfScratch {
     std::vector<MfBridge> bridge;
     std::vector<std::array<double, 3>> flat;   // the beads' x and y, z = 0
     std::vector<bool> point_written;            // the point's equation is in the file
+    std::vector<double> distance;               // of the crossing recorded on the bead
 };
 
 int next(int b) { return arena.bead_next[b]; }
@@ -41,12 +42,13 @@ int prev(int b) { return arena.bead_prev[b]; }
 
 // Whether the projected segments of beads a and b cross, and if so the type
 // of a's segment (over or under).
-bool segment_crossing(const MfScratch& s, int a, int b, uint8_t* type_a) {
+bool segment_crossing(const MfScratch& s, int a, int b, uint8_t* type_a, double* distance, bool* near_bead) {
     const double *a0 = s.flat[a].data(), *a1 = s.flat[next(a)].data();
     const double *b0 = s.flat[b].data(), *b1 = s.flat[next(b)].data();
     double xa[3] = {a0[0], a0[1], 0}, xb[3] = {b0[0], b0[1], 0};
     bool in_line = false;
-    if (segment_distance_quiet(a0, a1, b0, b1, xa, xb, &in_line) > 0.001) return false;
+    *distance = segment_distance_quiet(a0, a1, b0, b1, xa, xb, &in_line);
+    if (*distance > 0.001) return false;
     const auto along = [](const double* x, const double* p0, const double* p1) {
         const double length = std::hypot(p1[0] - p0[0], p1[1] - p0[1]);
         return length > 0 ? std::hypot(x[0] - p0[0], x[1] - p0[1]) / length : 0.0;
@@ -58,13 +60,38 @@ bool segment_crossing(const MfScratch& s, int a, int b, uint8_t* type_a) {
     const double za = pa0[2] + along(xa, a0, a1) * (pa1[2] - pa0[2]);
     const double zb = pb0[2] + along(xb, b0, b1) * (pb1[2] - pb0[2]);
     *type_a = zb > za ? kUnder : kOver;
+    const auto near = [](const double* x, const double* p) { return std::hypot(x[0] - p[0], x[1] - p[1]) <= 0.01; };
+    *near_bead = near(xa, a0) || near(xa, a1) || near(xb, b0) || near(xb, b1);
     return true;
 }
 
+// The pair of neighbouring segments (of i or next to it, of j or next to
+// it) that already records a crossing, or -1: a crossing at (or within
+// the tolerance of) a bead meets the segments on both sides of that bead.
+int recorded_next_door(const MfScratch& s, int i, int j) {
+    for (int a : {prev(i), i, next(i)})
+        for (int b : {prev(j), j, next(j)})
+            if ((a != i || b != j) && s.bridge[a].type != kNone && s.bridge[a].other == b) return a;
+    return -1;
+}
+
+void clear_bridge(MfScratch& s, int a) {
+    const int o = s.bridge[a].other;
+    if (o >= 0 && s.bridge[o].other == a) s.bridge[o] = MfBridge();
+    s.bridge[a] = MfBridge();
+}
+
 // Records the crossing of beads i and j on both; false (after the report)
-// when either already records a different one.
-bool record_bridge(MfScratch& s, int i, int j, uint8_t type_i) {
+// when either already records a different one. A crossing near a bead that
+// a neighbouring pair of segments already records is the same crossing:
+// the closer of the two pairs keeps it.
+bool record_bridge(MfScratch& s, int i, int j, uint8_t type_i, double distance, bool near_bead) {
     const uint8_t type_j = type_i == kOver ? kUnder : kOver;
+    const int held = near_bead ? recorded_next_door(s, i, j) : -1;
+    if (held >= 0) {
+        if (distance >= s.distance[held]) return true;
+        clear_bridge(s, held);
+    }
     MfBridge &bi = s.bridge[i], &bj = s.bridge[j];
     const int error = bi.type != kNone && (bi.type != type_i || bi.other != j)   ? 1
                       : bj.type != kNone && (bj.type != type_j || bj.other != i) ? 2
@@ -79,6 +106,7 @@ bool record_bridge(MfScratch& s, int i, int j, uint8_t type_i) {
     }
     bi = {j, bi.number, type_i};
     bj = {i, bj.number, type_j};
+    s.distance[i] = s.distance[j] = distance;
     return true;
 }
 
@@ -128,6 +156,7 @@ int metafont_find_crossings(FILE* out) {
     s.bridge.assign(static_cast<size_t>(n), MfBridge());
     s.flat.resize(static_cast<size_t>(n));
     s.point_written.assign(static_cast<size_t>(n), false);
+    s.distance.assign(static_cast<size_t>(n), 0);
     for (int b = 0; b < n; ++b) s.flat[b] = {arena.bead_pos[b][0], arena.bead_pos[b][1], 0};
     message_out("Finding crossings ... ");
     for (int i = 0; i < n; ++i) {
@@ -136,7 +165,11 @@ int metafont_find_crossings(FILE* out) {
         if (first == i || first == prev(i) || first == stop) continue;   // too few beads
         for (int j = first; j != stop; j = next(j)) {
             uint8_t type = kNone;
-            if (segment_crossing(s, i, j, &type) && !record_bridge(s, i, j, type)) return -1;
+            double distance = 0;
+            bool near_bead = false;
+            if (segment_crossing(s, i, j, &type, &distance, &near_bead) &&
+                !record_bridge(s, i, j, type, distance, near_bead))
+                return -1;
         }
     }
     message_out("done.\nFinding bridges ");

@@ -438,7 +438,7 @@ struct DrawFunctionRestorer {
     }
 };
 
-static void sort_records() {
+void ps_sort_records() {
     PsExport& e = ps_export;
     int64_t comparisons = 0;
     // Ascending keys; a key that is not a number goes last, so that the
@@ -452,6 +452,25 @@ static void sort_records() {
         printf("number of qsort comparisons is %d.\n", static_cast<int>(comparisons));
         fflush(stdout);
     }
+}
+
+bool ps_use_phantom_extent(const char* report) {
+    PsExport& e = ps_export;
+    double phantom[4];
+    if (!ps_phantom_extent(phantom)) return false;
+    e.xmin = phantom[0], e.ymin = phantom[1], e.xmax = phantom[2], e.ymax = phantom[3];
+    message_printf(report, e.xmin, e.ymin, e.xmax, e.ymax);
+    return true;
+}
+
+void ps_fit_page(double width, double height, double centre_x, double centre_y) {
+    PsExport& e = ps_export;
+    const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
+    e.cx = (e.xmin + e.xmax) / 2;
+    e.cy = (e.ymin + e.ymax) / 2;
+    e.scale = params.psscale > 0 ? params.psscale : std::min(width / w, height / h);
+    e.px = centre_x;
+    e.py = centre_y;
 }
 
 void ps_output(const char* name, const char* opt1, const char* opt2, int count, double value) {
@@ -508,12 +527,7 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
     }
     message_out("done  ");
 
-    double phantom[4];
-    if (ps_phantom_extent(phantom)) {
-        e.xmin = phantom[0], e.ymin = phantom[1], e.xmax = phantom[2], e.ymax = phantom[3];
-        message_printf("using phantom knot with extent (%.3f, %.3f) to (%.3f, %.3f)\n", e.xmin, e.ymin, e.xmax,
-                       e.ymax);
-    } else {
+    if (!ps_use_phantom_extent("using phantom knot with extent (%.3f, %.3f) to (%.3f, %.3f)\n")) {
         const double m = (params.psmode >= 40 && params.psmode <= 49 ? params.sradius : params.psmargin) / 2;
         e.xmin -= m, e.ymin -= m, e.xmax += m, e.ymax += m;
     }
@@ -524,11 +538,7 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
         return;
     }
     const int* box = ps_options.box;
-    e.cx = (e.xmin + e.xmax) / 2;
-    e.cy = (e.ymin + e.ymax) / 2;
-    e.scale = params.psscale > 0 ? params.psscale : std::min((box[2] - box[0]) / w, (box[3] - box[1]) / h);
-    e.px = (box[0] + box[2]) / 2.0;
-    e.py = (box[1] + box[3]) / 2.0;
+    ps_fit_page(box[2] - box[0], box[3] - box[1], (box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0);
 
     const int crossings = params.psxing != 0 ? ps_count_crossings() : 0;
     e.maximum = fragments + 21 + crossings;
@@ -563,7 +573,7 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
     }
     if (params.pssort) {
         message_out("sorting -- ");
-        sort_records();
+        ps_sort_records();
     } else {
         message_out("\n*** NOT sorting *** -- ");
     }

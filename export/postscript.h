@@ -105,6 +105,14 @@ void ps_knot_number_reports();
 // extents' width and height.
 void ps_compute_bbox(double w, double h);
 void ps_write_coordinate_defs(FILE* out);
+// Sorts the records by ascending depth key (counting the comparisons).
+void ps_sort_records();
+// Replaces the extents by the phantom extent when one is set, reporting it
+// with REPORT (four %.3f); false when none is set.
+bool ps_use_phantom_extent(const char* report);
+// The page mapping: the extents' centre onto (CENTRE_X, CENTRE_Y), scaled to
+// fit WIDTH x HEIGHT points unless `psscale` fixes the scale.
+void ps_fit_page(double width, double height, double centre_x, double centre_y);
 void ps_write_clip(FILE* out, int which);
 void ps_depth_markers();
 

@@ -171,19 +171,6 @@ void write_prolog(FILE* out) {
     fputs("\n %% End bd definitions\n\n", out);
 }
 
-void sort_records() {
-    PsExport& e = ps_export;
-    int64_t comparisons = 0;
-    std::sort(e.records.begin(), e.records.end(), [&](const PsFragment& a, const PsFragment& b) {
-        ++comparisons;
-        return a.key < b.key || (std::isnan(b.key) && !std::isnan(a.key));
-    });
-    if (params.Debug) {
-        printf("number of qsort comparisons is %d.\n", static_cast<int>(comparisons));
-        fflush(stdout);
-    }
-}
-
 void write_records(FILE* out) {
     static const char* const kNames[] = {"cc", "uc", "bd"};
     for (const PsFragment& f : ps_export.records) {
@@ -228,12 +215,7 @@ void ps_output_beads_cylinders(const char* name, int count, double value) {
         e.xmin -= params.bradius, e.ymin -= params.bradius;
         e.xmax += params.bradius, e.ymax += params.bradius;
     }
-    double phantom[4];
-    if (ps_phantom_extent(phantom)) {
-        e.xmin = phantom[0], e.ymin = phantom[1], e.xmax = phantom[2], e.ymax = phantom[3];
-        message_printf("Using phantom knot with extent (%.3f, %.3f) to (%.3f, %.3f).\n", e.xmin, e.ymin, e.xmax,
-                       e.ymax);
-    }
+    ps_use_phantom_extent("Using phantom knot with extent (%.3f, %.3f) to (%.3f, %.3f).\n");
     const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
     if (w == 0 || h == 0) {
         complain("!x or y range is zero");
@@ -241,11 +223,7 @@ void ps_output_beads_cylinders(const char* name, int count, double value) {
         return;
     }
     const int* box = ps_options.box;
-    e.cx = (e.xmin + e.xmax) / 2;
-    e.cy = (e.ymin + e.ymax) / 2;
-    e.scale = params.psscale > 0 ? params.psscale : std::min((box[2] - box[0]) / w, (box[3] - box[1]) / h);
-    e.px = (box[0] + box[2]) / 2.0;
-    e.py = (box[1] + box[3]) / 2.0;
+    ps_fit_page(box[2] - box[0], box[3] - box[1], (box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0);
     ps_compute_bbox(w, h);
 
     FILE* out = page.stream();
@@ -290,7 +268,7 @@ void ps_output_beads_cylinders(const char* name, int count, double value) {
     message_out("Done!\n");
     if (params.pssort) {
         message_out("Sorting ... ");
-        sort_records();
+        ps_sort_records();
     } else {
         message_out("\n*** NOT sorting *** -- ");
     }

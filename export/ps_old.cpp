@@ -93,6 +93,35 @@ void ps_numeric_line_sort(std::vector<std::string>& lines) {
     });
 }
 
+bool ps_sort_record_file(const std::string& from, const std::string& to, bool sort) {
+    FILE* in = fopen(from.c_str(), "r");
+    if (!in) return false;
+    std::vector<std::string> lines;
+    std::string line;
+    char buffer[1024];
+    while (fgets(buffer, sizeof buffer, in)) {
+        line += buffer;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    const bool read = !ferror(in);
+    fclose(in);
+    if (!read) return false;
+    if (sort) ps_numeric_line_sort(lines);
+    FILE* out = create_temp_file(to, "w");
+    if (!out) return false;
+    for (const std::string& l : lines) {
+        fputs(l.c_str(), out);
+        fputc('\n', out);
+    }
+    const bool written = !ferror(out);
+    return fclose(out) == 0 && written;
+}
+
 // ---------------------------------------------------------------------------
 // Text records.
 
@@ -153,11 +182,23 @@ void write_cluster_marks(FILE* out) {
     }
 }
 
-// A special record's fields in the places of a PsFragment.
-void special_fields(PsFragment& f, const double* v) {
-    f.a[0] = v[1], f.a[1] = v[2];
-    f.b[0] = v[3], f.b[1] = v[4];
-    f.c[0] = v[5], f.c[1] = v[6];
+// Reads a record's COUNT numbers and its component, as "%lf" and "%d" read
+// them; a special record's fields go to their places in F. Answers what
+// follows the component, or null when the line is no record.
+const char* read_record(const char* line, int count, double* v, PsFragment& f) {
+    int consumed = 0;
+    for (int k = 0; k < count; ++k) {
+        if (sscanf(line, "%lf%n", &v[k], &consumed) != 1) return nullptr;
+        line += consumed;
+    }
+    if (sscanf(line, "%d%n", &f.component, &consumed) != 1) return nullptr;
+    f.key = v[0];
+    if (f.component < 0) {
+        f.a[0] = v[1], f.a[1] = v[2];
+        f.b[0] = v[3], f.b[1] = v[4];
+        f.c[0] = v[5], f.c[1] = v[6];
+    }
+    return line + consumed;
 }
 
 // Reads the sorted surface records into the record array; false at a line
@@ -168,26 +209,20 @@ bool read_surface_records(FILE* in) {
     char line[1024];
     while (fgets(line, sizeof line, in)) {
         double v[13];
-        int component = 0, consumed = 0;
-        if (sscanf(line, "%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%d%n", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                   &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12], &component, &consumed) != 14)
-            return false;
         PsFragment f;
-        f.key = v[0];
-        f.component = component;
-        if (component < 0) {
-            special_fields(f, v);
-        } else {
+        const char* rest = read_record(line, 13, v, f);
+        if (!rest) return false;
+        if (f.component >= 0) {
             double* points[4] = {f.a, f.b, f.c, f.d};
             for (int i = 0; i < 4; ++i) points[i][0] = v[1 + 2 * i], points[i][1] = v[2 + 2 * i];
             for (int i = 0; i < 4; ++i) f.shade[i] = v[9 + i];
             // The spin angle or the quad index follows a quad's record.
             if (params.psmode == 11) {
                 double spin = 0;
-                if (sscanf(line + consumed, "%lf", &spin) != 1) return false;
+                if (sscanf(rest, "%lf", &spin) != 1) return false;
                 f.spin = static_cast<float>(spin);
             } else if (params.psmode == 30) {
-                if (sscanf(line + consumed, "%d", &f.quad_index) != 1) return false;
+                if (sscanf(rest, "%d", &f.quad_index) != 1) return false;
             }
         }
         e.records.push_back(f);
@@ -203,15 +238,10 @@ bool write_curve_records(FILE* in, FILE* out) {
     int pieces = 0;
     while (fgets(line, sizeof line, in)) {
         double v[9];
-        int component = 0;
-        if (sscanf(line, "%lf%lf%lf%lf%lf%lf%lf%lf%lf%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
-                   &v[8], &component) != 10)
-            return false;
         PsFragment f;
-        f.key = v[0];
-        f.component = component;
+        if (!read_record(line, 9, v, f)) return false;
+        const int component = f.component;
         if (component < 0) {
-            special_fields(f, v);
             ps_write_special(out, f);
             continue;
         }
@@ -224,37 +254,6 @@ bool write_curve_records(FILE* in, FILE* out) {
     }
     message_out("- ");
     return !ferror(in);
-}
-
-// Sorts (or copies) the record file into the sorted file; false when either
-// cannot be read or written.
-bool sort_records(const std::string& from, const std::string& to) {
-    FILE* in = fopen(from.c_str(), "r");
-    if (!in) return false;
-    std::vector<std::string> lines;
-    std::string line;
-    char buffer[1024];
-    while (fgets(buffer, sizeof buffer, in)) {
-        line += buffer;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            lines.push_back(line);
-            line.clear();
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    const bool read = !ferror(in);
-    fclose(in);
-    if (!read) return false;
-    if (params.pssort) ps_numeric_line_sort(lines);
-    FILE* out = create_temp_file(to, "w");
-    if (!out) return false;
-    for (const std::string& l : lines) {
-        fputs(l.c_str(), out);
-        fputc('\n', out);
-    }
-    const bool written = !ferror(out);
-    return fclose(out) == 0 && written;
 }
 
 // Removes both scratch files on every way out of the export, and puts the
@@ -328,12 +327,7 @@ void ps_output_old(const char* name, const char* opt1, const char* /*opt2*/, int
     };
 
     e.pass = 0;
-    double phantom[4];
-    if (ps_phantom_extent(phantom)) {
-        e.xmin = phantom[0], e.ymin = phantom[1], e.xmax = phantom[2], e.ymax = phantom[3];
-        message_printf("Using phantom knot with extent (%.3f, %.3f) to (%.3f, %.3f).\n", e.xmin, e.ymin, e.xmax,
-                       e.ymax);
-    } else {
+    if (!ps_use_phantom_extent("Using phantom knot with extent (%.3f, %.3f) to (%.3f, %.3f).\n")) {
         message_out("Finding scale factors -- ");
         draw_knot();
         message_out("Done.  ");
@@ -345,11 +339,7 @@ void ps_output_old(const char* name, const char* opt1, const char* /*opt2*/, int
         complain("!x or y range is zero.");
         return;
     }
-    e.cx = (e.xmin + e.xmax) / 2;
-    e.cy = (e.ymin + e.ymax) / 2;
-    e.scale = params.psscale > 0 ? params.psscale : std::min(540 / w, 540 / h);
-    e.px = 306;
-    e.py = 396;
+    ps_fit_page(540, 540, 306, 396);
 
     message_out("Writing raw data -- ");
     e.pass = 1;
@@ -386,7 +376,7 @@ void ps_output_old(const char* name, const char* opt1, const char* /*opt2*/, int
                            scratch.sorted + "'");
         message_out("<---\n");
     }
-    if (!sort_records(scratch.records, scratch.sorted)) {
+    if (!ps_sort_record_file(scratch.records, scratch.sorted, params.pssort)) {
         complain("!the scratch file of the PostScript records could not be sorted, no PostScript written");
         page.discard();
         return;

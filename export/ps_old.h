@@ -32,5 +32,9 @@ void ps_output_old(const char* name, const char* opt1, const char* opt2, int cou
 // digits and a decimal fraction; no number counts as 0. Ties keep the
 // whole-line byte order.
 void ps_numeric_line_sort(std::vector<std::string>& lines);
+// Sorts the lines of the file FROM into the new file TO (which must not
+// exist), or copies them unchanged when SORT is off; false when either
+// cannot be read or written.
+bool ps_sort_record_file(const std::string& from, const std::string& to, bool sort);
 // The comparison of two leading numbers: below, at or above 0.
 int ps_numeric_compare(const char* a, const char* b);

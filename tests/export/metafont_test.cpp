@@ -48,6 +48,20 @@ TEST_F(MetafontTest, a_trefoil_has_six_crossing_segments_and_a_stroke_pair_for_e
     EXPECT_EQ(text.substr(text.size() - 10), "endchar;\n\n");
 }
 
+TEST_F(MetafontTest, a_crossing_on_a_bead_counts_once) {
+    // Sixty beads put the trefoil's crossings exactly on beads, where one
+    // segment meets both segments of the other strand's bead.
+    set_arena({{export_test::trefoil(60), true}});
+    const std::string trefoil = run("mf");
+    EXPECT_NE(trefoil.find(" done.\nFound 6 crossings.\n"), std::string::npos) << trefoil;
+    // Two straight strands crossing at a bead of the lower one.
+    set_arena({{{{-2, 0, 1}, {2, 0, 1}, {2, 3, 1}, {0, 3, 0}, {0, 0, 0}, {0, -3, 0}, {-2, -3, 0}, {-3, -1, 0}},
+                true}});
+    const std::string out = run("mf");
+    EXPECT_NE(out.find(" done.\nFound 2 crossings.\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Catastrophic"), std::string::npos) << out;
+}
+
 TEST_F(MetafontTest, codes_count_up_and_take_the_quoted_form_where_they_can) {
     set_arena({{export_test::trefoil(30), true}});
     struct Case {

@@ -6,6 +6,7 @@
 // pieces, the subdivision limit, and the passes that disagree.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,55 @@ TEST_F(PsOldTest, the_line_sort_orders_as_the_system_numeric_sort_does) {
     std::string got;
     for (const std::string& l : lines) got += l + "\n";
     EXPECT_EQ(got, expected);
+}
+
+// Keeps the writer's record file: a second name for it, made while the
+// records are written, outlives the writer's removal.
+std::string kept_records;
+void keep_record_file(QuadBuffer&) {
+    FILE* records = ps_export.text_records;
+    if (!records || std::filesystem::exists(kept_records)) return;
+    const std::string fd = "/proc/self/fd/" + std::to_string(fileno(records));
+    ASSERT_EQ(link(std::filesystem::read_symlink(fd).c_str(), kept_records.c_str()), 0);
+}
+
+TEST_F(PsOldTest, the_writers_own_records_sort_as_the_system_sort_has_them) {
+    set_arena({{export_test::trefoil(40), true}, {export_test::circle(16, 2, -3), true}});
+    arena.cluster_of = new signed char[arena.bead_count]();
+    arena.cluster_of[3] = arena.cluster_of[20] = 1;
+    ps_old_hooks.spin_plane = [](double c[3], double e1[3], double e2[3]) {
+        for (int k = 0; k < 3; ++k) c[k] = 0, e1[k] = k == 0, e2[k] = k == 1;
+        return true;
+    };
+    sink_state.quad_modifier = keep_record_file;
+    kept_records = path("kept");
+    params.ncurve = 1;
+    run("mode sE\npsmode = 1\npsxing = 1\npsclusters = 1\npsout page broken");
+    const std::string records = file("kept");
+    // Markers, spin planes, crossings, cluster marks and quads.
+    for (const char* kind : {" -1\n", " -2\n", " -3\n", " -4\n", " 1\n"})
+        EXPECT_NE(records.find(kind), std::string::npos) << kind;
+    ASSERT_TRUE(ps_sort_record_file(path("kept"), path("sorted"), true));
+    EXPECT_EQ(file("sorted"), export_test::command_output("LC_ALL=C sort -n '" + path("kept") + "'", false));
+    EXPECT_EQ(scratch_files(), 0);
+}
+
+void spoil_record_file(QuadBuffer&) {
+    if (ps_export.text_records) fputs("no record\n", ps_export.text_records);
+}
+
+TEST_F(PsOldTest, records_that_cannot_be_read_back_leave_no_page) {
+    set_arena({{export_test::trefoil(30), true}});
+    write("page.eps", "old page\n");
+    sink_state.quad_modifier = spoil_record_file;
+    const std::string out = run("psmode = 1\npsout page broken");
+    EXPECT_NE(out.find(" *** the scratch file of the PostScript records could not be read back, no PostScript "
+                       "written"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("PostScript written to"), std::string::npos);
+    EXPECT_EQ(file("page.eps"), "old page\n");
+    EXPECT_EQ(scratch_files(), 0);
 }
 
 // ---------------------------------------------------------------------------
