@@ -276,9 +276,10 @@ struct OldExportScratch {
 // ---------------------------------------------------------------------------
 // The export.
 
-void ps_output_old(const char* name, const char* opt1, const char* /*opt2*/, int count) {
+void ps_output_old(const char* name, const char* opt1, const char* opt2, int count) {
     PsExport& e = ps_export;
     e.records.clear();
+    e.image_text = opt2;
     e.index = e.maximum = 0;
     e.storing = false;
     e.quads = 0;

@@ -247,7 +247,7 @@ TEST_F(PsOldTest, ghostscript_renders_every_kind_of_older_page) {
         {"psold = 1", "psout page", " P0\n"},
         {"psold = 1\npsmode = 42", "psout page", "/P0 {P} def"},
         {"psold = 1\npsmode = 1", "psout page", " Patch0\n"},
-        {"psold = 1\npsmode = 11", "psout page", "false 3 colorimage"},
+        {"psold = 1\npsmode = 11", "psout page x \"(a) \\ text\"", "/PrintText\n{0 0 moveto (\\(a\\) \\\\ text) show"},
         {"psold = 1\npsmode = 30\npsop texture tex.pgm", "psout page", "    quad\n"},
         {"psmode = 1", "psout page broken", "% broff = "},
         {"psold = 1\npsxing = 1", "psout page", " crossing  % crossing 2\n"},
