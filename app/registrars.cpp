@@ -40,8 +40,10 @@
 #include "export/image_files.h"
 #include "export/pdf_output.h"
 #include "export/image_readers.h"
+#include "export/metafont.h"
 #include "export/mrc.h"
 #include "export/postscript.h"
+#include "export/ps_beads.h"
 #include "export/qmap.h"
 #include "export/soundfile.h"
 #include "export/voxels.h"
@@ -130,6 +132,18 @@
 #include "ui/tcalc_view.h"
 
 void register_registry_commands();
+
+// Whether beads i < j are joined in graph mode, in either form of the store.
+static bool graph_bead_pair(int i, int j) {
+    if (graph.representation == kAdjacencyMatrix) return graph_adjacent(i, j);
+    const auto lists = [](int a, int b) {
+        const uint16_t* list = graph_list_of(a);
+        for (int k = 0; list && k < kListSlots && list[k] != kListEnd; ++k)
+            if ((list[k] & kListIndexMask) == b) return true;
+        return false;
+    };
+    return lists(i, j) || lists(j, i);
+}
 
 void init_commands() {
     register_4d_commands();             //   1: (asmovie asmsetup spactivate spslice smovie sload ssave) suspend spin...
@@ -228,6 +242,8 @@ void init_commands() {
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
     register_ps_commands();             //  73: psout psoption pspattern
+    // The bead-and-cylinder page joins the graph's bead pairs in graph mode.
+    ps_bead_hooks.bead_pair = graph_bead_pair;
     register_pdfout_command();          //      pdfout
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
@@ -256,7 +272,8 @@ void init_commands() {
     register_animate_commands();        //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     register_draw_commands();           //  92: mode
-    register_catalogue_commands();      //  93: knot alexander (mf) determinant
+    register_catalogue_commands();      //  93: knot alexander determinant
+    register_metafont_command();        //      mf
     register_template_command();        //  94: template
     register_conway_commands();         //  95: conway tangle
     register_tcalc_view();              //      the calculator view of interaction mode 4
