@@ -306,7 +306,7 @@ void write_dnal_section(FILE* f) {
     const uint32_t length = optional ? 128 : 108;
     write_be_u32(&length, f);
     if (optional) {
-        const LoopResults& r = (s.loop_type & kLoopTypeMask) == kLoopInverse ? s.inverse : s.direct;
+        const LoopResults& r = s.loop_type == kLoopInverse ? s.inverse : s.direct;
         write_be_f32_from_double(&r.acn, f);
         write_be_f32_from_double(&r.writhe, f);
         write_be_f32_from_double(&r.length[0], f);

@@ -215,8 +215,9 @@ TEST_F(DnaLoopTest, dnal_sections_have_their_lengths_and_read_back) {
     s.loop_type = kLoopInverse | kLoopPost;
     vec3_set(s.t0, 0, 0.6, 0.8);
     vec3_set(s.dir_w, -0.28, 0.96, 0);
-    s.inverse.acn = 0.05;
-    s.inverse.length[1] = 14.25;
+    // Type 10 is not exactly INVERSE: the DIRECT results travel.
+    s.inverse.length[1] = 99;
+    s.direct.length[1] = 14.25;
     dna_loop_params.length0 = 6.5;
     utility_sphere.radius = 4.5;
     struct Case {
@@ -253,8 +254,8 @@ TEST_F(DnaLoopTest, dnal_sections_have_their_lengths_and_read_back) {
     }
     EXPECT_NEAR(dna_loop_params.length0, 6.5, 1e-6);
     EXPECT_NEAR(utility_sphere.radius, 4.5, 1e-6);
-    // Type 10 is not exactly INVERSE: the values go to the DIRECT results.
     EXPECT_NEAR(s.direct.length[1], 14.25, 1e-5);
+    EXPECT_EQ(s.inverse.length[1], 0);
 
     // The 104 layout has no loop type; another length is skipped whole.
     const std::string old = std::string("\0\0\0\x68", 4) + std::string(104, '\0');
