@@ -12,6 +12,7 @@
 #include "construct/shapes.h"
 #include "core/clock.h"
 #include "core/conditions.h"
+#include "core/interrupt.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -356,7 +357,8 @@ void ldna_search(bool try_again, int ival, double rval, unsigned char kind, cons
     const double start = elapsed_time();
     int trials = 0;
     bool found = false;
-    while (!found && elapsed_time() < start + time_limit && trials < trial_limit) {
+    // Ctrl-C ends a long search between trials, as a failed one.
+    while (!found && elapsed_time() < start + time_limit && trials < trial_limit && !work_interrupted()) {
         found = ldna_random_geometry() == 1;
         ++trials;
     }

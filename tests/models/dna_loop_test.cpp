@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "construct/components.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/util/random.h"
@@ -413,6 +414,44 @@ TEST_F(DnaLoopTest, the_preferences_line_restores_the_draw_mode) {
     run_line(saved.substr(0, saved.find('\n')));
     EXPECT_EQ(dna_loop_display.draw_mode, 9);
     prefs.folder.clear();
+}
+
+TEST_F(DnaLoopTest, figure_rays_end_on_the_sphere_inside_their_cones) {
+    run_line("seed 9");
+    utility_sphere.centre[0] = 5;   // the picture stays about the origin
+    dna_loop_params.cone = 40;
+    vec3_set(dna_loop.v0, 0, 1, 0);
+    vec3_set(dna_loop.w0, -1, 0, 0);
+    vec3_set(dna_loop.dir_t, 0, 1, 0);
+    vec3_set(dna_loop.dir_v, 0, 0, 1);
+    run_line("ldna figure 6 4 2 1.5");
+    ASSERT_EQ(arena.component_count, 10);
+    const double R = 6, reach = R * 2 / std::cos(20 * kDegree);
+    for (int c = 0; c < 10; ++c) {
+        const ComponentRecord& r = arena.components[c];
+        ASSERT_EQ(r.last - r.first, 1);
+        EXPECT_EQ(r.closed, 0);
+        const double* from = arena.bead_pos[r.first];
+        const double* to = arena.bead_pos[r.last];
+        double ray[3];
+        vec3_sub(ray, from, to);
+        const double* P = c < 6 ? (c % 2 ? dna_loop.t0 : dna_loop.v0) : ((c - 6) % 2 ? dna_loop.w0 : dna_loop.u0);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(to[k], R * P[k], 1e-9) << c;
+        if (c < 6) {
+            EXPECT_NEAR(vec3_length(ray), reach, 1e-9) << c;
+            EXPECT_GE(vec3_dot(ray, P) / reach, std::cos(20 * kDegree) - 1e-9) << c;
+        } else {
+            EXPECT_NEAR(vec3_length(ray), R * 1.5, 1e-9) << c;
+            EXPECT_NEAR(vec3_dot(ray, P), 0, 1e-9) << c;   // fans lie in the tangent plane
+        }
+    }
+    // A full arena takes no more segments.
+    const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+    arena.bead_count = arena.bead_capacity - 1;
+    add_segment_component(a, b);
+    EXPECT_EQ(arena.component_count, 10);
+    EXPECT_EQ(arena.bead_count, arena.bead_capacity - 1);
+    arena.bead_count = 20;
 }
 
 TEST_F(DnaLoopTest, labels_ticks_and_titles) {
