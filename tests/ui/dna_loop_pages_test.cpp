@@ -62,17 +62,8 @@ protected:
     std::string show(uint32_t page) {
         return shown([&] { select_subpanel(kCons, page); });
     }
-    std::vector<std::string> visible() const {
-        std::vector<std::string> labels;
-        for (ControlPanelObject* o = panel_toolkit.first_visible; o; o = o->next_visible) {
-            if (o->type == kPanelSlider) labels.push_back(o->slider->label);
-            if (o->type == kPanelButton) labels.push_back(o->button->on_label);
-            if (o->type == kPanelRadio) labels.push_back(o->radio->labels[0]);
-        }
-        return labels;
-    }
     bool shows(const std::string& label) const {
-        const auto v = visible();
+        const auto v = visible_panel_labels();
         return std::find(v.begin(), v.end(), label) != v.end();
     }
     // Clicks the first visible button of that label ("inv" and "dir" also
