@@ -160,7 +160,11 @@ void ldna_draw() {
         call_display_list(2);
         const double* points[4] = {s.t0, s.u0, s.v0, s.w0};
         const double* dirs[4] = {s.dir_t, s.dir_u, s.dir_v, s.dir_w};
+        // The arrows are round whatever the knot's segment count.
+        const int32_t segments = params.nsegments;
+        params.nsegments = 23;
         for (int k = 0; k < 4; ++k) draw_arrow(points[k], dirs[k], d.vector_scale, 7, 22, 42, 12);
+        params.nsegments = segments;
     }
     glDisable(GL_LIGHTING);
     if (d.draw_mode & kDrawZones) {
