@@ -16,6 +16,7 @@
 #include "app/core_commands.h"
 #include "core/executor.h"
 #include "core/frames.h"
+#include "ui/dna_loop_pages.h"
 #include "ui/history.h"
 #include "core/home.h"
 #include "core/internal_files.h"
@@ -72,6 +73,7 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/dna_loop.h"
 #include "models/dna.h"
 #include "models/field.h"
 #include "models/fourd.h"
@@ -173,7 +175,8 @@ void init_commands() {
     register_while_command();           //  20: while
     register_data_command();            //  21: data
     //  22: dla
-    //  23: ldna
+    register_ldna_commands();           //  23: ldna
+    connect_ldna_pages();
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
     register_extras_commands();         //      arrow tess
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head

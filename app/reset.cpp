@@ -41,6 +41,7 @@
 #include "model/view_rotation.h"
 #include "model/zoo.h"
 #include "models/dna.h"
+#include "models/dna_loop.h"
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
@@ -154,6 +155,7 @@ static void full_reset(bool delete_all, bool clean) {
     fourd_reset();
     field_defaults();
     dna_reset_defaults();
+    ldna_reset();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     clear_text_strings();
     utility_sphere_defaults();
