@@ -76,7 +76,6 @@ using eOBJptr = EobjObject*;
 // The reader's and drawer's program-wide state.
 struct EobjState {
     int thing_counter = 0;            // the running number of "thing N" names
-    int name_counter = 1;             // default object names
     double vertex_scale = 1.0;        // `scenery vscale`
     bool old_fancy_normals = false;   // `scenery ofn`: fancy pairs give normal first
     std::string last_texture_file;    // of the last textured entity

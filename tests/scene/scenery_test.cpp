@@ -196,6 +196,46 @@ TEST_F(SceneryTest, knot_sources_make_faces_lines_and_a_tube_that_keeps_the_knot
     for (int k = 0; k < 3; k++) EXPECT_EQ(tube->entities[0].rgb[k], arena.components[0].rgb[k]);
 }
 
+// Two square rings of four beads, one above the other (the second ring
+// SIZE beads long).
+void two_rings(int size) {
+    arena.bead_count = 4 + size;
+    arena.component_count = 2;
+    arena.components[0] = ComponentRecord();
+    arena.components[1] = ComponentRecord();
+    arena.components[0].first = 0, arena.components[0].last = 3, arena.components[0].closed = 1;
+    arena.components[1].first = 4, arena.components[1].last = 3 + size, arena.components[1].closed = 1;
+    const double square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int b = 0; b < 4 + size; b++) {
+        arena.bead_pos[b][0] = square[b % 4][0];
+        arena.bead_pos[b][1] = square[b % 4][1];
+        arena.bead_pos[b][2] = b < 4 ? 0 : 1;
+    }
+    relink_all_components();
+}
+
+TEST_F(SceneryTest, the_link_source_joins_paired_components_with_quadrilaterals) {
+    two_rings(4);
+    EobjObject* e = nullptr;
+    std::string out = shown([&] { e = eobj_from_knot(2, kEobjCullBack); });
+    EXPECT_EQ(out, "eobj_flags are 4\n");
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->entities.size(), 4u);
+    // The faces are the sides of the unit box between the rings.
+    for (int k = 0; k < 4; k++) {
+        EXPECT_EQ(e->entities[k].indices, (std::vector<int>{k, (k + 1) % 4, 4 + (k + 1) % 4, 4 + k}));
+        EXPECT_EQ(e->entities[k].eflags, kEntityLit | kEobjCullBack);
+        EXPECT_NEAR(e->entities[k].normal[2], 0, 1e-12);
+        EXPECT_NEAR(std::hypot(e->entities[k].normal[0], e->entities[k].normal[1]), 1, 1e-12);
+    }
+    e->refs = 1;
+    eobj_delete(e);
+    two_rings(3);
+    out = shown([&] { e = eobj_from_knot(2, 0); });
+    EXPECT_EQ(e, nullptr);
+    EXPECT_EQ(out, " *** skipping components 0 and 1 because they differ in number of beads\n *** no entities created!\n");
+}
+
 TEST_F(SceneryTest, centring_moves_following_objects_with_the_knot) {
     execute_line(std::string("unknot 10"));
     execute_line(std::string("translate 5 -3 2"));
