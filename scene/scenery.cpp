@@ -109,17 +109,23 @@ bool inside_scenery(const double point[3]) {
     return false;
 }
 
+SceneryObject* scenery_by_id(int id) {
+    for (const auto& o : scenery.objects)
+        if (o->id == id) return o.get();
+    return nullptr;
+}
+
 bool find_scenery(int id, int mode, unsigned char* lattice, int n, const int offset[3]) {
-    for (const auto& o : scenery.objects) {
-        if (o->id != id) continue;
-        if (o->kind != kSceneryEobj || !o->eobj) {
-            complainf_int("!scenery object #%d is not of the right kind", id);
-            return false;
-        }
-        return eobj_rasterize_into_lattice(o->eobj, mode, lattice, n, offset);
+    const SceneryObject* o = scenery_by_id(id);
+    if (!o) {
+        complainf_int("!no scenery with ID number %d", id);
+        return false;
     }
-    complainf_int("!no scenery with ID number %d", id);
-    return false;
+    if (o->kind != kSceneryEobj || !o->eobj) {
+        complainf_int("!scenery object #%d is not of the right kind", id);
+        return false;
+    }
+    return eobj_rasterize_into_lattice(o->eobj, mode, lattice, n, offset);
 }
 
 void scenery_delete_group(int group) {

@@ -127,6 +127,9 @@ extern SceneryHooks scenery_hooks;
 SceneryObject* new_scenery_object(int kind, uint32_t flags);
 int parse_attach_mode(const char* word);
 bool inside_scenery(const double point[3]);
+// The object with that ID, or null.
+SceneryObject* scenery_by_id(int id);
+// Rasterises object ID's eobj into the lattice (eobj_rasterize_into_lattice).
 bool find_scenery(int id, int mode, unsigned char* lattice, int n, const int offset[3]);
 void scenery_delete_group(int group);
 void scenery_follow_recentre(const double shift[3]);
