@@ -21,19 +21,10 @@
 #include "scene/extras_pass.h"
 #include "scene/scenery.h"
 #include "tests/scene/window_stand_in.h"
+#include "tests/scene/eobj_fixtures.h"
 #include "tests/shown_output.h"
 
 namespace {
-
-std::string cube_text(double k, const char* header = "# cube") {
-    std::ostringstream s;
-    s << header << "\n8\n";
-    const int signs[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                             {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-    for (const auto& v : signs) s << v[0] * k << " " << v[1] * k << " " << v[2] * k << "\n";
-    s << "c 1 0 0\nf 0 3 2 1\nf 4 5 6 7\nc 0 1 0\nf 0 1 5 4\nf 3 7 6 2\nc 0 0 1\nf 0 4 7 3\nf 1 2 6 5\n";
-    return s.str();
-}
 
 struct SceneryTest : testing::Test {
     static void SetUpTestSuite() {
@@ -400,7 +391,7 @@ TEST_F(SceneryTest, the_command_words_with_a_window) {
 TEST_F(SceneryTest, save_writes_one_vertex_table_with_offset_faces_that_reads_back) {
     window.install();
     write("cube.eobj", cube_text(1));
-    write("big.eobj", cube_text(2, "# big"));
+    write("big.eobj", cube_text(2, 0, 0, 0, "# big"));
     EXPECT_EQ(run("scenery save"), " *** nothing to save\n");
     run("scenery object cube");
     run("scenery object big");
