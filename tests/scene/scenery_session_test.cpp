@@ -47,6 +47,16 @@ TEST_F(ScenerySession, the_scenery_words_work_in_the_window) {
         {"scenery list",
          "#0, object: two.eobj  loc 0.000000 0.000000 0.000000  scale 1.000000 1.000000 1.000000 1.000000  flags 0\n"
          "1 scenery object\n"},
+        // Relaxing moves dynamic objects par1 along the screen's up direction each step.
+        {"scenery dynamic on", "scenery dynamics is on\n"},
+        {"scenery object .flags 0", "eobj flags set to 0\n"},
+        {"scenery object cube 0 0 0", ""},
+        {"par1 = 0.5", ""},
+        {"ago 4", ""},
+        {"scenery list",
+         "#0, object: two.eobj  loc 0.000000 0.000000 0.000000  scale 1.000000 1.000000 1.000000 1.000000  flags 0\n"
+         "#1, object: cube  loc 0.000000 2.000000 0.000000  scale 1.000000 1.000000 1.000000 1.000000  flags 32768\n"
+         "2 scenery objects\n"},
     };
     auto [out, expected] = xtest::run_line_cases(yw, cases);
     xtest::expect_same_lines(out, expected);
