@@ -121,6 +121,7 @@
 #include "scene/clip_plane.h"
 #include "scene/edge.h"
 #include "scene/portals.h"
+#include "scene/scenery.h"
 #include "scene/specials.h"
 #include "scene/sphere.h"
 #include "scene/splines.h"
@@ -254,7 +255,7 @@ void init_commands() {
     register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
-    //  80: scenery
+    register_scenery_commands();        //  80: scenery
     register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
     register_showpnm();                 //  83: showpnm (and the textures' image readers)
