@@ -53,11 +53,14 @@
 #include "invariants/knot_stats.h"
 #include "links/knot_tool_bindings.h"
 #include "links/lua_command.h"
+#include "links/music.h"
 #include "links/notifications.h"
 #include "links/osc_link.h"
 #include "links/placeholder_commands.h"
 #include "links/plugins.h"
 #include "links/shared_memory.h"
+#include "links/sound.h"
+#include "links/speech.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -216,13 +219,13 @@ void init_commands() {
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     register_notify_command();          //  62: notify
     //  63: pdxf povray kpath sdxf sdl dxf
-    //  64: oal
+    register_oal_commands();            //  64: oal
     register_cable_commands();          //  65: cable companion double
     register_osc_command();             //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
-    //  70: say play
+    register_sound_commands();          //  70: say play
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
     register_ps_commands();             //  73: psout psoption pspattern
