@@ -242,7 +242,7 @@ void oal_command(COMMAND_ARGS) {
         const int left = nargs - i;   // words after this one
         const int need = words_needed(k);
         if (left < need) {
-            complainf_int("!too few arguments, %d more required", need - left);
+            complainf_int("!too few arguments, %d more required", need);
             return;
         }
         // Word j after the keyword: its text, integer and real values.

@@ -17,6 +17,7 @@
 #include "core/capture.h"
 #include "links/music.h"
 #include "links/sound.h"
+#include "links/sound_samples.h"
 #include "links/speech.h"
 #include "links/wav_file.h"
 #include "tests/ui/x_session.h"
@@ -214,6 +215,29 @@ TEST_F(Rendering, the_own_say_speaks_hello_world_into_a_wav_file) {
         EXPECT_LT(seconds, 3.0) << voice << stat;
         EXPECT_GT(sox_value(stat, "Maximum amplitude:"), 0.1) << voice << stat;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoSamples, the_installed_samples_are_the_own_writers_and_read_back) {
+    const std::string folder = std::string(YW_TESTS_DIR) + "/../home/basic/sound/";
+    char pattern[] = "/tmp/yw-samples-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    for (const SoundSample& s : demo_sound_samples()) {
+        const std::string fresh = std::string(pattern) + "/" + s.name;
+        ASSERT_TRUE(write_wav_file(fresh, s.samples, kSampleRate));
+        EXPECT_EQ(xtest::read_file(folder + s.name), xtest::read_file(fresh)) << s.name;
+        WavData wav;
+        EXPECT_TRUE(wav_read((folder + s.name).c_str(), &wav)) << s.name;
+        EXPECT_EQ(wav.sample_rate, kSampleRate);
+    }
+    std::filesystem::remove_all(pattern);
+    // The demonstration names only samples that are there.
+    const std::string script = xtest::read_file(folder + "oal4.yws");
+    for (const SoundSample& s : demo_sound_samples())
+        EXPECT_NE(script.find("sound/" + s.name.substr(0, s.name.size() - 4) + " "), std::string::npos) << s.name;
 }
 
 }  // namespace
