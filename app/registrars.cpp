@@ -58,6 +58,7 @@
 #include "links/osc_link.h"
 #include "links/placeholder_commands.h"
 #include "links/plugins.h"
+#include "links/procomp.h"
 #include "links/shared_memory.h"
 #include "links/sound.h"
 #include "links/speech.h"
@@ -230,7 +231,7 @@ void init_commands() {
     register_plugin_command();          //  72: plugin
     register_ps_commands();             //  73: psout psoption pspattern
     register_pdfout_command();          //      pdfout
-    //  74: PCmap PCcom
+    register_procomp_commands();        //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     register_python_command();          //  76: python (and the run loop of `idle runloop`)
     register_qmap_commands();           //  77: qmap qmop

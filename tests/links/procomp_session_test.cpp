@@ -1,0 +1,54 @@
+// The biofeedback mapping in the program's windows: the device is a
+// pseudo-terminal the test writes "X Y" lines into; on the 1600 x 1000
+// screen "1599 999" reads as A = 1, B = 0, and a display pass writes the
+// mapped tube radius.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/ui/x_session.h"
+
+namespace {
+
+using xtest::Program;
+
+class ProCompSession : public xtest::SessionTest {
+protected:
+    void TearDown() override {
+        unsetenv("YARNWORK_PROCOMP_DEVICE");
+        if (master_ >= 0) close(master_);
+    }
+    int master_ = -1;
+};
+
+TEST_F(ProCompSession, a_terminal_line_drives_the_tube_radius_in_the_next_frame) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    setenv("YARNWORK_PROCOMP_DEVICE", ptsname(master_), 1);
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-nopanel", "-nomonitor", "-log", "-stdin"}));
+    yw.send("PCcom\n");
+    ASSERT_TRUE(xtest::wait_until([&] { return yw.log().find("ProComp simulator is") != std::string::npos; }))
+        << yw.log() << yw.errors();
+    // A half line first: only complete lines count, the latest one wins.
+    const std::string lines = "10 10\n1599 999\n800";
+    ASSERT_EQ(write(master_, lines.data(), lines.size()), ssize_t(lines.size()));
+    xtest::pause_ms(300);
+    yw.send("PCmap A cyl 1 0\nPCmap B hstart 1 0\nPCcom enable\nparam cyl-rad\ndisp\nparam cyl-rad\n"
+            "param hstart\nPCcom disable\nexit\n");
+    ASSERT_EQ(yw.wait_exit(30000), 0) << yw.errors();
+    const std::string log = yw.log();
+    EXPECT_NE(log.find("A = 1.000000, B = 0.000000, C = 0.000000"), std::string::npos) << log;
+    const size_t before = log.find("cyl-rad = 0.900000");
+    EXPECT_NE(before, std::string::npos) << log;
+    EXPECT_NE(log.find("cyl-rad = 2.000000", before), std::string::npos) << log;
+    EXPECT_NE(log.find("hstart = 0.000000"), std::string::npos) << log;
+}
+
+}  // namespace
