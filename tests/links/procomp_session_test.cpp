@@ -52,3 +52,35 @@ TEST_F(ProCompSession, a_terminal_line_drives_the_tube_radius_in_the_next_frame)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProCompSession, the_panel_page_builds_its_objects_once_and_runs_its_script) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-log"}));
+    ASSERT_TRUE(server.wait_for_window(xtest::kPanel));
+    ASSERT_TRUE(server.wait_for_window(xtest::kCommand));
+    run_typed(yw, "panel set PCOMP");
+    run_typed(yw, "panel set MAIN");
+    run_typed(yw, "panel set PCOMP");
+    run_typed(yw, "panel info");
+    // Without a device the readings are (0, 0): channel A at 0 puts the
+    // radius at the bottom of its range in the next frame.
+    run_typed(yw, "PCcom enable");
+    run_typed(yw, "disp");
+    run_typed(yw, "param cyl-rad");
+    xtest::type_command_line(server, "exit");
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    const std::string log = yw.log(), out = yw.output();
+    const size_t added = log.find("Adding ProComp control panel objects.");
+    EXPECT_NE(added, std::string::npos) << log;
+    EXPECT_EQ(log.find("Adding ProComp", added + 1), std::string::npos) << "built once:\n" << log;
+    const std::string readme = "See the file `ProComp_README.html' in the Yarnwork resource directory";
+    EXPECT_NE(log.find(readme, log.find(readme) + 1), std::string::npos) << "on every showing:\n" << log;
+    EXPECT_NE(out.find(" mA  bA\n mB  bB\n mC  bC\n mD  bD\n"), std::string::npos) << out;
+    for (const char* label : {" cylmin", " hstamax", " mD", " bA", "disable"})
+        EXPECT_NE(log.find(label, added), std::string::npos) << label << "\n" << log;
+    EXPECT_NE(log.find("cyl-rad = 0.100000"), std::string::npos) << log;
+}
+
+}  // namespace
