@@ -258,11 +258,13 @@ void orb_demo() {
     // Waits SECONDS: the device plays meanwhile, or the mix is rendered.
     auto wait = [&](double seconds) {
         if (!wav.empty()) {
-            std::vector<float> block(size_t(lround(seconds * kRate)), 0.0f);
-            float* out[2] = {block.data(), block.data()};
-            for (fluid_synth_t* s : mix->synths)
-                fluid_synth_process(s, int(block.size()), 0, nullptr, 1, out);
-            for (float x : block) rendered.push_back(int16_t(std::clamp(x, -1.0f, 1.0f) * 32767));
+            // The synthesizers add into one stereo pair, which goes to mono.
+            const size_t n = size_t(lround(seconds * kRate));
+            std::vector<float> left(n, 0.0f), right(n, 0.0f);
+            float* out[2] = {left.data(), right.data()};
+            for (fluid_synth_t* s : mix->synths) fluid_synth_process(s, int(n), 0, nullptr, 2, out);
+            for (size_t i = 0; i < n; i++)
+                rendered.push_back(int16_t(std::clamp(0.5f * (left[i] + right[i]), -1.0f, 1.0f) * 32767));
         } else {
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         }

@@ -201,6 +201,24 @@ TEST_F(Rendering, play_a4_renders_a_tone_near_440_hz) {
     EXPECT_NEAR(sox_value(stat, "Rough   frequency:"), 440, 30) << stat;
 }
 
+TEST_F(Rendering, the_orb_demo_mixes_three_synthesizers_into_one_output) {
+    if (!xtest::tool_exists("sox")) GTEST_SKIP() << "sox is not installed";
+    const std::string run = "cd '" + dir_ + "' && printf 'play orb\\n' | YARNWORK_MUSIC_WAV='" +
+                            path("music.wav") + "' '" YW_BINARY "' -nographics 2>&1";
+    const std::string out = xtest::shell(run);
+    // One second of silence, three notes on the channels of the first
+    // synthesizer, a second of silence, one note on each synthesizer.
+    const std::string whole = xtest::shell("sox '" + path("music-orb.wav") + "' -n stat 2>&1");
+    EXPECT_NEAR(sox_value(whole, "Length (seconds):"), 8.0, 0.01) << whole << out;
+    const std::string first = xtest::shell("sox '" + path("music-orb.wav") + "' -n trim 0 0.9 stat 2>&1");
+    EXPECT_LT(sox_value(first, "Maximum amplitude:"), 0.001) << first;
+    for (double at : {1.2, 2.2, 3.2, 5.2, 6.2, 7.2}) {
+        const std::string note = xtest::shell("sox '" + path("music-orb.wav") + "' -n trim " +
+                                              std::to_string(at) + " 0.5 stat 2>&1");
+        EXPECT_GT(sox_value(note, "Maximum amplitude:"), 0.005) << at << note;
+    }
+}
+
 TEST_F(Rendering, the_own_say_speaks_hello_world_into_a_wav_file) {
     if (!xtest::tool_exists("sox")) GTEST_SKIP() << "sox is not installed";
     const std::string wav = path("speech.wav");
