@@ -112,7 +112,7 @@ TEST_F(OalSession, attached_sources_follow_their_beads_while_the_knot_relaxes) {
     Program yw(server);
     const std::string log = run(yw,
         "load 3.1; dstep = 1; oal init source 0 wav tone attach bead 5 on; "
-        "oal source 1 wav tone attach ecomp 0 on; oal reverse 1; go 3; oal vinfo; oal alloff; oal vinfo");
+        "oal source 1 wav tone attach ecomp 0 on; oal reverse 1; go until 3 10; oal vinfo; oal alloff; oal vinfo");
     expect_in_order(log, {"source 0 attached to bead 5 turned on", "source 1 attached to bead ",
                           "reverse is on", "source #0: velocity magnitude = "});
     EXPECT_EQ(log.find("source #0: velocity", log.find("source #0: velocity") + 1), std::string::npos)
@@ -145,6 +145,28 @@ TEST_F(OalSession, the_demonstration_starts_four_sources_on_the_knot) {
     expect_in_order(log, {"source 0 attached to bead 0 turned on", "source 1 attached to bead 0 turned on",
                           "source 2 attached to bead ", "source 3 attached to bead 60 turned on"});
     EXPECT_EQ(log.find(" *** "), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OalSession, the_listener_turns_with_the_view_when_it_follows_the_screen) {
+    Program yw(server);
+    const std::string log = run(yw, "load 3.1; dstep = 1; oal init screen; rotate y 90; go until 2 10; oal listener");
+    // Turned a quarter about y, the screen's towards-the-viewer direction
+    // is no longer the model's z axis.
+    EXPECT_NE(log.find("at = (1.00, -0.00, -0.00), up = (0.00, 1.00, 0.00), fixed to screen"), std::string::npos)
+        << log;
+}
+
+TEST_F(OalSession, with_windows_the_crossing_code_plays_with_pauses_and_stops_over_time) {
+    Program yw(server);
+    setenv("YARNWORK_MUSIC_WAV", (yw.folder() + "/music.wav").c_str(), 1);
+    const std::string log = run(yw, "load 3.1; dowker compute gauss; play init; play code 0.1; play close");
+    unsetenv("YARNWORK_MUSIC_WAV");
+    EXPECT_NE(log.find(" *** code playing went over maximum time of 0.1 seconds\n     enter `play code MAXTIME'"),
+              std::string::npos) << log;
 }
 
 }  // namespace
