@@ -56,11 +56,15 @@
 #include "invariants/knot_stats.h"
 #include "links/knot_tool_bindings.h"
 #include "links/lua_command.h"
+#include "links/music.h"
 #include "links/notifications.h"
 #include "links/osc_link.h"
 #include "links/placeholder_commands.h"
 #include "links/plugins.h"
+#include "links/procomp.h"
 #include "links/shared_memory.h"
+#include "links/sound.h"
+#include "links/speech.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -241,20 +245,20 @@ void init_commands() {
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     register_notify_command();          //  62: notify
     register_nurbs_commands();          //  63: pdxf povray kpath sdxf sdl dxf
-    //  64: oal
+    register_oal_commands();            //  64: oal
     register_cable_commands();          //  65: cable companion double
     register_osc_command();             //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     //  69: particles
-    //  70: say play
+    register_sound_commands();          //  70: say play
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
     register_ps_commands();             //  73: psout psoption pspattern
     // The bead-and-cylinder page joins the graph's bead pairs in graph mode.
     ps_bead_hooks.bead_pair = graph_bead_pair;
     register_pdfout_command();          //      pdfout
-    //  74: PCmap PCcom
+    register_procomp_commands();        //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     register_python_command();          //  76: python (and the run loop of `idle runloop`)
     register_qmap_commands();           //  77: qmap qmop

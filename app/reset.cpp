@@ -31,6 +31,7 @@
 #include "export/wavefront.h"
 #include "invariants/crossing_table.h"
 #include "invariants/dt_code.h"
+#include "links/procomp.h"
 #include "model/arena.h"
 #include "construct/components.h"
 #include "model/knot_memory.h"
@@ -188,6 +189,7 @@ static void full_reset(bool delete_all, bool clean) {
     texturing_off();
     fog_reset();
     txt_init();
+    procomp_reset();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 
     if (graphics) {

@@ -27,6 +27,7 @@
 #include "core/version.h"
 #include "dynamics/forces.h"
 #include "export/ps_options.h"
+#include "links/music.h"
 #include "links/notifications.h"
 #include "links/osc_link.h"
 #include "links/shared_memory.h"

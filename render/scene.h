@@ -21,6 +21,7 @@ struct SceneHooks {
     void (*after_frame)() = nullptr;              // accumulation buffer
     void (*frame_shown)() = nullptr;              // after the swap (or flush) of a frame
     void (*initial_camera)() = nullptr;           // the camera's default perspective and eye
+    void (*before_frame)() = nullptr;             // first of every display pass (the biofeedback mapping)
 };
 extern SceneHooks scene_hooks;
 

@@ -6,6 +6,8 @@
 
 double scenery_scale = 1.0;
 
+void scenery_move_first_bead_object(int) {}
+
 namespace {
 
 // GLUT's tetrahedron and dodecahedron have circumradius sqrt(3).

@@ -15,5 +15,9 @@ void tetrahedron_faces();
 void octahedron_faces();
 void dodecahedron_faces();
 void icosahedron_faces();
+// Moves the first scenery object attached to a bead to BEAD (`play bead`
+// lets a marker follow its walk); nothing until the scenery exists.
+void scenery_move_first_bead_object(int bead);
+
 // The wire cube of circumradius S; the entry point the DNA atoms use.
 void wire_cube_scaled_2(double s);
