@@ -1,4 +1,4 @@
-// `dla 10` on a cluster of 10^4 segments with 10^3 walkers: the sticking
+// `dla 10` on a grown cluster of 10^4 segments with 10^3 walkers: the sticking
 // test through the midpoint grid beside the plain scan of the whole list.
 // Both start from the same cluster and the same random stream, and the
 // set-up checks once that they grow the same cluster.
@@ -11,7 +11,6 @@
 #include "construct/dla.h"
 #include "core/interpreter.h"
 #include "core/util/random.h"
-#include "core/util/vec3.h"
 
 namespace {
 
@@ -24,27 +23,17 @@ struct Saved {
     double radius = 0;
 };
 
-// A branching tree of short segments, each grown from the end of one of the
-// 200 latest, as a grown cluster spreads from its tips; the walkers wait
-// round it where releases put them.
+// A cluster grown by `dla` itself from a seed point at the origin, until it
+// holds 10^4 segments; its walkers then wait where their last release put
+// them, just outside it.
 const Saved& cluster() {
     static const Saved saved = [] {
         dla_reset(false);
         sRand(5);
         const double origin[3] = {0, 0, 0};
         dla_add_segment(origin, origin);
-        while (static_cast<int>(dla.segments.size()) < kSegments) {
-            const int n = static_cast<int>(dla.segments.size());
-            const int back = random_int(0, n < 200 ? n : 200);
-            const double* from = dla.segments[n - 1 - back].end;
-            Vec3 u, to;
-            random_unit_vec3(u);
-            vec3_scale(u, u, 0.095 * random_uniform());
-            for (int k = 0; k < 3; ++k) to[k] = from[k] + u[k];
-            dla_add_segment(from, to);
-        }
-        dla.walkers.resize(kWalkers);
-        for (size_t i = 0; i < dla.walkers.size(); ++i) dla_release(i);
+        dla.walkers.assign(kWalkers, {0, 0, 0});
+        while (static_cast<int>(dla.segments.size()) < kSegments) dla_walk(1);
         return Saved{dla.segments, dla.walkers, dla.cluster_radius};
     }();
     return saved;
@@ -84,7 +73,7 @@ void BM_dla_10(benchmark::State& state) {
         restore(indexed);
         state.ResumeTiming();
         execute_line(std::string("dla 10"));
-        added += dla.segments.size() - kSegments;
+        added += dla.segments.size() - cluster().segments.size();
     }
     state.counters["stuck"] = benchmark::Counter(double(added) / state.iterations());
     state.SetLabel(indexed ? "midpoint grid" : "plain scan");

@@ -179,4 +179,20 @@ TEST_F(DlaTest, seeding_from_the_knot_takes_its_cylinders_and_deletes_it) {
     EXPECT_TRUE(dla.segments.empty());
 }
 
+TEST_F(DlaTest, forms_that_change_the_cluster_mark_it_dirty_and_init_keeps_tube_drawing) {
+    for (const char* line : {"dla seed 0 0 0", "dla seed 0 0 0 1 1 1", "dla seed clear", "dla points clear",
+                             "dla luxo on", "dla compact", "dla init"}) {
+        params.dirty = 0;
+        run(line);
+        EXPECT_EQ(params.dirty, 1) << line;
+    }
+    EXPECT_TRUE(dla.tubes);
+    run("dla luxo toggle");
+    EXPECT_FALSE(dla.tubes);
+    params.dirty = 0;
+    run("dla threshold 0.3");
+    run("dla info");
+    EXPECT_EQ(params.dirty, 0);
+}
+
 }  // namespace
