@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -33,6 +34,13 @@ int64_t cell_of(double x) {
     return static_cast<int64_t>(c);
 }
 
+size_t slot_of(uint64_t key, size_t mask) {
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ull;
+    key ^= key >> 32;
+    return static_cast<size_t>(key) & mask;
+}
+
 uint64_t cell_key(int64_t i, int64_t j, int64_t k) {
     const uint64_t mask = (uint64_t{1} << 21) - 1;
     return (static_cast<uint64_t>(i) & mask) | ((static_cast<uint64_t>(j) & mask) << 21) |
@@ -41,7 +49,7 @@ uint64_t cell_key(int64_t i, int64_t j, int64_t k) {
 
 void file_segment(int32_t index) {
     const double* m = dla.segments[index].mid;
-    dla.grid[cell_key(cell_of(m[0]), cell_of(m[1]), cell_of(m[2]))].push_back(index);
+    dla.grid.add(cell_key(cell_of(m[0]), cell_of(m[1]), cell_of(m[2])), m, index);
 }
 
 void rebuild_grid() {
@@ -52,6 +60,52 @@ void rebuild_grid() {
     for (int32_t k = 0; k < static_cast<int32_t>(dla.segments.size()); ++k) file_segment(k);
 }
 
+}  // namespace
+
+void MidpointGrid::clear() {
+    keys.assign(1024, kEmpty);
+    cell_of_slot.assign(1024, -1);
+    cells.clear();
+}
+
+void MidpointGrid::add(uint64_t key, const double mid[3], int32_t segment) {
+    if (keys.empty() || 2 * (cells.size() + 1) > keys.size()) {
+        // Twice the room, every occupied cell filed again.
+        std::vector<uint64_t> old_keys(2 * std::max<size_t>(keys.size(), 512), kEmpty);
+        std::vector<int32_t> old_cells(old_keys.size(), -1);
+        old_keys.swap(keys);
+        old_cells.swap(cell_of_slot);
+        const size_t mask = keys.size() - 1;
+        for (size_t k = 0; k < old_keys.size(); ++k) {
+            if (old_keys[k] == kEmpty) continue;
+            size_t slot = slot_of(old_keys[k], mask);
+            while (keys[slot] != kEmpty) slot = (slot + 1) & mask;
+            keys[slot] = old_keys[k];
+            cell_of_slot[slot] = old_cells[k];
+        }
+    }
+    const size_t mask = keys.size() - 1;
+    size_t slot = slot_of(key, mask);
+    while (keys[slot] != kEmpty && keys[slot] != key) slot = (slot + 1) & mask;
+    if (keys[slot] == kEmpty) {
+        keys[slot] = key;
+        cell_of_slot[slot] = static_cast<int32_t>(cells.size());
+        cells.emplace_back();
+    }
+    cells[cell_of_slot[slot]].push_back({{mid[0], mid[1], mid[2]}, segment});
+}
+
+const std::vector<MidpointGrid::Entry>* MidpointGrid::cell(uint64_t key) const {
+    if (keys.empty()) return nullptr;
+    const size_t mask = keys.size() - 1;
+    for (size_t slot = slot_of(key, mask);; slot = (slot + 1) & mask) {
+        if (keys[slot] == key) return &cells[cell_of_slot[slot]];
+        if (keys[slot] == kEmpty) return nullptr;
+    }
+}
+
+namespace {
+
 // The sticking test's choice for one candidate: the smallest distance
 // below the threshold, the earliest segment among equal ones.
 struct Nearest {
@@ -60,8 +114,12 @@ struct Nearest {
     Vec3 point = {0, 0, 0};
 
     void consider(int32_t k, const double* w) {
+        if (vec3_distance2(dla.segments[k].mid, w) >= dla.capture2) return;
+        consider_close(k, w);
+    }
+    // A segment whose midpoint lies within the capture radius.
+    void consider_close(int32_t k, const double* w) {
         const DlaSegment& s = dla.segments[k];
-        if (vec3_distance2(s.mid, w) >= dla.capture2) return;
         Vec3 c;
         const double d = point_segment_distance(c, w, s.start, s.end);
         if (d < dla.threshold && (d < best || (d == best && k < index))) {
@@ -76,15 +134,39 @@ void find_nearest_scan(const double* w, Nearest& n) {
     for (int32_t k = 0; k < static_cast<int32_t>(dla.segments.size()); ++k) n.consider(k, w);
 }
 
+// The squared distance from the walker's coordinate X in cell C to the
+// neighbouring cell C + OFFSET (0 for its own), a little short so that
+// rounding never drops a cell that holds a candidate; 0 for the outermost
+// cells, whose boxes are not where their numbers say.
+double gap2(double x, int64_t c, int offset) {
+    if (offset == 0 || c <= -kCellLimit || c >= kCellLimit) return 0;
+    const double inside = x - static_cast<double>(c) * dla.cell;   // 0 ... cell
+    const double gap = (offset < 0 ? inside : dla.cell - inside) - 1e-9 * dla.cell;
+    return gap > 0 ? gap * gap : 0;
+}
+
 void find_nearest_indexed(const double* w, Nearest& n) {
     const int64_t ci = cell_of(w[0]), cj = cell_of(w[1]), ck = cell_of(w[2]);
-    for (int64_t i = ci - 1; i <= ci + 1; ++i)
-        for (int64_t j = cj - 1; j <= cj + 1; ++j)
-            for (int64_t k = ck - 1; k <= ck + 1; ++k) {
-                const auto found = dla.grid.find(cell_key(i, j, k));
-                if (found == dla.grid.end()) continue;
-                for (int32_t index : found->second) n.consider(index, w);
+    const double gx[3] = {gap2(w[0], ci, -1), 0, gap2(w[0], ci, 1)};
+    const double gy[3] = {gap2(w[1], cj, -1), 0, gap2(w[1], cj, 1)};
+    const double gz[3] = {gap2(w[2], ck, -1), 0, gap2(w[2], ck, 1)};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (gx[i] + gy[j] >= dla.capture2) continue;
+            for (int k = 0; k < 3; ++k) {
+                // A neighbour whose box lies beyond the capture radius holds
+                // no candidate.
+                if (gx[i] + gy[j] + gz[k] >= dla.capture2) continue;
+                const std::vector<MidpointGrid::Entry>* cell =
+                    dla.grid.cell(cell_key(ci + i - 1, cj + j - 1, ck + k - 1));
+                if (!cell) continue;
+                for (const MidpointGrid::Entry& e : *cell) {
+                    // The squared distance as the plain scan computes it.
+                    const double dx = e.mid[0] - w[0], dy = e.mid[1] - w[1], dz = e.mid[2] - w[2];
+                    if (dx * dx + dy * dy + dz * dz < dla.capture2) n.consider_close(e.segment, w);
+                }
             }
+        }
 }
 
 void random_direction(Vec3 u) {

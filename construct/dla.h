@@ -6,13 +6,29 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/registry.h"
 
 struct DlaSegment {
     double start[3], end[3], mid[3];
+};
+
+// The occupied cells of the midpoint grid in an open-addressed table; each
+// cell keeps its midpoints side by side, in the order they were filed.
+struct MidpointGrid {
+    struct Entry {
+        double mid[3];
+        int32_t segment;
+    };
+    static constexpr uint64_t kEmpty = ~uint64_t{0};   // no cell key has all bits set
+    std::vector<uint64_t> keys;    // a power of two long, at most half full
+    std::vector<int32_t> cell_of_slot;
+    std::vector<std::vector<Entry>> cells;
+
+    void clear();
+    void add(uint64_t key, const double mid[3], int32_t segment);
+    const std::vector<Entry>* cell(uint64_t key) const;   // null for an empty cell
 };
 
 struct DlaState {
@@ -32,7 +48,7 @@ struct DlaState {
     // whole list. Rebuilt whenever the threshold changes.
     bool indexed = true;         // false: every test scans the whole list
     double cell = 0.15;
-    std::unordered_map<uint64_t, std::vector<int32_t>> grid;
+    MidpointGrid grid;
 };
 extern DlaState dla;
 
