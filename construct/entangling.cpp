@@ -13,6 +13,7 @@
 #include "core/util/random.h"
 #include "core/values.h"
 #include "invariants/dt_code.h"
+#include "model/arena.h"
 
 EntanglingState entangling;
 
@@ -53,7 +54,15 @@ void random_knot(double r) {
         complainf_double("!entangling -random %f asks for more beads than a knot can have", r);
         return;
     }
+    if (n < 3) {
+        complainf_double("!entangling -random %f asks for fewer than 3 beads", r);
+        return;
+    }
+    // The script reshapes whatever knot there is: it runs only on the new
+    // unknot, not on the old knot when the unknot could not be built.
+    const int64_t expected = (params.new_ ? 0 : arena.bead_count) + n;
     execute_line("unknot " + std::to_string(n));
+    if (arena.bead_count != expected) return;
     execute_line(std::string("<ent-randomize.yws"));
     message_printf("\n\n\nEquivalent to entering the command: entang -random %f\n"
                    "change %f to some other value for different size knots.\n",
