@@ -8,6 +8,8 @@
 #include "construct/cable.h"
 #include "construct/celtic.h"
 #include "construct/construct.h"
+#include "construct/dla.h"
+#include "construct/entangling.h"
 #include "construct/external_constructors.h"
 #include "construct/lsystem.h"
 #include "construct/modify.h"
@@ -183,7 +185,7 @@ void init_commands() {
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     register_while_command();           //  20: while
     register_data_command();            //  21: data
-    //  22: dla
+    register_dla_commands();            //  22: dla
     register_ldna_commands();           //  23: ldna
     connect_ldna_pages();
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
@@ -192,7 +194,7 @@ void init_commands() {
     register_edge_command();            //  25: edge
     register_edit_commands();           //  26: edit mouse
     register_energy_commands();         //  27: energy distance
-    //  28: entangling
+    register_entangling_command();      //  28: entangling
     //  29: eqclass
     register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
     register_timed_commands();

@@ -7,6 +7,7 @@
 
 #include "construct/braid.h"
 #include "construct/construct.h"
+#include "construct/dla.h"
 #include "construct/modify.h"
 #include "core/aliases.h"
 #include "core/conditions.h"
@@ -82,6 +83,7 @@ ResetState reset_state;
 // The drawing state of the view window, as it is after start-up.
 static void reset_view_window_drawing() {
     blink_reset();
+    dla_reset(false);
     plot_reset();
     zoo_clear_all();
     accbuffer_reset();

@@ -166,6 +166,7 @@ void draw_scene_layers() {
     if (scene.scene_slot) scene.scene_slot();
     if (materials.silhouette) draw_silhouette();
     if (scene_hooks.draw_extras) scene_hooks.draw_extras();
+    if (scene_hooks.draw_cluster) scene_hooks.draw_cluster();
     if (scene.clip_plane) glDisable(GL_CLIP_PLANE0);
     glPopMatrix();
     if (scene_hooks.draw_overlays) scene_hooks.draw_overlays();
