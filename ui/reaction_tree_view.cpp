@@ -161,5 +161,9 @@ void register_reaction_tree_view() {
     h.mouse = reaction_tree_mouse;
     h.motion = reaction_tree_motion;
     h.passive = reaction_tree_passive;
-    reaction_path_hooks.text_width = text_width_small;
+    // Without windows there is no font to measure: the tree keeps the
+    // engine's own estimate.
+    reaction_path_hooks.text_width = [](const char* text) {
+        return graphics_enabled() ? text_width_small(text) : 6 * static_cast<int>(strlen(text));
+    };
 }
