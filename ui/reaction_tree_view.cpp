@@ -68,13 +68,25 @@ void find_hovered(ReactionNode* node, const double* pointer, ReactionNode** foun
     }
 }
 
+// The tree's projection: x from -w/2 to w/2, y from 0 to h. Set again for
+// every frame, since the program's other drawing loads its own.
+void tree_projection(int width, int height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-width / 2.0, width / 2.0, 0, height, 1, -1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, width, height);
+}
+
 }  // namespace
 
 void reaction_tree_reshape(int width, int height) {
     WindowRecord& w = view_record();
     if (width == 0) {
-        width = glutGet(GLUT_WINDOW_WIDTH);
-        height = glutGet(GLUT_WINDOW_HEIGHT);
+        // The view window's own size: the current window may be another.
+        width = w.reshaped_width > 0 ? w.reshaped_width : w.width;
+        height = w.reshaped_height > 0 ? w.reshaped_height : w.height;
     }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -88,16 +100,19 @@ void reaction_tree_reshape(int width, int height) {
         r.pan[1] += (height - r.last_height) / 2.0;
     }
     r.last_height = height;
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(-width / 2.0, width / 2.0, 0, height, 1, -1);
-    glMatrixMode(GL_MODELVIEW);
-    glViewport(0, 0, width, height);
+    tree_projection(width, height);
     w.width = w.reshaped_width = width;
     w.height = w.reshaped_height = height;
 }
 
 void reaction_tree_display() {
     const ReactionPathState& r = reaction_paths;
+    const WindowRecord& w = view_record();
+    tree_projection(w.reshaped_width, w.reshaped_height);
+    // Flat colours over the whole window, whatever the scene left on.
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_FOG);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     glPushMatrix();
