@@ -23,6 +23,11 @@ using Bytes = std::vector<uint8_t>;
 const std::string kHome = std::string(YW_SOURCE_HOME) + "/basic/";
 const std::string kLzwe = kHome + "tDistvalues3.lzwe";
 
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 Bytes file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -167,6 +172,46 @@ TEST_F(KnotDistanceTest, script_errors_are_kept_not_printed) {
         knot_distance.scratch.clear();
     }
     shown([] { knot_distance_unpack(kLzwe); });
+}
+
+
+TEST_F(KnotDistanceTest, the_neighbours_script_lists_levels_and_writes_both_side_files) {
+    const std::string dir = testing::TempDir() + "yw-neighbours-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    knot_distance.scratch = dir;
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* script = open_memstream(&text, &length);
+    testing::internal::CaptureStderr();
+    // The trefoil (index 1) among the first 1 + 5 knots, with catalogue
+    // names, into the side files numbered 07.
+    const bool ok = knot_distance_setup({1, 5, 8 | 16 | 256, 0, 0, 7}, kLzwe, script);
+    const std::string levels = testing::internal::GetCapturedStderr();
+    fclose(script);
+    const std::string out(text, length);
+    free(text);
+    knot_distance.scratch.clear();
+    ASSERT_TRUE(ok) << knot_distance.last_error;
+    std::string expected_levels;
+    const RationalKnotTable& t = rational_knot_table;
+    for (int k = 0; k < 6; ++k)
+        if (k == 1 || distance_flag(k, 1))
+            expected_levels += std::to_string(t.p[k]) + "/" + std::to_string(t.q[k]) + ":" + (k == 1 ? "0 " : "1 ");
+    EXPECT_EQ(levels, expected_levels + "\n");
+    EXPECT_EQ(out.rfind("% Yarnwork\n% no temp files\nreset all\nsilent=t\nverbose=f\n", 0), 0u) << out;
+    EXPECT_NE(out.find("txt bcomp 0 \"1/1  0.1\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("sorvane option rat;"), std::string::npos);   // catalogue knots: the rat button
+    EXPECT_TRUE(out.ends_with("%sorvane action copy\nsorvane action memo 1 5 0 0\nhistory update\n")) << out;
+    const std::string images = read_text(dir + "/__3drpImages07.yws");
+    EXPECT_EQ(images.rfind("% Knot Distance Version Mar 17 2025\n% neigh001-5\n% 3 1\nsave &__3drpTemp07.k LOCC\n", 0), 0u)
+        << images;
+    EXPECT_NE(images.find("load 3.1\nfitto 10\nscenery snapshot"), std::string::npos) << images;
+    EXPECT_TRUE(images.ends_with("\n\nparrestore\nload &__3drpTemp07.k\nscenery on\ntex mode norm\n")) << images;
+    const std::string annote = read_text(dir + "/__3drpAnnote07.yws");
+    EXPECT_EQ(annote.rfind("% Knot Distance Version Mar 17 2025\ntxt init\ntxt font 2\ntxt centre\n\ntxt voff", 0), 0u)
+        << annote;
+    EXPECT_TRUE(annote.ends_with("\n\ntxt on\nselect on\n")) << annote;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
