@@ -40,8 +40,10 @@
 #include "export/image_files.h"
 #include "export/pdf_output.h"
 #include "export/image_readers.h"
+#include "export/metafont.h"
 #include "export/mrc.h"
 #include "export/postscript.h"
+#include "export/ps_beads.h"
 #include "export/qmap.h"
 #include "export/soundfile.h"
 #include "export/voxels.h"
@@ -109,6 +111,8 @@
 #include "render/shaders.h"
 #include "render/textures.h"
 #include "export/animate_commands.h"
+#include "export/movies.h"
+#include "export/nurbs.h"
 #include "export/stuff_commands.h"
 #include "app/scene_links.h"
 #include "scene/backdrop.h"
@@ -130,6 +134,18 @@
 #include "ui/tcalc_view.h"
 
 void register_registry_commands();
+
+// Whether beads i < j are joined in graph mode, in either form of the store.
+static bool graph_bead_pair(int i, int j) {
+    if (graph.representation == kAdjacencyMatrix) return graph_adjacent(i, j);
+    const auto lists = [](int a, int b) {
+        const uint16_t* list = graph_list_of(a);
+        for (int k = 0; list && k < kListSlots && list[k] != kListEnd; ++k)
+            if ((list[k] & kListIndexMask) == b) return true;
+        return false;
+    };
+    return lists(i, j) || lists(j, i);
+}
 
 void init_commands() {
     register_4d_commands();             //   1: (asmovie asmsetup spactivate spslice smovie sload ssave) suspend spin...
@@ -211,13 +227,13 @@ void init_commands() {
     register_modify_commands();         //  56: addbead alternate bend diagram flex mbead
     register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
-    //  58: anout movie
+    register_movie_commands();          //  58: anout movie
     register_mrcout_command();          //  59: mrcout
     register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     register_notify_command();          //  62: notify
-    //  63: pdxf povray kpath sdxf sdl dxf
+    register_nurbs_commands();          //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
     register_cable_commands();          //  65: cable companion double
     register_osc_command();             //  66: osc
@@ -228,6 +244,8 @@ void init_commands() {
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
     register_ps_commands();             //  73: psout psoption pspattern
+    // The bead-and-cylinder page joins the graph's bead pairs in graph mode.
+    ps_bead_hooks.bead_pair = graph_bead_pair;
     register_pdfout_command();          //      pdfout
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
@@ -256,7 +274,8 @@ void init_commands() {
     register_animate_commands();        //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     register_draw_commands();           //  92: mode
-    register_catalogue_commands();      //  93: knot alexander (mf) determinant
+    register_catalogue_commands();      //  93: knot alexander determinant
+    register_metafont_command();        //      mf
     register_template_command();        //  94: template
     register_conway_commands();         //  95: conway tangle
     register_tcalc_view();              //      the calculator view of interaction mode 4
@@ -275,7 +294,7 @@ void init_commands() {
     register_reaction_path_tools();     //      tsolver distances rpdata rpath 3drpath tzoo, option cat|rat, action memo
     reaction_path_hooks.run_constructor = run_constructor;   // the legacy knot-distance requests
     register_reaction_tree_view();      //      the reaction-path tree of interaction mode 20
-    // 100: gentrace
+    register_gentrace_command();        // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv

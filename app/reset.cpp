@@ -24,6 +24,7 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/movies.h"
 #include "export/ps_options.h"
 #include "export/qmap.h"
 #include "export/stl.h"
@@ -119,6 +120,7 @@ static void full_reset(bool delete_all, bool clean) {
     reset_code_letters();
     qmap_default_textures();
     stl_options_reset();
+    movie_init();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();

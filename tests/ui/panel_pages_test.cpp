@@ -368,7 +368,7 @@ TEST_F(PanelPages, export_buttons_run_their_commands_with_the_note) {
     const std::string obj = shown([] { export_button(4); });
     EXPECT_FALSE(contains(obj, "*** Executed command")) << obj;
     const std::string pov = shown([] { export_button(5); });
-    EXPECT_TRUE(contains(pov, "unknown command: `povray'")) << pov;
+    EXPECT_TRUE(contains(pov, "*** nothing to output\n")) << pov;   // the panel's knot is empty
     EXPECT_TRUE(contains(pov, "*** Executed command `povray'. Use this command in the\n"
                               "Yarnwork Command Window for more options (see manual).\n"))
         << pov;
