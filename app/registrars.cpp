@@ -136,10 +136,12 @@
 #include "scene/txt.h"
 #include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
+#include "tangles/reaction_paths.h"
 #include "tangles/sorvane.h"
 #include "tangles/tangle_calc.h"
 #include "ui/celtic_editor.h"
 #include "ui/lattice_panel.h"
+#include "ui/reaction_tree_view.h"
 #include "ui/sketch.h"
 #include "ui/tcalc_view.h"
 
@@ -304,6 +306,9 @@ void init_commands() {
     sorvane_hooks.save_history_command = history_save_command;   // the legacy solve's line
     sorvane_hooks.save_history_knot = history_save_knot;         // the knot `tsolver get' loads
     sorvane_hooks.refresh_sliders = refresh_sliders;
+    register_reaction_path_tools();     //      tsolver distances rpdata rpath 3drpath tzoo, option cat|rat, action memo
+    reaction_path_hooks.run_constructor = run_constructor;   // the legacy knot-distance requests
+    register_reaction_tree_view();      //      the reaction-path tree of interaction mode 20
     register_gentrace_command();        // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
