@@ -17,11 +17,7 @@ using xtest::XServer;
 constexpr const char* kBox = "#1A4066";
 constexpr const char* kHovered = "#00FF00";
 
-long pixels_of(const std::string& shot, const xtest::Box& b, const char* colour) {
-    const auto counts = XServer::colour_counts(shot, b.x, b.y, b.w, b.h);
-    const auto it = counts.find(colour);
-    return it == counts.end() ? 0 : it->second;
-}
+using xtest::pixels_of;
 
 class ReactionTreeSession : public xtest::SessionTest {
 protected:
