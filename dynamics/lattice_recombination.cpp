@@ -1,5 +1,6 @@
 #include "dynamics/lattice_recombination.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/messages.h"
@@ -58,24 +59,22 @@ void for_each_edge(LatticeKnot& knot, bool closed_only, Visit visit) {
 }
 
 // The first edge starting at a box site: through the site map while one is
-// filled, else by scanning every edge.
+// filled, else by scanning every edge. The map is filled at the first
+// lookup, so a count that needs none costs no map.
 class FirstEdgeLookup {
 public:
-    FirstEdgeLookup(LatticeKnot& knot, bool use_map) : knot_(knot), map_(use_map && site_map_ready(knot)) {
-        if (!map_) return;
-        for_each_edge(knot_, false, [&](LatticeComponent*, LatticeEdge* e) {
-            if (knot_.site_map.at(e->start) == 0) knot_.site_map.set(e->start, e->index + 1);
-        });
-    }
+    FirstEdgeLookup(LatticeKnot& knot, bool use_map) : knot_(knot), use_map_(use_map) {}
     ~FirstEdgeLookup() {
-        if (map_) for_each_edge(knot_, false, [&](LatticeComponent*, LatticeEdge* e) { knot_.site_map.set(e->start, 0); });
+        if (filled_)
+            for_each_edge(knot_, false, [&](LatticeComponent*, LatticeEdge* e) { knot_.site_map.set(e->start, 0); });
     }
     FirstEdgeLookup(const FirstEdgeLookup&) = delete;
     FirstEdgeLookup& operator=(const FirstEdgeLookup&) = delete;
 
-    LatticeEdge* at(const int32_t s[3]) const {
+    LatticeEdge* at(const int32_t s[3]) {
         if (!in_box(s)) return nullptr;
-        if (map_) {
+        if (use_map_ && !filled_) fill();
+        if (filled_) {
             const int32_t m = knot_.site_map.at(s);
             return m > 0 && m <= knot_.pool_size ? knot_.edges[static_cast<size_t>(m - 1)] : nullptr;
         }
@@ -87,8 +86,17 @@ public:
     }
 
 private:
+    void fill() {
+        use_map_ = false;
+        if (!site_map_ready(knot_)) return;
+        for_each_edge(knot_, false, [&](LatticeComponent*, LatticeEdge* e) {
+            if (knot_.site_map.at(e->start) == 0) knot_.site_map.set(e->start, e->index + 1);
+        });
+        filled_ = true;
+    }
     LatticeKnot& knot_;
-    bool map_;
+    bool use_map_;
+    bool filled_ = false;
 };
 
 bool hairpin(const LatticeEdge* e) {
@@ -96,7 +104,7 @@ bool hairpin(const LatticeEdge* e) {
     return e->prev->direction == d && kLatticePerpendicular[d][n] && kLatticeIsOpposite[e->prev->prev->direction][n];
 }
 
-LatticeEdge* clasp_partner(LatticeKnot& knot, LatticeEdge* e, const FirstEdgeLookup& lookup) {
+LatticeEdge* clasp_partner(LatticeKnot& knot, LatticeEdge* e, FirstEdgeLookup& lookup) {
     if (!hairpin(e)) return nullptr;
     int32_t c[3];
     add(c, e->start, e->next->increment);
@@ -118,7 +126,7 @@ bool path_free(const LatticeKnot& knot, const int32_t start[3], std::initializer
     return true;
 }
 
-LatticeEdge* parallel_partner(LatticeKnot& knot, LatticeEdge* e, const FirstEdgeLookup& lookup) {
+LatticeEdge* parallel_partner(LatticeKnot& knot, LatticeEdge* e, FirstEdgeLookup& lookup) {
     const int d = e->direction;
     if (e->prev->direction != d || d == kUp || d == kDown) return nullptr;
     int32_t w[3];
@@ -209,10 +217,24 @@ int recombo_site_search(LatticeKnot* knot, const RecomboSettings& s, RecomboVisi
         return 0;
     }
     LatticeSiteMap& map = knot->site_map;
-    for_each_edge(*knot, true, [&](LatticeComponent*, LatticeEdge* e) {
-        map.set(e->start, e->index + 1);
-        e->frozen = 0;
-    });
+    // Each edge's place along its ring, so that a pair's arc-length distance
+    // costs O(1) rather than a walk round the ring.
+    std::vector<int32_t> place(static_cast<size_t>(knot->pool_size), 0);
+    for (LatticeComponent* c = knot->first; c; c = c->next) {
+        if (c->open()) continue;
+        LatticeEdge* e = c->first;
+        for (int32_t k = 0; k < c->edge_count; ++k, e = e->next) {
+            map.set(e->start, e->index + 1);
+            e->frozen = 0;
+            place[static_cast<size_t>(e->index)] = k;
+        }
+    }
+    auto ring_distance = [&](const LatticeEdge* a, const LatticeEdge* b) {
+        if (a->owner != b->owner) return kNoMaximum;
+        int32_t d = place[static_cast<size_t>(a->index)] - place[static_cast<size_t>(b->index)];
+        if (d < 0) d = -d;
+        return std::min(d, a->owner->edge_count - d);
+    };
     const int32_t maximum = s.max_distance == 0 ? kNoMaximum : s.max_distance;
     int count = 0;
     bool failed = false;
@@ -243,7 +265,7 @@ int recombo_site_search(LatticeKnot* knot, const RecomboSettings& s, RecomboVisi
                 if (f->direction != e->direction) continue;
             }
             if (e->id <= f->id) continue;
-            const int d = lattice_ring_distance(e, f);
+            const int d = ring_distance(e, f);
             if (d < s.min_distance || d > maximum || e->next == f->prev || e->prev == f->next) continue;
             ++count;
             if (visit) visit(e, f, data);
