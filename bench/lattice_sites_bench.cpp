@@ -88,7 +88,7 @@ std::unique_ptr<LatticeKnot> snake(int32_t w, int32_t h, int32_t l) {
 LatticeKnot& walk(int64_t edges) {
     static std::map<int64_t, std::unique_ptr<LatticeKnot>> walks;
     auto& k = walks[edges];
-    if (!k) k = edges >= 100000 ? snake(92, 60, 14) : snake(40, 20, 10);
+    if (!k) k = edges >= 100000 ? snake(86, 44, 22) : snake(40, 20, 10);
     return *k;
 }
 

@@ -71,6 +71,9 @@ public:
     FirstEdgeLookup(const FirstEdgeLookup&) = delete;
     FirstEdgeLookup& operator=(const FirstEdgeLookup&) = delete;
 
+    // Whether a lookup costs O(1) (then cheap tests may follow it).
+    bool constant_time() const { return use_map_ || filled_; }
+
     LatticeEdge* at(const int32_t s[3]) {
         if (!in_box(s)) return nullptr;
         if (use_map_ && !filled_) fill();
@@ -135,13 +138,21 @@ LatticeEdge* parallel_partner(LatticeKnot& knot, LatticeEdge* e, FirstEdgeLookup
     if (d == 1 || d == 2) k = w[1] < 1 ? 3 : 0;
     else k = w[0] < 1 ? 2 : 1;
     const int ok = kLatticeOpposite[k];
-    if (!path_free(knot, e->prev->start, {k, d, d})) return nullptr;
-    if (!path_free(knot, e->prev->start, {kUp, d, k, k})) return nullptr;
     int32_t site[3];
     for (int a = 0; a < 3; ++a) site[a] = e->start[a] + 2 * kLatticeIncrements[k][a];
+    auto parallel = [d](const LatticeEdge* f) { return f && f->direction == d && f->prev->direction == d; };
+    // The tests have no side effects, so with O(1) lookups the partner is
+    // looked at first: most edges fail there, before the eleven site reads.
+    LatticeEdge* f = nullptr;
+    if (lookup.constant_time()) {
+        f = lookup.at(site);
+        if (!parallel(f)) return nullptr;
+    }
+    if (!path_free(knot, e->prev->start, {k, d, d})) return nullptr;
+    if (!path_free(knot, e->prev->start, {kUp, d, k, k})) return nullptr;
     if (!path_free(knot, site, {kDown, ok, ok, d})) return nullptr;
-    LatticeEdge* f = lookup.at(site);
-    return f && f->direction == d && f->prev->direction == d ? f : nullptr;
+    if (!lookup.constant_time()) f = lookup.at(site);
+    return parallel(f) ? f : nullptr;
 }
 
 int count_clasps(LatticeKnot* knot, ClaspVisit visit, void* data, bool use_map) {
