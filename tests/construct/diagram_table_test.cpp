@@ -190,7 +190,9 @@ TEST_F(DiagramKnots, the_orientation_rule_fixes_each_knot_and_the_classic_links_
     };
     for (const Case& c : cases) {
         const Readback r = build(c.code);
-        if (c.writhe != kAnyWrithe) EXPECT_EQ(r.writhe, c.writhe) << c.code;
+        if (c.writhe != kAnyWrithe) {
+            EXPECT_EQ(r.writhe, c.writhe) << c.code;
+        }
         EXPECT_TRUE(r.safe) << c.code;
         size_t k = 0;
         for (int a = 0; a < arena.component_count; ++a)

@@ -87,7 +87,9 @@ TEST_F(FamiliesTest, closed_braids_are_the_knots_their_words_name) {
                 const std::vector<P3> knot = component_points(0);
                 EXPECT_EQ(truths::determinant(knot), c.determinant);
                 const double writhe = truths::writhe(knot);
-                if (c.sign) EXPECT_GT(c.sign * writhe, 0.5) << writhe;
+                if (c.sign) {
+                    EXPECT_GT(c.sign * writhe, 0.5) << writhe;
+                }
             } else {
                 EXPECT_EQ(truths::linking_number(component_points(0), component_points(1)), c.sign);
             }

@@ -164,7 +164,9 @@ TEST_F(CalculatorTest, published_polyhedral_notations_build_their_table_knots) {
     const std::map<std::string, int64_t> table = table_determinants();
     for (const auto& c : cases) {
         const auto known = table.find(c.knot);
-        if (known != table.end()) EXPECT_EQ(known->second, c.det) << c.knot << " in the table";
+        if (known != table.end()) {
+            EXPECT_EQ(known->second, c.det) << c.knot << " in the table";
+        }
         EXPECT_EQ(determinant_after(std::string("conway ") + c.notation), c.det) << c.notation;
         EXPECT_EQ(arena.component_count, 1) << c.notation;
     }
