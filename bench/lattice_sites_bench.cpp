@@ -77,7 +77,7 @@ std::unique_ptr<LatticeKnot> snake(int32_t w, int32_t h, int32_t l) {
     b.to(0, 0, 2 * (l - 1));
     b.to(0, 0, 0);
     lattice_close_walk(*knot);
-    if (!lattice_knot_finish(*knot, true, knot->edge_count + 100)) std::abort();
+    if (!lattice_knot_finish(*knot, false, knot->edge_count + 100)) std::abort();
     for (const auto& o : b.obstacles) {
         const int32_t site[3] = {o[0] + knot->origin[0], o[1] + knot->origin[1], o[2] + knot->origin[2]};
         knot->occupancy.set(site, 1);

@@ -8,6 +8,7 @@
 #include "core/registry.h"
 #include "core/values.h"
 #include "dynamics/bfacf.h"
+#include "model/text_file.h"
 
 EqClassState eqclass_state;
 
@@ -20,19 +21,6 @@ std::string class_file(const std::string& folder, int32_t number) {
 }
 
 const char* truth(bool b) { return b ? "true\n" : "false\n"; }
-
-// Reads one whole line, however long; false at the end of the file.
-bool read_line(FILE* f, std::string& line) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line += static_cast<char>(c);
-    }
-    return any;
-}
 
 // The engine's canonical NEWS string; false after the complaint when no
 // lattice knot is loaded.
@@ -103,7 +91,7 @@ void load(const std::string& folder) {
         if (!f) break;
         EqClass c;
         c.number = k;
-        while (read_line(f, line)) {
+        while (read_whole_line(f, line)) {
             const std::string member = eqclass_line_member(line);
             if (!member.empty()) eqclass_add_member(c, member);
         }

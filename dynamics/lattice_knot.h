@@ -91,6 +91,10 @@ public:
     bool allocate(int64_t volume);
     int32_t at(const int32_t box[3]) const { return values_[LatticeOccupancy::index(box)]; }
     void set(const int32_t box[3], int32_t v) { values_[LatticeOccupancy::index(box)] = v; }
+    void set_index(int64_t i, int32_t v) { values_[i] = v; }
+    // The sites a search wrote, so that it clears them without walking the
+    // edges again.
+    std::vector<int64_t> touched;
 
 private:
     struct Free {

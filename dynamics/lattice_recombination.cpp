@@ -45,6 +45,11 @@ void fault(const char* text) {
     lattice_record_fault(text);
 }
 
+void clear_touched(LatticeSiteMap& map) {
+    for (int64_t i : map.touched) map.set_index(i, 0);
+    map.touched.clear();
+}
+
 bool site_map_ready(LatticeKnot& knot) {
     return knot.site_map.allocated() || knot.site_map.allocate(knot.occupancy.size());
 }
@@ -58,6 +63,26 @@ void for_each_edge(LatticeKnot& knot, bool closed_only, Visit visit) {
     }
 }
 
+// Every edge in use, by its position in the edge array: independent loads,
+// for the passes whose order does not matter.
+template <typename Visit>
+void for_each_edge_by_position(LatticeKnot& knot, bool closed_only, Visit visit) {
+    LatticeEdge** edges = knot.edges.data();
+    for (int32_t i = 0; i < knot.edge_count; ++i) {
+        LatticeEdge* e = edges[i];
+        if (closed_only && e->owner->open()) continue;
+        visit(e->owner, e);
+    }
+}
+
+// The walk order when a visitor sees the results (it is called in that
+// order), else the faster array order.
+template <typename Visit>
+void for_each_edge_for(bool ordered, LatticeKnot& knot, bool closed_only, Visit visit) {
+    if (ordered) for_each_edge(knot, closed_only, visit);
+    else for_each_edge_by_position(knot, closed_only, visit);
+}
+
 // The first edge starting at a box site: through the site map while one is
 // filled, else by scanning every edge. The map is filled at the first
 // lookup, so a count that needs none costs no map.
@@ -65,8 +90,7 @@ class FirstEdgeLookup {
 public:
     FirstEdgeLookup(LatticeKnot& knot, bool use_map) : knot_(knot), use_map_(use_map) {}
     ~FirstEdgeLookup() {
-        if (filled_)
-            for_each_edge(knot_, false, [&](LatticeComponent*, LatticeEdge* e) { knot_.site_map.set(e->start, 0); });
+        if (filled_) clear_touched(knot_.site_map);
     }
     FirstEdgeLookup(const FirstEdgeLookup&) = delete;
     FirstEdgeLookup& operator=(const FirstEdgeLookup&) = delete;
@@ -92,9 +116,17 @@ private:
     void fill() {
         use_map_ = false;
         if (!site_map_ready(knot_)) return;
-        for_each_edge(knot_, false, [&](LatticeComponent*, LatticeEdge* e) {
-            if (knot_.site_map.at(e->start) == 0) knot_.site_map.set(e->start, e->index + 1);
-        });
+        // A consistent knot has one edge per site. Written backwards over
+        // the array, stores only, so that of edges sharing a site (a broken
+        // knot) the first in the array is the one left there.
+        LatticeSiteMap& map = knot_.site_map;
+        map.touched.clear();
+        LatticeEdge** edges = knot_.edges.data();
+        for (int32_t k = knot_.edge_count - 1; k >= 0; --k) {
+            const int64_t i = LatticeOccupancy::index(edges[k]->start);
+            map.set_index(i, k + 1);
+            map.touched.push_back(i);
+        }
         filled_ = true;
     }
     LatticeKnot& knot_;
@@ -159,7 +191,7 @@ int count_clasps(LatticeKnot* knot, ClaspVisit visit, void* data, bool use_map) 
     if (!knot || !knot->first) return 0;
     FirstEdgeLookup lookup(*knot, use_map);
     int count = 0;
-    for_each_edge(*knot, false, [&](LatticeComponent*, LatticeEdge* e) {
+    for_each_edge_for(visit != nullptr, *knot, false, [&](LatticeComponent*, LatticeEdge* e) {
         LatticeEdge* f = clasp_partner(*knot, e, lookup);
         if (!f || e->id <= f->id) return;
         ++count;
@@ -172,7 +204,7 @@ int count_parallel(LatticeKnot* knot, RecomboVisit visit, void* data, bool use_m
     if (!knot || !knot->first) return 0;
     FirstEdgeLookup lookup(*knot, use_map);
     int count = 0;
-    for_each_edge(*knot, false, [&](LatticeComponent*, LatticeEdge* e) {
+    for_each_edge_for(visit != nullptr, *knot, false, [&](LatticeComponent*, LatticeEdge* e) {
         LatticeEdge* f = parallel_partner(*knot, e, lookup);
         if (!f) return;
         ++count;
@@ -228,6 +260,7 @@ int recombo_site_search(LatticeKnot* knot, const RecomboSettings& s, RecomboVisi
         return 0;
     }
     LatticeSiteMap& map = knot->site_map;
+    map.touched.clear();
     // Each edge's place along its ring, so that a pair's arc-length distance
     // costs O(1) rather than a walk round the ring.
     std::vector<int32_t> place(static_cast<size_t>(knot->pool_size), 0);
@@ -235,7 +268,9 @@ int recombo_site_search(LatticeKnot* knot, const RecomboSettings& s, RecomboVisi
         if (c->open()) continue;
         LatticeEdge* e = c->first;
         for (int32_t k = 0; k < c->edge_count; ++k, e = e->next) {
-            map.set(e->start, e->index + 1);
+            const int64_t i = LatticeOccupancy::index(e->start);
+            map.set_index(i, e->index + 1);
+            map.touched.push_back(i);
             e->frozen = 0;
             place[static_cast<size_t>(e->index)] = k;
         }
@@ -249,7 +284,7 @@ int recombo_site_search(LatticeKnot* knot, const RecomboSettings& s, RecomboVisi
     const int32_t maximum = s.max_distance == 0 ? kNoMaximum : s.max_distance;
     int count = 0;
     bool failed = false;
-    for_each_edge(*knot, true, [&](LatticeComponent*, LatticeEdge* e) {
+    for_each_edge_for(visit != nullptr, *knot, true, [&](LatticeComponent*, LatticeEdge* e) {
         if (failed) return;
         for (int k = 0; k < 4; ++k) {
             int32_t site[3];
@@ -282,7 +317,7 @@ int recombo_site_search(LatticeKnot* knot, const RecomboSettings& s, RecomboVisi
             if (visit) visit(e, f, data);
         }
     });
-    for_each_edge(*knot, true, [&](LatticeComponent*, LatticeEdge* e) { map.set(e->start, 0); });
+    clear_touched(map);
     return failed ? -1 : count;
 }
 

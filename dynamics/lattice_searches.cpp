@@ -227,40 +227,48 @@ void stats(BfacfArgs& a) {
 
 // ---- candidates and targets
 
-void bfacf_min_step_candidate() {
+namespace {
+
+// The arena's knot of B beads, below every one saved so far and at least 4
+// (6 for sticks), becomes |min and lowers the target; false when it is no
+// candidate.
+bool save_candidate(bool sticks) {
+    const int32_t min_beads = sticks ? 6 : 4;
     BfacfSession& s = bfacf;
     const int32_t B = arena.bead_count;
-    if (B < 4 || B >= s.minimum_steps_seen) return;
+    if (B < min_beads || B >= s.minimum_steps_seen) return false;
     s.minimum_steps_seen = B;
     s.target = std::min(s.target, B - 2);
     memorize("min");
-    message_printf("Found min step candidate with %d steps, saving to |min (minimum possible is %d, target is %d).\n",
-                   B, s.minimum_edges_seen, s.target);
-    if (!s.found_target_command.empty() && B <= s.target_new) {
+    if (sticks)
+        message_printf("Found min stick candidate with %d sticks (alt), saving to |min (minimum possible is %d, "
+                       "target is %d).\n",
+                       B, s.minimum_edges_seen, s.target);
+    else
+        message_printf("Found min step candidate with %d steps, saving to |min (minimum possible is %d, target is "
+                       "%d).\n",
+                       B, s.minimum_edges_seen, s.target);
+    return true;
+}
+
+}  // namespace
+
+void bfacf_min_step_candidate() {
+    BfacfSession& s = bfacf;
+    if (!save_candidate(false)) return;
+    if (!s.found_target_command.empty() && arena.bead_count <= s.target_new) {
         const std::string command = s.found_target_command;
-        run("bfacf stop");
-        run("load |min");
-        run("centre");
-        run("trans to lattice");
+        bfacf_stop_at_target();
         run(command);
     } else if (!s.improvement_command.empty()) {
         run(std::string(s.improvement_command));
     }
-    if (!s.candidate_command.empty()) {
+    if (!s.candidate_command.empty())
         run(s.candidate_command + " " + std::to_string(arena.bead_count) + " " + std::to_string(arena.component_count));
-    }
 }
 
 void bfacf_min_stick_candidate() {
-    BfacfSession& s = bfacf;
-    const int32_t B = arena.bead_count;
-    if (B < 6 || B >= s.minimum_steps_seen) return;
-    s.minimum_steps_seen = B;
-    s.target = std::min(s.target, B - 2);
-    memorize("min");
-    message_printf(
-        "Found min stick candidate with %d sticks (alt), saving to |min (minimum possible is %d, target is %d).\n", B,
-        s.minimum_edges_seen, s.target);
+    save_candidate(true);
 }
 
 void bfacf_stop_at_target() {
