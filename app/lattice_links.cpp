@@ -7,6 +7,8 @@
 #include "dynamics/bfacf.h"
 #include "export/image_readers.h"
 #include "export/voxels.h"
+#include "scene/eobj.h"
+#include "scene/scenery.h"
 #include "scene/txt.h"
 
 namespace {
@@ -32,9 +34,28 @@ void stamp_knot(unsigned char* grid, int n, int steps, int r, unsigned char stam
     voxelize_knot2(grid, n, steps, r, stamp, 1.0);
 }
 
+// The marker object attached in the markers' group; the group as it was after.
+void attach_marker(const char* name, const double at[3], int32_t group) {
+    const int32_t before = scenery.group;
+    scenery.group = group;
+    attach_scenery_at(name, at);
+    scenery.group = before;
+}
+
+int rasterize_object(int id, unsigned char value, LatticeKnot& knot) {
+    const SceneryObject* o = scenery_by_id(id);
+    if (!o) return 1;
+    if (o->kind != kSceneryEobj || !o->eobj) return 2;
+    eobj_rasterize_into_lattice(o->eobj, value, knot.occupancy.data(), lattice_box.dimx, knot.origin);
+    return 0;
+}
+
 }  // namespace
 
 void connect_lattice_services() {
+    bfacf_hooks.attach_scenery = attach_marker;
+    bfacf_hooks.delete_scenery_group = [](int32_t group) { scenery_delete_group(group); };
+    bfacf_hooks.rasterize_scenery = rasterize_object;
     bfacf_hooks.read_image = read_image_top_first;
     bfacf_hooks.voxelize_knot = stamp_knot;
     bfacf_hooks.txt_push = [](bool push) { txt_pop(push ? 1 : 0); };

@@ -16,6 +16,7 @@
 #include "app/core_commands.h"
 #include "core/executor.h"
 #include "core/frames.h"
+#include "ui/dna_loop_pages.h"
 #include "ui/history.h"
 #include "core/home.h"
 #include "core/internal_files.h"
@@ -41,8 +42,10 @@
 #include "export/image_files.h"
 #include "export/pdf_output.h"
 #include "export/image_readers.h"
+#include "export/metafont.h"
 #include "export/mrc.h"
 #include "export/postscript.h"
+#include "export/ps_beads.h"
 #include "export/qmap.h"
 #include "export/soundfile.h"
 #include "export/voxels.h"
@@ -71,6 +74,7 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "model/zoo.h"
+#include "models/dna_loop.h"
 #include "models/dna.h"
 #include "models/field.h"
 #include "models/fourd.h"
@@ -110,6 +114,8 @@
 #include "render/shaders.h"
 #include "render/textures.h"
 #include "export/animate_commands.h"
+#include "export/movies.h"
+#include "export/nurbs.h"
 #include "export/stuff_commands.h"
 #include "app/lattice_links.h"
 #include "app/scene_links.h"
@@ -117,6 +123,7 @@
 #include "scene/clip_plane.h"
 #include "scene/edge.h"
 #include "scene/portals.h"
+#include "scene/scenery.h"
 #include "scene/specials.h"
 #include "scene/sphere.h"
 #include "scene/splines.h"
@@ -130,6 +137,18 @@
 #include "ui/tcalc_view.h"
 
 void register_registry_commands();
+
+// Whether beads i < j are joined in graph mode, in either form of the store.
+static bool graph_bead_pair(int i, int j) {
+    if (graph.representation == kAdjacencyMatrix) return graph_adjacent(i, j);
+    const auto lists = [](int a, int b) {
+        const uint16_t* list = graph_list_of(a);
+        for (int k = 0; list && k < kListSlots && list[k] != kListEnd; ++k)
+            if ((list[k] & kListIndexMask) == b) return true;
+        return false;
+    };
+    return lists(i, j) || lists(j, i);
+}
 
 void init_commands() {
     register_4d_commands();             //   1: (asmovie asmsetup spactivate spslice smovie sload ssave) suspend spin...
@@ -159,7 +178,8 @@ void init_commands() {
     register_while_command();           //  20: while
     register_data_command();            //  21: data
     //  22: dla
-    //  23: ldna
+    register_ldna_commands();           //  23: ldna
+    connect_ldna_pages();
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
     register_extras_commands();         //      arrow tess
     register_display_commands();        //      sbuffer dbuffer disp dfunc clrfun parsave parrestore mcyl nonprop head
@@ -212,13 +232,13 @@ void init_commands() {
     register_modify_commands();         //  56: addbead alternate bend diagram flex mbead
     register_modify_commands();         //      moebius mangle snap jitter embed (called twice in a row)
     register_idle_commands();           //  57: idle
-    //  58: anout movie
+    register_movie_commands();          //  58: anout movie
     register_mrcout_command();          //  59: mrcout
     register_delaunay_commands();       //  60: delaunay
     register_zoo_commands();            //  61: zoo
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     register_notify_command();          //  62: notify
-    //  63: pdxf povray kpath sdxf sdl dxf
+    register_nurbs_commands();          //  63: pdxf povray kpath sdxf sdl dxf
     //  64: oal
     register_cable_commands();          //  65: cable companion double
     register_osc_command();             //  66: osc
@@ -229,6 +249,8 @@ void init_commands() {
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
     register_ps_commands();             //  73: psout psoption pspattern
+    // The bead-and-cylinder page joins the graph's bead pairs in graph mode.
+    ps_bead_hooks.bead_pair = graph_bead_pair;
     register_pdfout_command();          //      pdfout
     //  74: PCmap PCcom
     register_profile_command();         //  75: profile
@@ -236,7 +258,7 @@ void init_commands() {
     register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
     register_rotor_commands();          //  79: rotor
-    //  80: scenery
+    register_scenery_commands();        //  80: scenery
     register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
     register_showpnm();                 //  83: showpnm (and the textures' image readers)
@@ -257,7 +279,8 @@ void init_commands() {
     register_animate_commands();        //  91: twfix draw pfdxf pgdxf animate Fun
     register_material_commands();       //  92: cmode lmcolour alpha blendfunction backface matrgb mathsv material ...
     register_draw_commands();           //  92: mode
-    register_catalogue_commands();      //  93: knot alexander (mf) determinant
+    register_catalogue_commands();      //  93: knot alexander determinant
+    register_metafont_command();        //      mf
     register_template_command();        //  94: template
     register_conway_commands();         //  95: conway tangle
     register_tcalc_view();              //      the calculator view of interaction mode 4
@@ -273,7 +296,7 @@ void init_commands() {
     sorvane_hooks.save_history_command = history_save_command;   // the legacy solve's line
     sorvane_hooks.save_history_knot = history_save_knot;         // the knot `tsolver get' loads
     sorvane_hooks.refresh_sliders = refresh_sliders;
-    // 100: gentrace
+    register_gentrace_command();        // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv

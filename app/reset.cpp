@@ -24,6 +24,7 @@
 #include "dynamics/data_recorder.h"
 #include "dynamics/forces.h"
 #include "dynamics/relax.h"
+#include "export/movies.h"
 #include "export/ps_options.h"
 #include "export/qmap.h"
 #include "export/stl.h"
@@ -40,6 +41,7 @@
 #include "model/view_rotation.h"
 #include "model/zoo.h"
 #include "models/dna.h"
+#include "models/dna_loop.h"
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
@@ -119,6 +121,7 @@ static void full_reset(bool delete_all, bool clean) {
     reset_code_letters();
     qmap_default_textures();
     stl_options_reset();
+    movie_init();
     if (delete_all) {
         delete_components(0, "all", 1);
         files.temp_location.clear();
@@ -152,6 +155,7 @@ static void full_reset(bool delete_all, bool clean) {
     fourd_reset();
     field_defaults();
     dna_reset_defaults();
+    ldna_reset();
     set_3dop_defaults(anaglyph_mode_on() ? 1 : 0);
     clear_text_strings();
     utility_sphere_defaults();

@@ -13,6 +13,11 @@
 #include "scene/lattice_sites.h"
 #include "scene/rotor_drawing.h"
 #include "scene/portals.h"
+#include "scene/scenery.h"
+#include "export/image_readers.h"
+#include "export/mesh_obj.h"
+#include "links/lua_engine.h"
+#include "models/fourd.h"
 #include "scene/txt.h"
 #include "ui/help_window.h"
 #include "tangles/holders.h"
@@ -39,6 +44,12 @@ static bool is_open_window(int id) {
 }
 
 void connect_scene_objects() {
+    scenery_hooks.project_4d = project_4d_to_3d;
+    scenery_hooks.tube_text = export_obj_text;
+    eobj_state.load_pam = [](const char* name, int* width, int* height, bool grey_alpha) {
+        return load_pam(name, width, height, grey_alpha, 1.0);
+    };
+    lua_engine.add_scenery_text = [](const std::string& text) { scenery_add_eobj_text(text, 0); };
     scene_hooks.draw_extras = scene_draw_extras;
     scene_hooks.draw_overlays = scene_draw_overlays;
     scene_hooks.draw_background_image = draw_bgimage_flat;

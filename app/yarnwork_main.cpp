@@ -34,6 +34,7 @@
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "model/load.h"
+#include "models/dna_loop.h"
 #include "models/field.h"
 #include "models/fourd.h"
 #include "render/colours.h"
@@ -65,6 +66,7 @@ static void install_shutdown_steps() {
     add_shutdown_step(kBeforeFarewell, osc_stop);
     add_shutdown_step(kBeforeFarewell, teximage_release);
     add_shutdown_step(kBeforeFarewell, lattice_search_close_record);
+    add_shutdown_step(kBeforeFarewell, ldna_record_finish);
     add_shutdown_step(kAfterLog, close_exhibit_log);
     add_shutdown_step(kAfterLog, [] {
         if (channels.graphics) save_gui_preferences();

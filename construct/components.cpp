@@ -24,6 +24,7 @@
 #include "model/knot_memory.h"
 #include "model/refine.h"
 #include "render/cross_sections.h"
+#include "render/colours.h"
 #include "render/tube.h"
 #include "invariants/gauss_code.h"
 #include "tangles/holders.h"
@@ -515,4 +516,25 @@ void register_component_commands() {
     register_command("refine", refine_command);
     register_command("liz", liz_command, kEffectWritesFiles);
     register_command("bead,beadInfo", bead_command);
+}
+
+void add_segment_component(const double* a, const double* b) {
+    if (arena.bead_count + 2 > arena.bead_capacity || arena.component_count >= arena.component_capacity)
+        return;
+    const int32_t first = arena.bead_count;
+    vec3_copy(arena.bead_pos[first], a);
+    vec3_copy(arena.bead_pos[first + 1], b);
+    arena.bead_count += 2;
+    ComponentRecord& r = arena.components[arena.component_count++];
+    r.first = first;
+    r.last = first + 1;
+    r.closed = 0;
+    r.name[0] = '\0';
+    if (params.auto_colour)
+        spread_component_hues();
+    else
+        auto_colour_components(false);
+    relink_all_components();
+    params.dirty = 1;
+    knot_changed();
 }

@@ -18,4 +18,9 @@ void delete_selected_components(int keep);
 void set_components_open_closed(int value, const char* word1, const char* word2, int i1, int i2,
                                 int i3, int argument_count);
 
+// Appends an open component of two beads, a then b, when the arena has room
+// for them (nothing happens otherwise); then recolours and relinks the
+// components and announces the change.
+void add_segment_component(const double* a, const double* b);
+
 void register_component_commands();

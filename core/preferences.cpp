@@ -135,7 +135,7 @@ void save_gui_preferences() {
     if (!file.open_path(prefs.folder + "/" + kGuiPreferences)) return;
     FILE* f = file.stream();
     int dna = prefs.dna_draw_mode ? prefs.dna_draw_mode() : 1;
-    if (dna != 1) fprintf(f, "dna draw %d\n", dna);
+    if (dna != 1) fprintf(f, "ldna draw %d\n", dna);
     if (prefs.sorvane_lines) fputs(prefs.sorvane_lines().c_str(), f);
     fprintf(f, "guipref %s %d\n", "zoo", (prefs.zoo_flags[0] ? 1 : 0) + (prefs.zoo_flags[1] ? 2 : 0));
     int edit[2] = {15, 1};

@@ -52,8 +52,8 @@ struct BfacfHooks {
     // named object at a world point; delete the group), and the rasterising
     // of scenery object ID into the engine knot's occupancy with value: 0
     // done, 1 no such object, 2 not an object read from a geometry file.
-    // None until the scenery exists: markers are not drawn, and `object`
-    // answers that there is no such object.
+    // Empty (markers not drawn, no object found) until the composition root
+    // joins the scenery.
     void (*attach_scenery)(const char* name, const double at[3], int32_t group) = nullptr;
     void (*delete_scenery_group)(int32_t group) = nullptr;
     int (*rasterize_scenery)(int id, unsigned char value, LatticeKnot& knot) = nullptr;

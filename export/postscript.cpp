@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "core/files.h"
@@ -18,8 +19,9 @@
 #include "core/values.h"
 #include "core/version.h"
 #include "export/fix_twist.h"
-#include "export/placeholders.h"
+#include "export/ps_beads.h"
 #include "export/ps_curve.h"
+#include "export/ps_old.h"
 #include "export/ps_options.h"
 #include "export/ps_surface.h"
 #include "model/arena.h"
@@ -41,12 +43,12 @@ static void normalise(double* v) {
         for (int k = 0; k < 3; ++k) v[k] /= length;
 }
 
-void ps_view_frame() {
+void ps_view_frame(bool single_precision) {
     const double* m = knot_rotation_matrix();
     PsExport& e = ps_export;
     for (int k = 0; k < 3; ++k) {
-        e.R[k] = static_cast<float>(m[4 * k]);
-        e.U[k] = static_cast<float>(m[4 * k + 1]);
+        e.R[k] = single_precision ? static_cast<float>(m[4 * k]) : m[4 * k];
+        e.U[k] = single_precision ? static_cast<float>(m[4 * k + 1]) : m[4 * k + 1];
     }
     e.V[0] = e.R[1] * e.U[2] - e.R[2] * e.U[1];
     e.V[1] = e.R[2] * e.U[0] - e.R[0] * e.U[2];
@@ -334,9 +336,7 @@ static void write_comments(FILE* out, const std::string& name, bool broken_word,
     if (params.iteration != 0) fprintf(out, "\n%% Iteration count = %d.\n", params.iteration);
 }
 
-// Everything of the file after the header comments; `psmode` 100 + k is
-// held at 100 meanwhile.
-static void write_page(FILE* out, const std::string& name, bool broken_word, bool curve) {
+int ps_write_prolog(FILE* out, const std::string& name, bool broken_word, bool curve) {
     PsExport& e = ps_export;
     write_eps_header(out, name.c_str(), nint(e.llx), nint(e.lly), nint(e.urx), nint(e.ury));
     double cofm_x = 0, cofm_y = 0, link_radius = 0;
@@ -357,6 +357,23 @@ static void write_page(FILE* out, const std::string& name, bool broken_word, boo
     if (params.pshollow != 0) fprintf(out, "\n\n/hollow %f def /ohollow 1 hollow sub def\n", params.pshollow);
     fprintf(out, "\n/YW_xcofm %f def /YW_ycofm %f def /YW_linkrad %f def\n\n", cofm_x, cofm_y, link_radius);
     if (!(curve ? ps_write_curve_prolog(out) : ps_write_surface_prolog(out))) complain("!Unknown psmode.");
+    return saved_mode;
+}
+
+void ps_knot_number_reports() {
+    if (!knot_label.on) return;
+    message_out("\n");
+    if (params.nmsp != 0) message_printf("                %d\n", params.nmsp);
+    message_printf("Writing knot %3d\n", params.nmnum);
+    message_printf("                %d\n\n", params.nmsb);
+    complain("!option has been removed");
+}
+
+// Everything of the file after the prolog; `psmode` 100 + k is held at 100
+// meanwhile.
+static void write_page(FILE* out, const std::string& name, bool broken_word, bool curve) {
+    PsExport& e = ps_export;
+    const int saved_mode = ps_write_prolog(out, name, broken_word, curve);
     fprintf(out, "\n%% High resolution bounding box:\n/bbox_llx %f def /bbox_lly %f def /bbox_urx %f def "
                  "/bbox_ury %f def\n\n",
             e.llx, e.lly, e.urx, e.ury);
@@ -370,13 +387,7 @@ static void write_page(FILE* out, const std::string& name, bool broken_word, boo
         fputs("%% Change the following definition if you want to draw the crossings.\n\n"
               "/crossing {pop pop pop pop pop} def\n\n",
               out);
-    if (knot_label.on) {
-        message_out("\n");
-        if (params.nmsp != 0) message_printf("                %d\n", params.nmsp);
-        message_printf("Writing knot %3d\n", params.nmnum);
-        message_printf("                %d\n\n", params.nmsb);
-        complain("!option has been removed");
-    }
+    ps_knot_number_reports();
     fputs("%% End definitions\n\n", out);
     if (params.pszinfo) fputs("\n%% End mergeinclude\n\n", out);
     fputs("\n\ngsave\n\n%% Begin data\n\n", out);
@@ -400,6 +411,25 @@ static void write_page(FILE* out, const std::string& name, bool broken_word, boo
     fputs("\ngrestore\n\n", out);
 }
 
+void ps_compute_bbox(double w, double h) {
+    PsExport& e = ps_export;
+    const double s = std::max(w, h);
+    switch (ps_options.bbox_style) {
+        case kPsBoxFullPage:
+            e.llx = e.lly = 0;
+            e.urx = ps_options.page_width;
+            e.ury = ps_options.page_height;
+            break;
+        case kPsBoxSmallest:
+            e.llx = e.px - e.scale * w / 2, e.urx = e.px + e.scale * w / 2;
+            e.lly = e.py - e.scale * h / 2, e.ury = e.py + e.scale * h / 2;
+            break;
+        default:
+            e.llx = e.px - e.scale * s / 2, e.urx = e.px + e.scale * s / 2;
+            e.lly = e.py - e.scale * s / 2, e.ury = e.py + e.scale * s / 2;
+    }
+}
+
 // Puts the view's own draw function back after the surface method's passes.
 struct DrawFunctionRestorer {
     bool saved = false;
@@ -408,7 +438,7 @@ struct DrawFunctionRestorer {
     }
 };
 
-static void sort_records() {
+void ps_sort_records() {
     PsExport& e = ps_export;
     int64_t comparisons = 0;
     // Ascending keys; a key that is not a number goes last, so that the
@@ -422,6 +452,25 @@ static void sort_records() {
         printf("number of qsort comparisons is %d.\n", static_cast<int>(comparisons));
         fflush(stdout);
     }
+}
+
+bool ps_use_phantom_extent(const char* report) {
+    PsExport& e = ps_export;
+    double phantom[4];
+    if (!ps_phantom_extent(phantom)) return false;
+    e.xmin = phantom[0], e.ymin = phantom[1], e.xmax = phantom[2], e.ymax = phantom[3];
+    message_printf(report, e.xmin, e.ymin, e.xmax, e.ymax);
+    return true;
+}
+
+void ps_fit_page(double width, double height, double centre_x, double centre_y) {
+    PsExport& e = ps_export;
+    const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
+    e.cx = (e.xmin + e.xmax) / 2;
+    e.cy = (e.ymin + e.ymax) / 2;
+    e.scale = params.psscale > 0 ? params.psscale : std::min(width / w, height / h);
+    e.px = centre_x;
+    e.py = centre_y;
 }
 
 void ps_output(const char* name, const char* opt1, const char* opt2, int count, double value) {
@@ -478,27 +527,18 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
     }
     message_out("done  ");
 
-    double phantom[4];
-    if (ps_phantom_extent(phantom)) {
-        e.xmin = phantom[0], e.ymin = phantom[1], e.xmax = phantom[2], e.ymax = phantom[3];
-        message_printf("using phantom knot with extent (%.3f, %.3f) to (%.3f, %.3f)\n", e.xmin, e.ymin, e.xmax,
-                       e.ymax);
-    } else {
+    if (!ps_use_phantom_extent("using phantom knot with extent (%.3f, %.3f) to (%.3f, %.3f)\n")) {
         const double m = (params.psmode >= 40 && params.psmode <= 49 ? params.sradius : params.psmargin) / 2;
         e.xmin -= m, e.ymin -= m, e.xmax += m, e.ymax += m;
     }
-    const double w = e.xmax - e.xmin, h = e.ymax - e.ymin, s = std::max(w, h);
+    const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
     if (w == 0 || h == 0) {
         complain("!x or y range is zero.");
         page.discard();
         return;
     }
     const int* box = ps_options.box;
-    e.cx = (e.xmin + e.xmax) / 2;
-    e.cy = (e.ymin + e.ymax) / 2;
-    e.scale = params.psscale > 0 ? params.psscale : std::min((box[2] - box[0]) / w, (box[3] - box[1]) / h);
-    e.px = (box[0] + box[2]) / 2.0;
-    e.py = (box[1] + box[3]) / 2.0;
+    ps_fit_page(box[2] - box[0], box[3] - box[1], (box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0);
 
     const int crossings = params.psxing != 0 ? ps_count_crossings() : 0;
     e.maximum = fragments + 21 + crossings;
@@ -533,25 +573,12 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
     }
     if (params.pssort) {
         message_out("sorting -- ");
-        sort_records();
+        ps_sort_records();
     } else {
         message_out("\n*** NOT sorting *** -- ");
     }
     message_out("done.\nwriting PostScript ");
-    switch (ps_options.bbox_style) {
-        case kPsBoxFullPage:
-            e.llx = e.lly = 0;
-            e.urx = ps_options.page_width;
-            e.ury = ps_options.page_height;
-            break;
-        case kPsBoxSmallest:
-            e.llx = e.px - e.scale * w / 2, e.urx = e.px + e.scale * w / 2;
-            e.lly = e.py - e.scale * h / 2, e.ury = e.py + e.scale * h / 2;
-            break;
-        default:
-            e.llx = e.px - e.scale * s / 2, e.urx = e.px + e.scale * s / 2;
-            e.lly = e.py - e.scale * s / 2, e.ury = e.py + e.scale * s / 2;
-    }
+    ps_compute_bbox(w, h);
     write_page(page.stream(), file, broken_word, curve);
     message_out("Done.\n");
     e.records.clear();
@@ -564,7 +591,10 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
 // Commands.
 
 static void psout_command(COMMAND_ARGS) {
-    ps_output(words[1], words[2], words[3], nargs, rvals[1]);
+    // A second word that is no number is no subdivision limit either.
+    const double value =
+        nargs >= 2 && (kinds[1] & kKindText) ? std::numeric_limits<double>::quiet_NaN() : rvals[1];
+    ps_output(words[1], words[2], words[3], nargs, value);
 }
 
 // The knot-number pictures of `nload`.

@@ -51,6 +51,9 @@ struct PsExport {
     std::vector<PsFragment> records;
     bool storing = false;     // pass 2 stores into `records`
     std::string image_text;   // OPT2: a text printed into every image triangle
+    // The older writer's record file: recorded quads become text lines there
+    // while no record array is being filled.
+    FILE* text_records = nullptr;
 
     int piece_style = 0;      // curve pieces: 1 four points, 2 three; 0 before any curve export
     float spin = 0;           // the spin angle of `psmode` 11
@@ -67,8 +70,9 @@ void write_eps_header(FILE* out, const char* title, int llx, int lly, int urx, i
 void ps_output(const char* name, const char* opt1, const char* opt2, int count, double value);
 
 // The view frame from the knot rotation: R and U its first two rows, each
-// entry rounded to single precision, V = R x U, all three normalised.
-void ps_view_frame();
+// entry rounded to single precision (unless asked not to), V = R x U, all
+// three normalised.
+void ps_view_frame(bool single_precision = true);
 // Depth (V . P) of a knot point, and its page point by the page mapping.
 double ps_depth(const double* p);
 void ps_page_point(const double* p, double out[2]);
@@ -91,7 +95,24 @@ void ps_copy_installation_file(FILE* out, const char* name);
 void ps_end_fragment(FILE* out, double key);
 
 // File sections the older writer shares.
+// The header, the comments and the definitions up to the `psmode`
+// procedures; answers the `psmode` to restore after the fragments (100 + k
+// is held at 100 while they are written).
+int ps_write_prolog(FILE* out, const std::string& name, bool broken_word, bool curve);
+// The reports of a knot-number picture, whose option is gone.
+void ps_knot_number_reports();
+// The output bounding box by the bbox style from the page mapping and the
+// extents' width and height.
+void ps_compute_bbox(double w, double h);
 void ps_write_coordinate_defs(FILE* out);
+// Sorts the records by ascending depth key (counting the comparisons).
+void ps_sort_records();
+// Replaces the extents by the phantom extent when one is set, reporting it
+// with REPORT (four %.3f); false when none is set.
+bool ps_use_phantom_extent(const char* report);
+// The page mapping: the extents' centre onto (CENTRE_X, CENTRE_Y), scaled to
+// fit WIDTH x HEIGHT points unless `psscale` fixes the scale.
+void ps_fit_page(double width, double height, double centre_x, double centre_y);
 void ps_write_clip(FILE* out, int which);
 void ps_depth_markers();
 

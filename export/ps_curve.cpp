@@ -18,6 +18,40 @@
 // ---------------------------------------------------------------------------
 // Pieces.
 
+void ps_curve_piece_points(const double a[2], const double b[2], const double c[2], double e1[2], double p1[2],
+                           double p2[2], double e2[2]) {
+    const double t = params.bezcpp, f = params.psfudge;
+    for (int k = 0; k < 2; ++k) {
+        const double m1 = (a[k] + b[k]) / 2, m2 = (b[k] + c[k]) / 2;
+        p1[k] = (1 - t) * m1 + t * b[k];
+        p2[k] = (1 - t) * m2 + t * b[k];
+        // Pushed out a little, so that neighbouring pieces overlap.
+        e1[k] = m1 + f * (m1 - p1[k]);
+        e2[k] = m2 + f * (m2 - p2[k]);
+    }
+}
+
+// The older writer's text record of bead B's piece: style 1 with the four
+// points the stroke procedure takes, style 2 with the three beads.
+static void write_text_piece(FILE* out, int b, int component) {
+    const PsExport& e = ps_export;
+    const int next = arena.bead_next[b];
+    double a[2], m[2], c[2];
+    ps_page_point(arena.bead_pos[arena.bead_prev[b]], a);
+    ps_page_point(arena.bead_pos[b], m);
+    ps_page_point(arena.bead_pos[next], c);
+    const double z = ps_depth(arena.bead_pos[b]);
+    if (e.piece_style == 1) {
+        double e1[2], p1[2], p2[2], e2[2];
+        ps_curve_piece_points(a, m, c, e1, p1, p2, e2);
+        fprintf(out, "%f %f %f %f %f %f %f %f %f %d\n", 200 * (z + ps_depth(arena.bead_pos[next])) + 400, e1[0],
+                e1[1], p1[0], p1[1], p2[0], p2[1], e2[0], e2[1], component);
+    } else {
+        fprintf(out, "%f %f %f %f %f %f %f 0 0 %d\n", 400 * z + 400, a[0], a[1], m[0], m[1], c[0], c[1],
+                component);
+    }
+}
+
 int ps_curve_pass() {
     PsExport& e = ps_export;
     int count = 0;
@@ -27,15 +61,17 @@ int ps_curve_pass() {
         for (int b = from; b <= to; ++b) {
             ++count;
             const double* p = arena.bead_pos[b];
-            if (!e.storing) {
-                if (e.pass == 0) {
-                    double xy[2];
-                    ps_page_point(p, xy);
-                    ps_grow_extents(xy);
-                }
+            if (e.pass == 0) {
+                double xy[2];
+                ps_page_point(p, xy);
+                ps_grow_extents(xy);
                 continue;
             }
             const int next = arena.bead_next[b];
+            if (!e.storing) {
+                if (e.text_records) write_text_piece(e.text_records, b, c);
+                continue;
+            }
             PsFragment f;
             ps_page_point(arena.bead_pos[arena.bead_prev[b]], f.a);
             ps_page_point(p, f.b);
@@ -105,7 +141,6 @@ bool ps_write_curve_prolog(FILE* out) {
 
 void ps_write_curve_records(FILE* out) {
     const PsExport& e = ps_export;
-    const double t = params.bezcpp, f = params.psfudge;
     int pieces = 0;
     for (const PsFragment& r : e.records) {
         if (ps_write_special(out, r)) continue;
@@ -114,16 +149,8 @@ void ps_write_curve_records(FILE* out) {
         // Before the first curve export of a run a mode without a piece
         // style has no piece form to write.
         if (e.piece_style == 0) continue;
-        double m1[2], m2[2], p1[2], p2[2], e1[2], e2[2];
-        for (int k = 0; k < 2; ++k) {
-            m1[k] = (r.a[k] + r.b[k]) / 2;
-            m2[k] = (r.b[k] + r.c[k]) / 2;
-            p1[k] = (1 - t) * m1[k] + t * r.b[k];
-            p2[k] = (1 - t) * m2[k] + t * r.b[k];
-            // Pushed out a little, so that neighbouring pieces overlap.
-            e1[k] = m1[k] + f * (m1[k] - p1[k]);
-            e2[k] = m2[k] + f * (m2[k] - p2[k]);
-        }
+        double e1[2], p1[2], p2[2], e2[2];
+        ps_curve_piece_points(r.a, r.b, r.c, e1, p1, p2, e2);
         ps_write_point(out, e1);
         ps_write_point(out, p1);
         ps_write_point(out, p2);

@@ -16,8 +16,13 @@
 struct PsFragment;
 
 // Pass 1 (no storing): counts the pieces and grows the extents by each
-// piece's bead; pass 2 stores one record per piece. Answers the count.
+// piece's bead; pass 2 stores one record per piece, or, for the older
+// writer, writes it as a text line to its record file. Answers the count.
 int ps_curve_pass();
+// The stroke of the piece of bead B between A and C (page points): the end
+// points E1 and E2 and the control points P1 and P2.
+void ps_curve_piece_points(const double a[2], const double b[2], const double c[2], double e1[2], double p1[2],
+                           double p2[2], double e2[2]);
 // The `psmode` 40 to 45 procedures; false (nothing written) for other modes.
 bool ps_write_curve_prolog(FILE* out);
 // The sorted records of the curve method.

@@ -60,8 +60,23 @@ void ps_record_quad() {
         for (double* p : points) ps_grow_extents(p);
         return;
     }
-    if (!e.storing) return;   // the older writer's text records come with that writer
     f.key = 100 * depth + 400;
+    if (!e.storing) {
+        // The older writer keeps its records as text lines.
+        if (e.text_records) {
+            FILE* out = e.text_records;
+            fprintf(out, "%f %f %f %f %f %f %f %f %f %f %f %f %f %d", f.key, f.a[0], f.a[1], f.b[0], f.b[1],
+                    f.c[0], f.c[1], f.d[0], f.d[1], f.shade[0], f.shade[1], f.shade[2], f.shade[3],
+                    quad.component);
+            if (params.psmode == 30)
+                fprintf(out, " %d\n", params.par_Npoly);
+            else if (params.psmode == 11)
+                fprintf(out, "  %f\n", e.spin);
+            else
+                fputc('\n', out);
+        }
+        return;
+    }
     f.spin = e.spin;
     f.quad_index = params.par_Npoly;
     f.component = quad.component;

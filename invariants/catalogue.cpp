@@ -333,7 +333,6 @@ std::string zoo_catalogue_file(int index) {
 void register_catalogue_commands() {
     register_command("knot,k", knot_handler);
     register_command("alexander,alex", alexander_handler, kEffectRunsPrograms | kEffectWritesFiles);
-    // mf: the METAFONT writer registers here once it exists.
     register_command("determinant,det", determinant_command, kEffectRunsPrograms);
     set_until_goal("knotted", [](double, int) {
         bool failed = false;

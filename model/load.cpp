@@ -733,7 +733,17 @@ int load_knot_file(const char* first, const char* second, int count) {
     rewind(f);
     char header[12];
     int result;
-    if (fread(header, 1, 12, f) != 12) {
+    const bool header_read = fread(header, 1, 12, f) == 12;
+    // An AFM height map may be shorter than a header: an empty one is an
+    // empty knot.
+    if (!header_read && has_suffix_nocase(".afm", name.c_str()) && load_state.read_afm) {
+        rewind(f);
+        result = load_state.read_afm(f, name.c_str());
+        fclose(f);
+        execute_line(std::string("mode p"));
+        return result;
+    }
+    if (!header_read) {
         complainf("!error reading file header from `%s'", name.c_str());
         result = 0;
     } else if (memcmp(header, kNativeHeader, 12) == 0) {
@@ -749,7 +759,7 @@ int load_knot_file(const char* first, const char* second, int count) {
                           name.c_str());
                 return fail();
             }
-            result = load_state.read_afm(f);
+            result = load_state.read_afm(f, name.c_str());
             fclose(f);
             execute_line(std::string("mode p"));
             return result;

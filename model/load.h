@@ -20,8 +20,9 @@ struct LoadState {
     void (*clear_tangle_holders)() = nullptr;   // a replacing load drops them
     bool (*tangle_holders_in_use)() = nullptr;
     void (*validate_tangle_holders)() = nullptr;
-    // Reads an AFM height map; 1 on success.
-    int (*read_afm)(FILE* stream) = nullptr;
+    // Reads an AFM height map from the open stream of the named file; 1 on
+    // success.
+    int (*read_afm)(FILE* stream, const char* name) = nullptr;
 };
 extern LoadState load_state;
 

@@ -35,6 +35,3 @@ void draw_4d_scene() {
 }
 
 void spin_slice_visibility() { complain("slices of the spun surface are not available yet"); }
-
-void ldna_search_panel() { complain("!the DNA looping search is not available yet"); }
-void ldna_display_panel() {}

@@ -15,7 +15,3 @@ void draw_4d_scene();
 // stand-in reports that slices are not there yet, once per run of equal
 // reports, since a slider drag calls it at every step).
 void spin_slice_visibility();
-
-// The DNA looping pages of the Construction panel (pages 1 and 2).
-void ldna_search_panel();
-void ldna_display_panel();

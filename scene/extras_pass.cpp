@@ -607,6 +607,7 @@ void draw_polar_grid(int n, double f, double radius, double dr) {
 
 void scene_draw_extras() {
     draw_specials();
+    if (extras_hooks.dna_loops) extras_hooks.dna_loops();
     if (extras_hooks.selection_overlay) extras_hooks.selection_overlay();
 }
 

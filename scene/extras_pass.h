@@ -28,6 +28,7 @@ struct ExtrasHooks {
     void (*lattice_sites)() = nullptr;
     void (*block_labels)() = nullptr;           // in the current colour
     void (*selection_overlay)() = nullptr;      // picking and editing feedback, after the extras
+    void (*dna_loops)() = nullptr;              // the DNA looping construction, after the extras
 };
 extern ExtrasHooks extras_hooks;
 

@@ -2,6 +2,7 @@
 // buttons and the shared button callback through which most page buttons
 // act.
 #include "ui/panel_pages.h"
+#include "ui/dna_loop_pages.h"
 
 #include <GL/freeglut.h>
 

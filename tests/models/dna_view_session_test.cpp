@@ -15,12 +15,7 @@ using xtest::XServer;
 
 constexpr const char* kBackground = xtest::kViewBackground;
 
-// Pixels of one exact colour in the view.
-long pixels_of(const std::string& shot, const xtest::Box& b, const char* colour) {
-    const auto counts = XServer::colour_counts(shot, b.x, b.y, b.w, b.h);
-    const auto it = counts.find(colour);
-    return it == counts.end() ? 0 : it->second;
-}
+using xtest::pixels_of;
 
 class DnaViewSession : public xtest::ViewSessionTest {};
 

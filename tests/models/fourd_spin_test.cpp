@@ -233,11 +233,16 @@ TEST_F(FourD, tincr_turns_by_degrees_per_second_on_the_run_clock) {
     EXPECT_EQ(run("spin tincr 2"), "");
     EXPECT_EQ(spin4d.time_scale, 2);
     EXPECT_EQ(spin4d.theta[0], 0);
-    // One second since the last step, at twice the speed.
-    spin4d.last_tincr = elapsed_time() - 1.0;
+    // One second since the last step, at twice the speed; the step itself
+    // takes a moment more, however long the run clock says it took.
+    const double start = elapsed_time();
+    spin4d.last_tincr = start - 1.0;
     run("spin tincr 10 0 -5");
-    EXPECT_NEAR(spin4d.theta_degrees[0], 20, 0.05);
-    EXPECT_NEAR(spin4d.theta_degrees[2], 350, 0.05);
+    const double late = elapsed_time() - start + 1e-9;
+    EXPECT_GE(spin4d.theta_degrees[0], 20 - 1e-9);
+    EXPECT_LE(spin4d.theta_degrees[0], 20 * (1 + late));
+    EXPECT_LE(spin4d.theta_degrees[2], 350 + 1e-9);
+    EXPECT_GE(spin4d.theta_degrees[2], 360 - 10 * (1 + late));
     EXPECT_NEAR(spin4d.last_tincr, elapsed_time(), 0.5);
     EXPECT_EQ(spin4d.records, records);
 }

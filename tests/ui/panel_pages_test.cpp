@@ -77,17 +77,7 @@ protected:
     std::string show(int panel, int page = 0) {
         return shown([&] { select_subpanel(1u << panel, 1u << page); });
     }
-    // The labels of the visible objects: slider labels, buttons' on labels
-    // and radio groups' first items.
-    std::vector<std::string> visible() const {
-        std::vector<std::string> labels;
-        for (ControlPanelObject* o = panel_toolkit.first_visible; o; o = o->next_visible) {
-            if (o->type == kPanelSlider) labels.push_back(o->slider->label);
-            if (o->type == kPanelButton) labels.push_back(o->button->on_label);
-            if (o->type == kPanelRadio) labels.push_back(o->radio->labels[0]);
-        }
-        return labels;
-    }
+    std::vector<std::string> visible() const { return visible_panel_labels(); }
     bool shows_label(const std::string& label) const {
         auto v = visible();
         return std::find(v.begin(), v.end(), label) != v.end();
@@ -368,7 +358,7 @@ TEST_F(PanelPages, export_buttons_run_their_commands_with_the_note) {
     const std::string obj = shown([] { export_button(4); });
     EXPECT_FALSE(contains(obj, "*** Executed command")) << obj;
     const std::string pov = shown([] { export_button(5); });
-    EXPECT_TRUE(contains(pov, "unknown command: `povray'")) << pov;
+    EXPECT_TRUE(contains(pov, "*** nothing to output\n")) << pov;   // the panel's knot is empty
     EXPECT_TRUE(contains(pov, "*** Executed command `povray'. Use this command in the\n"
                               "Yarnwork Command Window for more options (see manual).\n"))
         << pov;

@@ -407,6 +407,13 @@ inline std::string draw_frame(const XServer& server, const Program& yw, int view
     return shot;
 }
 
+// Pixels of one exact colour ("#RRGGBB") in the box of a screenshot.
+inline long pixels_of(const std::string& shot, const Box& b, const char* colour) {
+    const auto counts = XServer::colour_counts(shot, b.x, b.y, b.w, b.h);
+    const auto it = counts.find(colour);
+    return it == counts.end() ? 0 : it->second;
+}
+
 // Pixels of the box in a screenshot other than the colour ("#RRGGBB").
 inline long pixels_other_than(const std::string& shot, const Box& b, const char* colour) {
     long other = 0;

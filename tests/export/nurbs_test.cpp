@@ -1,0 +1,289 @@
+// The CAD surfaces read back by outside readers: ezdxf opens every DXF
+// file (the control mesh, its wrapped form, the path, the 3DFACEs and the
+// polylines) and finds the declared sizes and counts; POV-Ray renders a
+// scene that includes the exported patches and shows the ring where its
+// camera looks. Also the stick hierarchy of `anout`, composed down each
+// chain, and the failures that must leave files as they were.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/home.h"
+#include "core/safe_file.h"
+#include "export/nurbs.h"
+#include "model/view_rotation.h"
+#include "render/draw.h"
+#include "render/geometry_sink.h"
+#include "tests/export/export_fixture.h"
+
+namespace {
+
+using export_test::command_output;
+using export_test::ExportTest;
+
+constexpr char kPython[] = "/usr/bin/python3";   // Debian's, with python3-ezdxf
+
+class NurbsTest : public ExportTest {
+protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        saved_home_ = home_state;
+        home_state.home_folder = YW_SOURCE_HOME;
+        memcpy(view_rotation.knot_rotation, view_rotation.home_rotation, sizeof view_rotation.knot_rotation);
+        draw_state.show_flags = kShowSmoothTubes;
+        draw_state.first_component = 0;
+        draw_state.last_component = 1000000000;
+        set_draw_function("normal");
+        run("nsegments = 6; ncurve = 2; smart = 0");
+    }
+    void TearDown() override {
+        set_safe_file_capacity_for_tests(-1);
+        run("nsegments = 12; ncurve = 3; smart = 1");
+        home_state = saved_home_;
+        ExportTest::TearDown();
+    }
+    HomeState saved_home_;
+};
+
+// What ezdxf finds in each file: the 3DFACEs, and per POLYLINE its kind,
+// its declared M x N and the vertices it holds.
+const char* const kEzdxfScript = R"(
+import sys, ezdxf
+for name in sys.argv[1:]:
+    doc = ezdxf.readfile(name)
+    msp = doc.modelspace()
+    faces = len(msp.query('3DFACE'))
+    lines = [p for p in msp.query('POLYLINE')]
+    kinds = sorted(set(p.get_mode() for p in lines))
+    sizes = sorted(set('%dx%d' % (p.dxf.m_count, p.dxf.n_count) for p in lines if p.is_poly_face_mesh or p.is_polygon_mesh))
+    vertices = sorted(set(len(p.vertices) for p in lines))
+    print(name, faces, len(lines), ','.join(kinds), ','.join(sizes), ','.join(map(str, vertices)))
+)";
+
+TEST_F(NurbsTest, ezdxf_reads_every_dxf_file_with_its_declared_sizes_and_counts) {
+    if (!export_test::program_exists(kPython)) GTEST_SKIP() << "no " << kPython;
+    if (command_output(std::string(kPython) + " -c 'import ezdxf'") != "") GTEST_SKIP() << "no ezdxf";
+    // 8 beads, 6 points round the tube, 2 rings a bead: U = 6, V = 16.
+    set_arena({{export_test::circle(8, 5), true}});
+    const std::string dxf = run("dxf mesh");
+    EXPECT_NE(dxf.find("Number of CVs in U is 6, in V is 16.\n"), std::string::npos) << dxf;
+    EXPECT_NE(dxf.find("Data written to file `mesh.dxf'.\n"), std::string::npos) << dxf;
+    run("sdxf wrapped 3 3");
+    run("pdxf path");
+    run("pdxf beads 0 ncur");
+    run("pfdxf faces");
+    run("pgdxf polygons");
+    {
+        std::ofstream script(path("read.py"));
+        script << kEzdxfScript;
+    }
+    const std::string report =
+        command_output(std::string(kPython) + " read.py mesh.dxf wrapped.dxf path.dxf beads.dxf faces.dxf "
+                                              "polygons.dxf");
+    EXPECT_EQ(report,
+              "mesh.dxf 0 1 AcDbPolygonMesh 16x6 96\n"
+              "wrapped.dxf 0 1 AcDbPolygonMesh 19x9 171\n"
+              "path.dxf 0 1 AcDb3dPolyline  16\n"
+              "beads.dxf 0 1 AcDb3dPolyline  8\n"
+              "faces.dxf 96 0   \n"
+              "polygons.dxf 0 96 AcDb3dPolyline  5\n");
+    // The copied headers' files are readable by everyone.
+    struct stat st;
+    ASSERT_EQ(stat(path("mesh.dxf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// sdxf with no extra columns and rows is dxf; with 3 and 3 the mesh repeats
+// the first three points of each ring and the first three rings.
+TEST_F(NurbsTest, the_wrapped_mesh_repeats_the_first_points_and_rings) {
+    set_arena({{export_test::trefoil(10), true}});
+    run("dxf a; sdxf b 0 0; sdxf c 3 3");
+    EXPECT_EQ(file("a.dxf"), file("b.dxf"));
+    auto vertices = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = text.find("VERTEX\n"); at != std::string::npos; at = text.find("VERTEX\n", at + 1))
+            out.push_back(text.substr(at, text.find(" 70\n", at) - at));
+        return out;
+    };
+    const std::vector<std::string> plain = vertices(file("a.dxf")), wrapped = vertices(file("c.dxf"));
+    const int u = 6, v = 20;
+    ASSERT_EQ(plain.size(), static_cast<size_t>(u * v));
+    ASSERT_EQ(wrapped.size(), static_cast<size_t>((u + 3) * (v + 3)));
+    for (int m = 0; m < v + 3; ++m)
+        for (int n = 0; n < u + 3; ++n)
+            ASSERT_EQ(wrapped[m * (u + 3) + n], plain[(m % v) * u + n % u]) << m << " " << n;
+    EXPECT_NE(file("c.dxf").find(" 71\n23\n 72\n9\n 73\n23\n 74\n9\n  0\nVERTEX"), std::string::npos);
+}
+
+TEST_F(NurbsTest, the_sdl_patch_has_its_knot_lists_and_u_plus_3_rows_of_v_plus_3_vertices) {
+    set_arena({{export_test::trefoil(5), true}});   // U = 6, V = 10
+    EXPECT_NE(run("sdl patch").find("Data written to file `patch.sdl'.\n"), std::string::npos);
+    const std::string sdl = file("patch.sdl");
+    EXPECT_EQ(sdl.rfind("patch KnotPatch (\n     udegree = 3, vdegree = 3,\n", 0), 0u) << sdl.substr(0, 200);
+    EXPECT_NE(sdl.find("     uclosed = TRUE, vclosed = TRUE,\n     shader = ( KnotShader ),\n"), std::string::npos);
+    EXPECT_NE(sdl.find("     uknots = ( 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0,\n                7.0, 8.0, 9.0, 10.0 ),\n"),
+              std::string::npos);
+    EXPECT_NE(sdl.find("     vknots = ( 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0,\n                7.0, 8.0, 9.0, 10.0, "
+                       "11.0, 12.0, 13.0, 14.0 ),\n     cvs = (\n"),
+              std::string::npos);
+    size_t rows = 0, cvs = 0;
+    for (size_t at = sdl.find("          (cv"); at != std::string::npos; at = sdl.find("          (cv", at + 1))
+        ++rows;
+    for (size_t at = sdl.find("cv(("); at != std::string::npos; at = sdl.find("cv((", at + 1)) ++cvs;
+    EXPECT_EQ(rows, 9u);
+    EXPECT_EQ(cvs, 9u * 13u);
+    EXPECT_NE(sdl.find(" )\n    )\n);  /* End of patch KnotPatch */\n\n"), std::string::npos);
+}
+
+// A net another module fills (the spun surfaces) is open round U: its SDL
+// patch has no closed flags, U rows, and the clamped u knots.
+TEST_F(NurbsTest, an_open_net_of_another_module_goes_through_the_sdl_and_dxf_writers) {
+    for (bool dxf : {false, true}) {
+        FILE* out = fopen(path("open.txt").c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        double* cv = nullptr;
+        ASSERT_EQ(alloc_control_vertices(6, 3, &cv, out), 1);
+        for (int i = 0; i < 18; ++i)
+            for (int k = 0; k < 3; ++k) cv[3 * i + k] = i + 0.25 * k;
+        if (dxf) {
+            EXPECT_TRUE(write_dxf_mesh());
+        } else {
+            write_sdl_patch_header("Spun", "S");
+            write_sdl_patch_cvs("Spun");
+        }
+        fclose(out);
+        const std::string text = file("open.txt");
+        if (dxf) {
+            EXPECT_EQ(text.rfind("3\n 72\n6\n 73\n3\n 74\n6\n  0\nVERTEX\n  8\n0\n 10\n0.000000\n 20\n0.250000\n", 0), 0u)
+                << text.substr(0, 200);
+            continue;
+        }
+        EXPECT_EQ(text.find("uclosed"), std::string::npos);
+        EXPECT_NE(text.find("     uknots = ( 2.0, 2.0, 2.0, 3.0, 4.0, 5.0, 5.0,\n                5.0 ),\n"),
+                  std::string::npos)
+            << text;
+        size_t rows = 0;
+        for (size_t at = text.find("          (cv"); at != std::string::npos; at = text.find("          (cv", at + 1))
+            ++rows;
+        EXPECT_EQ(rows, 6u);
+    }
+    // The writers freed the net.
+    bool written = true;
+    EXPECT_EQ(shown([&] { written = write_dxf_mesh(); }), " *** Memory for control vertices not allocated.\n");
+    EXPECT_FALSE(written);
+}
+
+TEST_F(NurbsTest, povray_renders_the_exported_patches_where_its_camera_looks) {
+    if (!export_test::program_exists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    set_arena({{export_test::circle(16, 5), true}});
+    EXPECT_NE(run("povray ring").find("data written to file `ring.pov'\n"), std::string::npos);
+    const std::string pov = file("ring.pov");
+    size_t patches = 0;
+    for (size_t at = pov.find("bicubic_patch"); at != std::string::npos; at = pov.find("bicubic_patch", at + 1))
+        ++patches;
+    EXPECT_EQ(patches, 6u * 32u);
+    {
+        std::ofstream scene(path("scene.pov"));
+        scene << "#declare ksurf = texture { pigment { color rgb <1, 0, 0> } finish { ambient 0.5 diffuse 0.5 } }\n"
+                 "camera { location <0, 0, -10> look_at <0, 0, 0> right x up y angle 40 }\n"
+                 "light_source { <0, 0, -20> color rgb 1 }\n"
+                 "background { color rgb 0 }\n"
+                 "#include \"ring.pov\"\n";
+    }
+    const std::string status = command_output(
+        "povray -D -GA +Iscene.pov +Oscene.ppm +FP +W64 +H64 >/dev/null 2>povray.log; echo $?");
+    ASSERT_EQ(status, "0\n") << file("povray.log");
+    // The ring (radius 5 x vscale 0.35 = 1.75 round the origin) crosses the
+    // middle row about 15 pixels either side of the centre; its hole is
+    // background.
+    const std::string ppm = file("scene.ppm");
+    const size_t start = ppm.size() - 64 * 64 * 3;
+    auto red = [&](int x, int y) { return static_cast<unsigned char>(ppm[start + 3 * (64 * y + x)]); };
+    EXPECT_GT(red(32 + 15, 32), 100);
+    EXPECT_GT(red(32 - 15, 32), 100);
+    EXPECT_GT(red(32, 32 - 15), 100);
+    EXPECT_EQ(red(32, 32), 0);
+    EXPECT_EQ(red(2, 2), 0);
+}
+
+// An open tube has no cells past its last rings: those of a ring index
+// beyond ncurve x (beads - 3) are skipped but still counted.
+TEST_F(NurbsTest, povray_skips_the_cells_past_the_end_of_an_open_tube) {
+    std::vector<Point3> arc;
+    for (int i = 0; i < 8; ++i) arc.push_back({1.0 * i, std::sin(i), 0.3 * i});
+    set_arena({{arc, false}});
+    run("povray arc");
+    const std::string pov = file("arc.pov");
+    size_t patches = 0;
+    for (size_t at = pov.find("bicubic_patch"); at != std::string::npos; at = pov.find("bicubic_patch", at + 1))
+        ++patches;
+    EXPECT_EQ(patches, 6u * 11u);   // rings 0 ... 10 of 16, round all 6 points
+    EXPECT_NE(pov.find("#declare knot10 = "), std::string::npos);
+    EXPECT_EQ(pov.find("#declare knot11 = "), std::string::npos);
+    EXPECT_NE(pov.find("#declare knot90 = "), std::string::npos);
+    EXPECT_EQ(pov.find("#declare knot91 = "), std::string::npos);
+    EXPECT_NE(pov.find("#declare YW_transform = transform {\n   rotate <"), std::string::npos);
+}
+
+TEST_F(NurbsTest, refusals_and_a_missing_header_leave_the_old_file_as_it_was) {
+    set_arena({{export_test::circle(8, 5), true}, {export_test::circle(8, 5, 3), true}});
+    for (const char* command : {"dxf old", "sdxf old 1 1", "pdxf old", "kpath old.dxf"}) {
+        { std::ofstream(path("old.dxf")) << "old\n"; }
+        EXPECT_EQ(run(command), " *** This commands only works for one component knots.\n") << command;
+        EXPECT_EQ(file("old.dxf"), "old\n") << command;
+    }
+    EXPECT_EQ(run("sdl old"), " *** This commands only works for one component knots.\n");
+    EXPECT_EQ(run("povray old"), " *** this commands only works for one component knots\n");
+    set_arena({{export_test::circle(8, 5), true}});
+    // An installation without the headers: the export stops.
+    home_state.home_folder = folder_;
+    home_state.found = true;
+    for (const char* command : {"dxf old", "pdxf old"}) {
+        { std::ofstream(path("old.dxf")) << "old\n"; }
+        EXPECT_NE(run(command).find("can't copy the installation file"), std::string::npos) << command;
+        EXPECT_EQ(file("old.dxf"), "old\n") << command;
+    }
+    EXPECT_EQ(run("kpath x 0 0"), " *** Skip value must be positive.\n");
+}
+
+TEST_F(NurbsTest, a_failed_write_is_reported_and_keeps_the_old_file) {
+    set_arena({{export_test::circle(8, 5), true}});
+    const struct {
+        const char* command;
+        const char* file;
+    } cases[] = {{"dxf f", "f.dxf"},   {"sdxf f 2 2", "f.dxf"}, {"sdl f", "f.sdl"},   {"povray f", "f.pov"},
+                 {"pdxf f", "f.dxf"},  {"kpath f.dxf", "f.dxf"}, {"pfdxf f", "f.dxf"}, {"pgdxf f", "f.dxf"}};
+    for (const auto& c : cases) {
+        { std::ofstream(path(c.file)) << "old\n"; }
+        set_safe_file_capacity_for_tests(300);
+        const std::string out = run(c.command);
+        set_safe_file_capacity_for_tests(-1);
+        EXPECT_NE(out.find("error writing file"), std::string::npos) << c.command << "\n" << out;
+        EXPECT_EQ(out.find("ritten to file"), std::string::npos) << c.command << "\n" << out;
+        EXPECT_EQ(file(c.file), "old\n") << c.command;
+    }
+}
+
+TEST_F(NurbsTest, the_path_takes_point_start_of_every_skipth_ring) {
+    set_arena({{export_test::circle(8, 5), true}});
+    run("kpath all; kpath beads 2 ncur; kpath odd 1 3");
+    auto count = [&](const char* name) {
+        std::stringstream in(file(name));
+        int n = 0;
+        for (std::string line; std::getline(in, line);) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("all"), 16);
+    EXPECT_EQ(count("beads"), 8);
+    EXPECT_EQ(count("odd"), 6);   // rings 0, 3, ..., 15
+    EXPECT_NE(run("kpath s 7").find("Starting at vertex 1.\n"), std::string::npos);
+}
+
+}  // namespace
