@@ -10,6 +10,8 @@
 #include "dynamics/bfacf.h"
 #include "dynamics/lattice_obstacles.h"
 #include "model/arena.h"
+#include "scene/scenery.h"
+#include "tests/scene/eobj_fixtures.h"
 
 namespace {
 
@@ -130,6 +132,25 @@ TEST_F(BfacfObstacles, the_wall_follows_the_knot_and_announces_each_new_position
     EXPECT_EQ(run_line("bfacf wall"), "moved\ngone\n");
     EXPECT_EQ(run_line("bfacf wall"), "");
     EXPECT_EQ(bfacf.wall_position, 0);
+}
+
+TEST_F(BfacfObstacles, a_scenery_object_is_stamped_into_the_lattice_round_the_shown_knot) {
+    LatticeKnot* k = load_square();
+    ASSERT_NE(k, nullptr);
+    scenery_reset();
+    scenery_add_eobj_text(cube_text(1.5, 10, 0, 0), 0);
+    ASSERT_EQ(scenery.objects.size(), 1u);
+    const int id = scenery.objects[0]->id;
+    run_line("bfacf object " + std::to_string(id) + " fill");
+    EXPECT_EQ(at(k, 10, 0, 0), 1);
+    EXPECT_EQ(at(k, 11, 1, -1), 1);
+    EXPECT_EQ(at(k, 5, 0, 0), 0);
+    EXPECT_EQ(lattice_count_knot_sites(k, 1), 4);
+    run_line("bfacf object " + std::to_string(id));
+    EXPECT_EQ(at(k, 10, 0, 0), 0);
+    EXPECT_EQ(run_line("bfacf object " + std::to_string(id + 7)),
+              " *** no scenery with ID number " + std::to_string(id + 7) + "\n");
+    scenery_reset();
 }
 
 }  // namespace
