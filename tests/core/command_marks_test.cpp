@@ -160,7 +160,15 @@ SearchState search_state() {
 
 }  // namespace
 
-TEST(CommandMarks, no_command_in_a_knot_files_line_touches_files_folders_or_paths) {
+// Every command runs in a child of its own, and a child of a sanitized
+// build is slow to fork: the commands are dealt out over shards that run as
+// tests of their own, side by side.
+constexpr int kShards = 8;
+
+class CommandMarks : public testing::TestWithParam<int> {};
+
+TEST_P(CommandMarks, no_command_in_a_knot_files_line_touches_files_folders_or_paths) {
+    const int shard = GetParam();
     static const bool registered = (init_commands(), true);
     (void)registered;
     char pattern[] = "/tmp/yw-marks-XXXXXX";
@@ -182,8 +190,9 @@ TEST(CommandMarks, no_command_in_a_knot_files_line_touches_files_folders_or_path
     const std::vector<std::string> lines = argument_lines(root);
 
     // One run per command, not per alias: an alias list names one command.
-    int commands = 0;
+    int commands = 0, index = 0;
     for (const std::string& name : registered_command_names()) {
+        if (index++ % kShards != shard) continue;
         ++commands;
         const auto before = snapshot(root, skipped);
         int fds[2];
@@ -209,6 +218,8 @@ TEST(CommandMarks, no_command_in_a_knot_files_line_touches_files_folders_or_path
         EXPECT_EQ(changed, "") << "`" << name << "' in a knot file's command line:\n" << changed;
         if (!changed.empty()) make_files();   // so that the next command is judged alone
     }
-    EXPECT_GT(commands, 150);
+    EXPECT_GT(commands, 150 / kShards);
     fs::remove_all(root);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CommandMarks, testing::Range(0, kShards));
