@@ -78,6 +78,7 @@
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
+#include "models/groups.h"
 #include "render/accumulation.h"
 #include "render/lighting.h"
 #include "render/stereo.h"
@@ -202,7 +203,7 @@ void init_commands() {
     register_shader_commands();
     register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     register_graph_commands();          //  40: cgraph penta tree graph
-    //  41: group
+    register_group_commands();          //  41: group
     register_help_commands();           //  42: help
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...

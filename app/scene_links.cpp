@@ -14,6 +14,7 @@
 #include "scene/rotor_drawing.h"
 #include "scene/portals.h"
 #include "scene/scenery.h"
+#include "export/image_files.h"
 #include "export/image_readers.h"
 #include "export/mesh_obj.h"
 #include "links/lua_engine.h"
@@ -46,6 +47,12 @@ static bool is_open_window(int id) {
 void connect_scene_objects() {
     scenery_hooks.project_4d = project_4d_to_3d;
     scenery_hooks.tube_text = export_obj_text;
+    scenery_hooks.read_back_buffer = [](int size) {
+        int width = size, height = size;
+        std::vector<uint8_t> pixels = read_framebuffer(&width, &height, GL_BACK, GL_RGBA);
+        if (width != size || height != size) pixels.clear();
+        return pixels;
+    };
     eobj_state.load_pam = [](const char* name, int* width, int* height, bool grey_alpha) {
         return load_pam(name, width, height, grey_alpha, 1.0);
     };

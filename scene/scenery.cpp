@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -241,6 +242,7 @@ void scenery_reset() {
     scenery.object_scale = scenery.display_scale = scenery.alpha = 1.0;
     scenery.snapshot_size = scenery.snapshot_reset_size;
     std::fill(scenery.offset, scenery.offset + 3, 0.0);
+    scenery_drawing.sphere_dirty = true;
     scenery_delete("", 0);
 }
 
@@ -428,6 +430,91 @@ bool load_scenery(const char* operation, const char* name, const char* third, in
     }
     o->flags |= scenery.rotate_mode;
     if (params.Debug && instance) message_out("data instance of previous scenery object\n");
+    return true;
+}
+
+bool scenery_add_group_object(const char* group_word, int group_value, double r1, double r2, double r3,
+                              double r4, const char* third, bool relative, int word_count) {
+    int group = group_value;
+    double position[3] = {0, 0, 0};
+    double point4[4] = {0, 0, 0, 0};
+    uint32_t attach = 0;
+    bool follows = false, four_d = false;
+    switch (word_count) {
+    case 1:
+        complain("!needs an index");
+        return false;
+    case 2:
+        if (!std::isdigit(static_cast<unsigned char>(group_word[0]))) {
+            group = scenery_hooks.group_find ? scenery_hooks.group_find(group_word) : -1;
+            if (group < 0) {
+                complain_printf("!unknown group name `%s", group_word);
+                return false;
+            }
+        }
+        break;
+    case 4:
+        attach = static_cast<uint32_t>(parse_attach_mode(third));
+        if (!attach) return false;
+        break;
+    case 5:
+        if (abbrev_match(third, "mbead")) {
+            double a[3], b[3];
+            std::string error;
+            if (!bead_position_at(a, r2, &error) || !bead_position_at(b, r3, &error)) {
+                complain(error);
+                return false;
+            }
+            for (int k = 0; k < 3; k++) position[k] = (a[k] + b[k]) / 2;
+            message_printf("scenery located at (%f, %f, %f) midpoint of beads %.1f and %.1f\n",
+                           position[0], position[1], position[2], r2, r3);
+        } else {
+            position[0] = r1, position[1] = r2, position[2] = r3;
+            follows = scenery.movable;
+        }
+        break;
+    case 6:
+        point4[0] = r1, point4[1] = r2, point4[2] = r3, point4[3] = r4;
+        four_d = true;
+        project_4d_point(position, point4);
+        break;
+    default:
+        complain("!bad use of this command");
+        return false;
+    }
+    double t = r2;
+    if (attach == kSceneryArclength) {
+        t = r2 * arena.bead_count;
+        attach = kSceneryBead;
+    }
+    const int index = placement_index(t);
+    const double fraction = index == INT_MIN ? 0 : t - index;
+    if ((attach & (kSceneryBcomp | kSceneryEcomp | kSceneryCmcomp)) &&
+        (index < 0 || index > arena.component_capacity)) {
+        complain("!illegal value for component number");
+        return false;
+    }
+    if ((attach & kSceneryBead) && (index < 0 || index > arena.bead_capacity)) {
+        complain("!illegal value for bead number");
+        return false;
+    }
+    SceneryObject* o = new_scenery_object(kSceneryGroup, 0);
+    o->group_index = group;
+    std::copy(position, position + 3, o->position);
+    if (relative && scenery_hooks.group_position) {
+        double at[3] = {0, 0, 0};
+        scenery_hooks.group_position(group, at);
+        for (int k = 0; k < 3; k++) o->position[k] -= at[k];
+    }
+    o->flags |= attach;
+    if (follows) o->flags |= kSceneryFollows;
+    o->attach_index = index == INT_MIN ? 0 : index;
+    o->attach_fraction = fraction;
+    if (four_d) {
+        o->flags |= kScenery4d;
+        std::copy(point4, point4 + 4, o->point4);
+    }
+    o->flags |= scenery.rotate_mode;
     return true;
 }
 
