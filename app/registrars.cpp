@@ -78,6 +78,7 @@
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
+#include "scene/blocks.h"
 #include "models/groups.h"
 #include "render/accumulation.h"
 #include "render/lighting.h"
@@ -165,7 +166,7 @@ void init_commands() {
     register_trough_command();          //  10: trough
     register_constructor_commands();    //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
-    //  13: block
+    register_block_command();           //  13: block
     register_hausdorff_command();       //  14: hausdorff
     register_cat_command();             //  15: cat
     register_celtic_commands();         //  16: celtic
