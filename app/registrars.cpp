@@ -79,6 +79,7 @@
 #include "models/fourd.h"
 #include "models/graph.h"
 #include "scene/blocks.h"
+#include "scene/particles.h"
 #include "models/groups.h"
 #include "render/accumulation.h"
 #include "render/lighting.h"
@@ -243,7 +244,7 @@ void init_commands() {
     register_osc_command();             //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
-    //  69: particles
+    register_particles_command();       //  69: particles
     //  70: say play
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
