@@ -4,7 +4,6 @@
 #include "ui/placeholders.h"
 
 bool video_recording_active() { return false; }
-void music_close() {}
 
 void register_placeholder_conditions() {
     set_if_condition("idling", [] { return idle_command_set(); });

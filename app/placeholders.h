@@ -14,6 +14,5 @@
 // are still stand-ins.
 void register_placeholder_conditions();
 
-// Video recording in progress and music, as the shutdown reaches them.
+// Video recording in progress, as the shutdown reaches it.
 bool video_recording_active();
-void music_close();

@@ -8,6 +8,8 @@
 #include "construct/cable.h"
 #include "construct/celtic.h"
 #include "construct/construct.h"
+#include "construct/dla.h"
+#include "construct/entangling.h"
 #include "construct/external_constructors.h"
 #include "construct/lsystem.h"
 #include "construct/modify.h"
@@ -33,6 +35,7 @@
 #include "dynamics/bfacf.h"
 #include "dynamics/data_recorder.h"
 #include "dynamics/energy.h"
+#include "dynamics/eqclass.h"
 #include "dynamics/forces.h"
 #include "dynamics/lattice_conversion.h"
 #include "dynamics/relax.h"
@@ -56,11 +59,15 @@
 #include "invariants/knot_stats.h"
 #include "links/knot_tool_bindings.h"
 #include "links/lua_command.h"
+#include "links/music.h"
 #include "links/notifications.h"
 #include "links/osc_link.h"
 #include "links/placeholder_commands.h"
 #include "links/plugins.h"
+#include "links/procomp.h"
 #include "links/shared_memory.h"
+#include "links/sound.h"
+#include "links/speech.h"
 #include "model/info_commands.h"
 #include "core/version.h"
 #include "construct/components.h"
@@ -119,6 +126,7 @@
 #include "export/movies.h"
 #include "export/nurbs.h"
 #include "export/stuff_commands.h"
+#include "app/lattice_links.h"
 #include "app/scene_links.h"
 #include "scene/backdrop.h"
 #include "scene/clip_plane.h"
@@ -133,8 +141,13 @@
 #include "scene/txt.h"
 #include "scene/viewport_overlay.h"
 #include "tangles/holders.h"
+#include "tangles/reaction_paths.h"
 #include "tangles/sorvane.h"
 #include "tangles/tangle_calc.h"
+#include "ui/celtic_editor.h"
+#include "ui/lattice_panel.h"
+#include "ui/reaction_tree_view.h"
+#include "ui/sketch.h"
 #include "ui/tcalc_view.h"
 
 void register_registry_commands();
@@ -173,12 +186,13 @@ void init_commands() {
     register_celtic_commands();         //  16: celtic
     // The mesh keywords copy their design unless the Celtic page is shown.
     celtic.page_shown = [] { return panel_toolkit.current_panel == panel_mask_of(kPanelCeltic); };
+    register_celtic_editor();           //      the editor's window mode and its click
     register_lattice_command();         //  17: lattice
     register_misc_commands();           //  18: cheapo luxo zangle YWpid wand joy
     register_construct_commands();      //  19: arc random spool swap line cut tsp torus braid trform hopf hedgehog...
     register_while_command();           //  20: while
     register_data_command();            //  21: data
-    //  22: dla
+    register_dla_commands();            //  22: dla
     register_ldna_commands();           //  23: ldna
     connect_ldna_pages();
     register_colour_commands();         //  24: colour arrow sbuffer dbuffer disp dfunc clrfun parsave parrestore m...
@@ -187,8 +201,8 @@ void init_commands() {
     register_edge_command();            //  25: edge
     register_edit_commands();           //  26: edit mouse
     register_energy_commands();         //  27: energy distance
-    //  28: entangling
-    //  29: eqclass
+    register_entangling_command();      //  28: entangling
+    register_eqclass_command();         //  29: eqclass
     register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
     register_timed_commands();
     register_timer_commands();
@@ -217,6 +231,8 @@ void init_commands() {
     bfacf_hooks.jitter_beads = jitter_beads;   // the shown lattice knot's display jitter
     bfacf_hooks.refresh_sliders = refresh_sliders;   // the sliders follow the sampler's settings
     bfacf_hooks.plot_value = plot_add_value;         // the sampler's readout after each batch
+    bfacf_hooks.panel_fugacity_changed = bfacf_update_z_indicator;   // the CLK panel's z indicator
+    connect_lattice_services();                      // images, knot stamping and texts for the lattice keywords
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
     register_lua_command();             //  52: lua (called five times in a row)
@@ -239,20 +255,20 @@ void init_commands() {
     register_zoo_view();                //      the zoo view's interaction modes 8 and 11
     register_notify_command();          //  62: notify
     register_nurbs_commands();          //  63: pdxf povray kpath sdxf sdl dxf
-    //  64: oal
+    register_oal_commands();            //  64: oal
     register_cable_commands();          //  65: cable companion double
     register_osc_command();             //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
     register_particles_command();       //  69: particles
-    //  70: say play
+    register_sound_commands();          //  70: say play
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin
     register_ps_commands();             //  73: psout psoption pspattern
     // The bead-and-cylinder page joins the graph's bead pairs in graph mode.
     ps_bead_hooks.bead_pair = graph_bead_pair;
     register_pdfout_command();          //      pdfout
-    //  74: PCmap PCcom
+    register_procomp_commands();        //  74: PCmap PCcom
     register_profile_command();         //  75: profile
     register_python_command();          //  76: python (and the run loop of `idle runloop`)
     register_qmap_commands();           //  77: qmap qmop
@@ -262,7 +278,7 @@ void init_commands() {
     register_select_commands();         //  81: select
     register_sequence_commands();       //  82: sequence
     register_showpnm();                 //  83: showpnm (and the textures' image readers)
-    //  84: sketch qq
+    register_sketch_commands();         //  84: sketch qq
     register_soundfile_commands();      //  85: sound
     register_clip_plane_command();      //  86: clipplane
     register_backdrop_command();        //      drop
@@ -296,6 +312,9 @@ void init_commands() {
     sorvane_hooks.save_history_command = history_save_command;   // the legacy solve's line
     sorvane_hooks.save_history_knot = history_save_knot;         // the knot `tsolver get' loads
     sorvane_hooks.refresh_sliders = refresh_sliders;
+    register_reaction_path_tools();     //      tsolver distances rpdata rpath 3drpath tzoo, option cat|rat, action memo
+    reaction_path_hooks.run_constructor = run_constructor;   // the legacy knot-distance requests
+    register_reaction_tree_view();      //      the reaction-path tree of interaction mode 20
     register_gentrace_command();        // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8

@@ -7,6 +7,7 @@
 
 #include "construct/braid.h"
 #include "construct/construct.h"
+#include "construct/dla.h"
 #include "construct/modify.h"
 #include "core/aliases.h"
 #include "core/conditions.h"
@@ -31,6 +32,7 @@
 #include "export/wavefront.h"
 #include "invariants/crossing_table.h"
 #include "invariants/dt_code.h"
+#include "links/procomp.h"
 #include "model/arena.h"
 #include "construct/components.h"
 #include "model/knot_memory.h"
@@ -59,6 +61,7 @@
 #include "render/tube.h"
 #include "ui/camera.h"
 #include "ui/camera_flight.h"
+#include "ui/sketch.h"
 #include "ui/manipulate.h"
 #include "ui/select.h"
 #include "ui/value_plot.h"
@@ -80,6 +83,7 @@ ResetState reset_state;
 // The drawing state of the view window, as it is after start-up.
 static void reset_view_window_drawing() {
     blink_reset();
+    dla_reset(false);
     plot_reset();
     zoo_clear_all();
     accbuffer_reset();
@@ -149,6 +153,7 @@ static void full_reset(bool delete_all, bool clean) {
     set_special_mode("", "", 0);   // every view extra off
     reset_overlay_line_style();
     ps_options_reset();
+    sketch_reset();
     mangle_reset();
     reset_force_defaults();
     data_recorder_reset();
@@ -186,6 +191,7 @@ static void full_reset(bool delete_all, bool clean) {
     texturing_off();
     fog_reset();
     txt_init();
+    procomp_reset();
     if (startup.quad_stereo || anaglyph_mode_on() || startup.vj_mode) params.background = 0;
 
     if (graphics) {

@@ -20,6 +20,7 @@
 #include "links/lua_engine.h"
 #include "models/fourd.h"
 #include "scene/txt.h"
+#include "ui/celtic_editor.h"
 #include "ui/help_window.h"
 #include "tangles/holders.h"
 #include "ui/interaction.h"
@@ -58,6 +59,10 @@ void connect_scene_objects() {
     };
     lua_engine.add_scenery_text = [](const std::string& text) { scenery_add_eobj_text(text, 0); };
     scene_hooks.draw_extras = scene_draw_extras;
+    // The Celtic editor draws the scenery over its grid while it is shown.
+    celtic_editor.draw_scenery = [] {
+        if (scenery.shown) draw_scenery();
+    };
     scene_hooks.draw_overlays = scene_draw_overlays;
     scene_hooks.draw_background_image = draw_bgimage_flat;
     stereo_hooks.scene_options = set_3dop_defaults;

@@ -26,7 +26,9 @@
 #include "core/util/random.h"
 #include "core/version.h"
 #include "dynamics/forces.h"
+#include "dynamics/lattice_searches.h"
 #include "export/ps_options.h"
+#include "links/music.h"
 #include "links/notifications.h"
 #include "links/osc_link.h"
 #include "links/shared_memory.h"
@@ -48,6 +50,7 @@
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
 #include "ui/placeholders.h"
+#include "ui/sketch.h"
 #include "tangles/holders.h"
 #include "render/stereo.h"
 #include "scene/specials.h"
@@ -64,6 +67,7 @@ static void install_shutdown_steps() {
     add_shutdown_step(kBeforeFarewell, music_close);
     add_shutdown_step(kBeforeFarewell, osc_stop);
     add_shutdown_step(kBeforeFarewell, teximage_release);
+    add_shutdown_step(kBeforeFarewell, lattice_search_close_record);
     add_shutdown_step(kBeforeFarewell, ldna_record_finish);
     add_shutdown_step(kAfterLog, close_exhibit_log);
     add_shutdown_step(kAfterLog, [] {
@@ -125,9 +129,10 @@ int yarnwork_main(int argc, char** argv) {
     read_host_name();
     init_window_records();
     // Module defaults that belong here as their modules land: on-screen text
-    // slots, drawing widths, sketch settings, the last loaded file's name,
+    // slots, drawing widths, the last loaded file's name,
     // the interrupt file.
     param_set_defaults();
+    sketch_set_defaults();
     reset_force_defaults();
     channels.graphics = display_available() ? 1 : 0;
     if (argc > 0) program_name_mode(argv[0]);

@@ -13,6 +13,7 @@
 
 MessageChannels channels;
 void (*fatal_speech_hook)(const char* text) = nullptr;
+void (*report_speech_hook)(const char* text) = nullptr;
 
 namespace {
 

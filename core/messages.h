@@ -66,3 +66,7 @@ void assert_fail(const char* message, int line, const char* file);
 // Hook for the fatal stop: speaks the text when speech is on. Set by the
 // speech module; empty until then.
 extern void (*fatal_speech_hook)(const char* text);
+// Speaks a report as a typed `say` of it would (nothing while speech is
+// off): the text goes to the speech program as one argument. Set by the
+// speech module; empty until then.
+extern void (*report_speech_hook)(const char* text);

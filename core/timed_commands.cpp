@@ -130,8 +130,8 @@ int tfunc_add(const char* first, const char* command, int second_int, int priori
             snprintf(report, sizeof report, "%d of %d (%.1f%%) were bad", timed.tfunc_bad,
                      timed.tfunc_fired, 100.0 * timed.tfunc_bad / timed.tfunc_fired);
             message_printf("%s\n", report);
-            if (strcmp(first, "saybad") == 0)
-                execute_line(std::string("say \"") + report + "\"");
+            // Spoken as one argument: the report never becomes a command line.
+            if (strcmp(first, "saybad") == 0 && report_speech_hook) report_speech_hook(report);
         }
         return kNoTimedSlot;
     }

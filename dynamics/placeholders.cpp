@@ -3,5 +3,3 @@
 #include "core/messages.h"
 
 void anchors_off() { complain("!switching anchors off is not available yet"); }
-
-void bfacf_menus() {}

@@ -3,7 +3,5 @@
 // its body leaves placeholders.cpp.
 #pragma once
 
-// Anchors off (the stand-in reports that it is not there yet), and the
-// lattice knots' pop-up menus that the lattice pages build (nothing yet).
+// Anchors off (the stand-in reports that it is not there yet).
 void anchors_off();
-void bfacf_menus();

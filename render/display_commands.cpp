@@ -189,7 +189,7 @@ static void disp_command(COMMAND_ARGS) {
             }
             draw_now();
         } else if (abbrev_match(w, "celtic")) {
-            message_out("the Celtic editor is not available\n");
+            if (d.celtic_display) d.celtic_display();
         } else if (abbrev_match(w, "aug6")) {
             message_out("august 6\n");
             params.locdirty = 1;

@@ -59,6 +59,9 @@ struct DisplayCommandState {
     bool radii_initialised = false;
     double head_beads_per_period = 0, head_period = 10.8, head_start = 0;
     std::string head_done_command;
+    // The Celtic editor's display, which `disp celtic` runs; empty until
+    // the editor registers it.
+    void (*celtic_display)() = nullptr;
 };
 extern DisplayCommandState display_commands;
 

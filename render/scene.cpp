@@ -138,6 +138,7 @@ void display_scene() { display_scene_then(nullptr); }
 
 void display_scene_then(void (*over)()) {
     if (!params.Drawing) return;
+    if (scene_hooks.before_frame) scene_hooks.before_frame();
     if (scene_hooks.side_by_side_stereo && scene_hooks.side_by_side_stereo()) return;
     if (scene_hooks.stereo_buffers && scene_hooks.stereo_buffers()) return;
     // Without a context the frame is one display pass into the sink.
@@ -165,6 +166,7 @@ void draw_scene_layers() {
     if (scene.scene_slot) scene.scene_slot();
     if (materials.silhouette) draw_silhouette();
     if (scene_hooks.draw_extras) scene_hooks.draw_extras();
+    if (scene_hooks.draw_cluster) scene_hooks.draw_cluster();
     if (scene.clip_plane) glDisable(GL_CLIP_PLANE0);
     glPopMatrix();
     if (scene_hooks.draw_overlays) scene_hooks.draw_overlays();

@@ -17,10 +17,12 @@ struct SceneHooks {
     void (*draw_background_image)() = nullptr;
     bool (*own_transform)() = nullptr;            // the view sets its own transform
     void (*draw_extras)() = nullptr;              // 3-D extras, selection, scenery
+    void (*draw_cluster)() = nullptr;             // the aggregation cluster, after the extras
     void (*draw_overlays)() = nullptr;            // information texts and overlays
     void (*after_frame)() = nullptr;              // accumulation buffer
     void (*frame_shown)() = nullptr;              // after the swap (or flush) of a frame
     void (*initial_camera)() = nullptr;           // the camera's default perspective and eye
+    void (*before_frame)() = nullptr;             // first of every display pass (the biofeedback mapping)
 };
 extern SceneHooks scene_hooks;
 

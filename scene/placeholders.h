@@ -6,3 +6,7 @@
 // The scale of the scenery objects, which the edit page's " scenery"
 // slider sets (1 at start); the scenery pass does not read it yet.
 extern double scenery_scale;
+
+// Moves the first scenery object attached to a bead to BEAD (`play bead`
+// lets a marker follow its walk); nothing until the scenery exists.
+void scenery_move_first_bead_object(int bead);

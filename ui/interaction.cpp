@@ -1,5 +1,6 @@
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/sketch.h"
 #include "ui/interaction.h"
 
 #include <GL/freeglut.h>

@@ -31,6 +31,7 @@ struct InteractionState {
     bool pen_down = false;
     int last_bead_x = 0, last_bead_y = 0;
     int bead_mode = 0;
+    bool object_drag_shift = false;   // Shift held at the last press of object dragging
 
     // The other modes' handlers, installed by the modules that own them.
     struct Handlers {

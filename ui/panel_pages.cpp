@@ -43,6 +43,9 @@
 #include "ui/history.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/sketch.h"
+#include "ui/celtic_editor.h"
+#include "ui/lattice_panel.h"
 #include "ui/windows.h"
 #include "ui/zoo_view.h"
 
@@ -54,6 +57,9 @@ void panel_pages_clear() {
     PanelPagesHooks hooks = panel_pages.hooks;
     panel_pages = PanelPagesState();
     panel_pages.hooks = hooks;
+    // The pages built by other modules go with the widgets.
+    celtic_editor.page_built = false;
+    lattice_panel = LatticePanelState();
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/sketch.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ void panel_sketch() {
     slider(N, &params.trx, " trx", refresh_if_dirty, kSketch, 4, 189, 152, -14, 14);
     slider(N, &params.try_, " try", refresh_if_dirty, kSketch, 4, 175, 152, -14, 14);
     slider(L, &params.alpha, " alpha", nullptr, kSketch, 4, 161, 152, 0.3, 2);
-    int_slider(N, &sketch_threshold, " threshold", nullptr, kSketch, 4, 147, 152, 4, 80);
+    int_slider(N, &sketch_state.threshold, " threshold", nullptr, kSketch, 4, 147, 152, 4, 80);
     label("Complete this component as...", kSketch, 4, 130, 102.2, 20);
     button(sketch_close_component, 0, "open", kSketch, 4, 123, 22, 10);
     button(sketch_close_component, 1, "closed", kSketch, 30, 123, 22, 10);
@@ -359,7 +360,7 @@ void panel_sketch() {
     button(panel_button_action, 102, "smooth tubes", kSketch, 108, 108, 40, 10);
     label("After sketching...", kSketch, 4, 106, 102.2, 20);
     check(bits(&params.clas), " centre link", nullptr, kSketch, 4, 103, 7, 7);
-    check(&sketch_auto_split, " enable auto splitting", nullptr, kSketch, 4, 94, 7, 7);
+    check(&sketch_state.auto_split, " enable auto splitting", nullptr, kSketch, 4, 94, 7, 7);
     label("Video tutorials on the Yarnwork web site:", kSketch, 4, 76, 102.2, 20);
     button(sketch_tutorial_button, 0, "basic sketching", kSketch, 4, 69, 55, 10);
 }

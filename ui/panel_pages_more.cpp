@@ -8,7 +8,7 @@
 
 #include "construct/lissajous.h"
 #include "construct/lorenz.h"
-#include "construct/placeholders.h"
+#include "ui/braid_panel.h"
 #include "construct/rings.h"
 #include "construct/torus.h"
 #include "core/files.h"

@@ -563,7 +563,11 @@ std::string solver_version_title() {
     return solver_format("Sorvane-%c Redux Version %s", solver.variant, __DATE__);
 }
 
-bool sorvane_construct(const std::vector<int32_t>& values) {
+namespace {
+
+// Takes the values and flags into the state and solves; false after too
+// few values.
+bool solve_values(const std::vector<int32_t>& values) {
     SolverState& s = solver;
     s.error.clear();
     s.lines.clear();
@@ -598,7 +602,22 @@ bool sorvane_construct(const std::vector<int32_t>& values) {
         }
     }
     SolveAll(s.A, s.B, s.Z, s.V);
-    if (s.error.size() >= 3) return false;
+    return true;
+}
+
+}  // namespace
+
+int sorvane_solution_count(const std::vector<int32_t>& values) {
+    if (!solve_values(values) || solver.error.size() >= 3) return -1;
+    int count = 0;
+    for (const SolverSolution& r : solver.solutions)
+        if (!solver.ignore_duplicates || !r.duplicate) ++count;
+    return count;
+}
+
+bool sorvane_construct(const std::vector<int32_t>& values) {
+    SolverState& s = solver;
+    if (!solve_values(values) || s.error.size() >= 3) return false;
     EmitLines(solver_format("%% A=%d B=%d Z=%d V=%d f1=%d g1=%d filter=%d f2=%d g2=%d N=%d i=%d j=%d flags=%d", s.A,
                             s.B, s.Z, s.V, s.f1, s.g1, s.filter ? 1 : 0, s.f2, s.g2, s.N, s.i, s.j, s.flags));
     EmitLines(solver_format("%% ignore=%d filter_f2g2=%d, Sorvane-%c", s.ignore_duplicates ? 1 : 0, s.filter ? 1 : 0,

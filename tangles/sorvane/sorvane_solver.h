@@ -75,6 +75,11 @@ enum : int32_t {
 // lines and the error text stay in `solver` until the next run.
 bool sorvane_construct(const std::vector<int32_t>& values);
 
+// The same run without the script: the number of solutions counted (those
+// not marked as duplicates when duplicates are ignored), or -1 after an
+// error.
+int sorvane_solution_count(const std::vector<int32_t>& values);
+
 // The version line of the scripts: "Sorvane-X Redux Version Mar 17 2025".
 std::string solver_version_title();
 

@@ -31,6 +31,9 @@ protected:
         FileFixture::SetUp();
         dna = DnaState{};
         spoken.clear();
+        // Every command registered first: the speech module's registrar
+        // fills the same slot with the real speech program.
+        run_line("");
         dna_hooks.speak = record_speech;
     }
     void TearDown() override {

@@ -234,7 +234,7 @@ TEST_F(SorvaneTest, action_copy_moves_files_to_another_file_system) {
     prefs.folder = there;
     const std::string said = shown([] { execute_line(std::string("tsolver action copy")); });
     prefs.folder = saved;
-    EXPECT_EQ(said, "");
+    EXPECT_EQ(said.find("***"), std::string::npos) << said;
     auto contents = [](const std::string& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});

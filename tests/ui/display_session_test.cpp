@@ -108,7 +108,6 @@ TEST_F(DisplaySession, display_commands_report_and_draw_with_a_window) {
         {"clrfun", "Clearing these buffers: colour buffer  \n"},
         {"clrfun A", ""},
         {"clrfun cz", ""},
-        {"disp celtic", "the Celtic editor is not available\n"},
         {"disp aug6", "august 6\n"},
         {"disp limit 0", ""},
         {"disp", ""},

@@ -51,18 +51,7 @@ Knot parse_knot(const std::string& text) {
 
 class EditSession : public xtest::SessionTest {
 protected:
-    // Runs the lines from a script typed into the command window (quicker
-    // than typing them) and waits until they have run: a marker line after
-    // them writes a file.
-    void run(const std::string& line) {
-        const std::string n = std::to_string(++lines_);
-        const std::string marker = "done" + n + ".txt";
-        yw_->write_file("l" + n + ".yws", line + "\necho done > " + marker + "\n");
-        xtest::type_command_line(server, "<l" + n + ".yws");
-        EXPECT_TRUE(xtest::wait_until([&] { return !xtest::read_file(yw_->folder() + "/" + marker).empty(); },
-                                      20000))
-            << line;
-    }
+    void run(const std::string& line) { run_script(*yw_, line); }
     // What the line prints (its last command's output goes to a file).
     std::string output_of(const std::string& line) {
         const std::string file = "out" + std::to_string(++lines_) + ".txt";

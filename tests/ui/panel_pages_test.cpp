@@ -14,10 +14,12 @@
 
 #include "core/files.h"
 #include "core/home.h"
+#include "core/interpreter.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/startup.h"
 #include "core/view_hooks.h"
+#include "dynamics/bfacf.h"
 #include "dynamics/movers.h"
 #include "invariants/crossing_table.h"
 #include "model/arena.h"
@@ -26,7 +28,9 @@
 #include "scene/specials.h"
 #include "tests/model/arena_fixture.h"
 #include "tests/ui/panel_record.h"
+#include "ui/braid_panel.h"
 #include "ui/interaction.h"
+#include "ui/lattice_panel.h"
 #include "ui/menus.h"
 #include "ui/panel_toolkit.h"
 #include "ui/windows.h"
@@ -274,15 +278,15 @@ TEST_F(PanelPages, the_drawing_buttons_and_the_anchor_switch) {
 TEST_F(PanelPages, reset_leaves_and_enters_the_sketch_panel_again) {
     show(kPanelSketch);
     const std::string out = press(13);
-    // Entering the Sketch panel begins sketching, which answers that it is
-    // not there yet: once more after the reset.
-    EXPECT_EQ(count_of(out, "sketching is not available yet"), 1) << out;
+    // Entering the Sketch panel begins sketching, which without a view
+    // window refuses: once more after the reset.
+    EXPECT_EQ(count_of(out, "Can't sketch while in this mode."), 1) << out;
     EXPECT_EQ(panel_toolkit.current_panel, 1u << kPanelSketch);
     const std::string elsewhere = [&] {
         show(kPanelComp);
         return press(13);
     }();
-    EXPECT_FALSE(contains(elsewhere, "sketching")) << elsewhere;
+    EXPECT_FALSE(contains(elsewhere, "sketch")) << elsewhere;
 }
 
 TEST_F(PanelPages, history_buttons_follow_the_history) {
@@ -420,6 +424,65 @@ TEST_F(PanelPages, torus_auto_set_chooses_the_bead_count) {
     EXPECT_EQ(arena.component_count, 1);
     EXPECT_EQ(arena.bead_count, 100);
     EXPECT_EQ(params.silent, 0);
+}
+
+TEST_F(PanelPages, the_braid_section_edits_its_word_generator_by_generator) {
+    show(kPanelCons);
+    BraidPanelState& b = braid_panel;
+    b = BraidPanelState();
+    // The first press starts the braid; "c" needs four strings.
+    const std::string out = shown([] { execute_line(std::string("panel click c")); });
+    EXPECT_TRUE(contains(out, "Braiding initialized.")) << out;
+    EXPECT_EQ(b.nstrings, 4);
+    EXPECT_EQ(arena.component_count, 4);
+    EXPECT_EQ(std::string(b.word), "c000000000");
+    // Lowering the string count empties the slot whose letter needs more.
+    b.nstrings = 3;
+    shown(braid_panel_limits_changed);
+    EXPECT_EQ(std::string(b.word), "0000000000");
+    EXPECT_EQ(arena.component_count, 3);
+    // Presses past the 22nd are ignored; the word grows the generator count.
+    for (int k = 0; k < 25; k++) shown([] { braid_panel_key('a'); });
+    EXPECT_EQ(b.length, 22);
+    EXPECT_EQ(b.ngens, 22);
+    shown([] { braid_panel_key(-1); });
+    EXPECT_EQ(b.length, 21);
+    EXPECT_EQ(b.word[21], '0');
+    b = BraidPanelState();
+}
+
+TEST_F(PanelPages, the_lattice_panel_guards_its_run_button_and_shows_the_z_indicator) {
+    lattice_panel = LatticePanelState();
+    bfacf.knot.reset();
+    bfacf.running = 0;
+    const double z = bfacf.z;
+    show(kPanelClk);
+    ASSERT_TRUE(lattice_panel.built);
+    // The toolkit flips the running flag before the callback, which finds
+    // nothing to run and flips it back.
+    bfacf.running = 1;
+    const std::string out = shown([] { bfacf_panel_button(3); });
+    EXPECT_TRUE(contains(out, "nuthin' loaded in BFACF engine")) << out;
+    EXPECT_EQ(bfacf.running, 0);
+    // Above the critical value the fine slider gives way to the label.
+    bfacf.z = 0.3;
+    shown(bfacf_apply_fugacity);
+    EXPECT_EQ(lattice_panel.fine_z->hidden, 1);
+    EXPECT_EQ(lattice_panel.over_critical->hidden, 0);
+    bfacf.z = 0.2;
+    shown(bfacf_apply_fugacity);
+    EXPECT_EQ(lattice_panel.fine_z->hidden, 0);
+    EXPECT_EQ(lattice_panel.over_critical->hidden, 1);
+    // Unticking the knot hides it; ticking it again draws it as beads and
+    // cylinders.
+    bfacf.show_flags &= ~kBfacfShowKnot;
+    shown(bfacf_show_changed);
+    EXPECT_EQ(draw_state.show_flags, 0u);
+    bfacf.show_flags |= kBfacfShowKnot;
+    shown(bfacf_show_changed);
+    EXPECT_EQ(draw_state.show_flags, 18u);
+    bfacf.z = z;
+    lattice_panel = LatticePanelState();
 }
 
 TEST_F(PanelPages, the_lissajous_form_follows_nk) {

@@ -7,6 +7,7 @@
 
 #include "tests/model/arena_fixture.h"
 #include "ui/interaction.h"
+#include "ui/sketch.h"
 
 namespace {
 
@@ -30,6 +31,23 @@ TEST(SketchDrag, knot_scale_stretches_from_the_press_positions) {
     EXPECT_FALSE(s.knot_scale);
     EXPECT_FALSE(s.pen_down);
     s = InteractionState();
+    fresh_arena();
+}
+
+// The slot behind the last bead holds the mouse-drag target: a sketch that
+// reaches the capacity grows the arena instead of writing into that slot.
+TEST(SketchDrag, a_sketch_at_the_bead_capacity_grows_the_arena) {
+    fresh_arena();
+    const int capacity = arena.bead_capacity;
+    set_arena({{line_points(capacity - 1), false}});
+    SketchState& s = sketch_state;
+    s.active = true;
+    s.drawn = arena.bead_count;
+    for (int k = 0; k < 3; k++) sketch_add_bead(0, 0, 20 * k);
+    EXPECT_EQ(arena.bead_count, capacity + 2);
+    EXPECT_GT(arena.bead_capacity, capacity + 2);
+    EXPECT_EQ(arena.components[0].last, capacity + 1);
+    s = SketchState();
     fresh_arena();
 }
 

@@ -347,6 +347,16 @@ protected:
         const std::string marker = "done" + std::to_string(++typed_lines_) + ".txt";
         EXPECT_TRUE(type_command_line_and_wait(server, yw, line, marker)) << line;
     }
+    // Runs the lines from a script typed into the command window (quicker
+    // than typing them) and waits until they have run: a marker line after
+    // them writes a file.
+    void run_script(const Program& yw, const std::string& lines) {
+        const std::string n = std::to_string(++typed_lines_);
+        const std::string marker = "done" + n + ".txt";
+        yw.write_file("l" + n + ".yws", lines + "\necho done > " + marker + "\n");
+        type_command_line(server, "<l" + n + ".yws");
+        EXPECT_TRUE(wait_until([&] { return !read_file(yw.folder() + "/" + marker).empty(); }, 20000)) << lines;
+    }
     int typed_lines_ = 0;
     XServer server;
 };

@@ -1,3 +1,0 @@
-#include "construct/placeholders.h"
-
-void braid_panel_callback(uint32_t, double) {}
