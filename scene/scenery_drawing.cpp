@@ -113,10 +113,9 @@ void sphere_triangle(const double* a, const double* b, const double* c) {
     glVertex3dv(a);
     glVertex3dv(b);
     glVertex3dv(c);
-    if (params.verbose) {
-        if (d.progress % 10220 == 0) progress_percent(d.progress, d.triangle_total);
-        d.progress++;
-    }
+    // Counted always: a build that runs out of time estimates the whole from it.
+    if (params.verbose && d.progress % 10220 == 0) progress_percent(d.progress, d.triangle_total);
+    d.progress++;
 }
 
 }  // namespace
