@@ -85,6 +85,9 @@
 #include "models/field.h"
 #include "models/fourd.h"
 #include "models/graph.h"
+#include "scene/blocks.h"
+#include "scene/particles.h"
+#include "models/groups.h"
 #include "render/accumulation.h"
 #include "render/lighting.h"
 #include "render/stereo.h"
@@ -177,7 +180,7 @@ void init_commands() {
     register_trough_command();          //  10: trough
     register_constructor_commands();    //  11: construct whereis
     register_component_commands();      //  12: delete duplicate close open cyl-rad allocate twist keep glue pairs ...
-    //  13: block
+    register_block_command();           //  13: block
     register_hausdorff_command();       //  14: hausdorff
     register_cat_command();             //  15: cat
     register_celtic_commands();         //  16: celtic
@@ -216,7 +219,7 @@ void init_commands() {
     register_shader_commands();
     register_core_commands();           //  39: glmatrix reset record read chkmouse button path home func undo GLin...
     register_graph_commands();          //  40: cgraph penta tree graph
-    //  41: group
+    register_group_commands();          //  41: group
     register_help_commands();           //  42: help
     register_history_commands();        //  43: history
     register_transform_commands();      //  44: centre about align translate fitto skew swirl stretch scale reflect...
@@ -257,7 +260,7 @@ void init_commands() {
     register_osc_command();             //  66: osc
     register_panel_commands();          //  67: alert panel ppp
     register_param_commands();          //  68: param init
-    //  69: particles
+    register_particles_command();       //  69: particles
     register_sound_commands();          //  70: say play
     register_plot_command();            //  71: plot
     register_plugin_command();          //  72: plugin

@@ -14,11 +14,13 @@
 #include "scene/rotor_drawing.h"
 #include "scene/portals.h"
 #include "scene/scenery.h"
+#include "export/image_files.h"
 #include "export/image_readers.h"
 #include "export/mesh_obj.h"
 #include "links/lua_engine.h"
 #include "models/fourd.h"
 #include "scene/txt.h"
+#include "ui/celtic_editor.h"
 #include "ui/help_window.h"
 #include "tangles/holders.h"
 #include "ui/interaction.h"
@@ -46,11 +48,21 @@ static bool is_open_window(int id) {
 void connect_scene_objects() {
     scenery_hooks.project_4d = project_4d_to_3d;
     scenery_hooks.tube_text = export_obj_text;
+    scenery_hooks.read_back_buffer = [](int size) {
+        int width = size, height = size;
+        std::vector<uint8_t> pixels = read_framebuffer(&width, &height, GL_BACK, GL_RGBA);
+        if (width != size || height != size) pixels.clear();
+        return pixels;
+    };
     eobj_state.load_pam = [](const char* name, int* width, int* height, bool grey_alpha) {
         return load_pam(name, width, height, grey_alpha, 1.0);
     };
     lua_engine.add_scenery_text = [](const std::string& text) { scenery_add_eobj_text(text, 0); };
     scene_hooks.draw_extras = scene_draw_extras;
+    // The Celtic editor draws the scenery over its grid while it is shown.
+    celtic_editor.draw_scenery = [] {
+        if (scenery.shown) draw_scenery();
+    };
     scene_hooks.draw_overlays = scene_draw_overlays;
     scene_hooks.draw_background_image = draw_bgimage_flat;
     stereo_hooks.scene_options = set_3dop_defaults;

@@ -15,7 +15,7 @@
 #include "models/dna.h"
 #include "render/geometry_sink.h"
 #include "render/materials.h"
-#include "scene/placeholders.h"
+#include "scene/solids.h"
 
 namespace {
 

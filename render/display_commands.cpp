@@ -285,8 +285,7 @@ static void dbuffer_command(COMMAND_ARGS) { set_buffering(1); }
 // ---------------------------------------------------------------------------
 // The saved display parameters.
 
-static void parsave_command(COMMAND_ARGS) {
-    SavedDisplayParameters& s = display_commands.saved;
+void save_display_parameters(SavedDisplayParameters& s) {
     s.trx = params.trx;
     s.try_ = params.try_;
     const double* par[6] = {&params.par0, &params.par1, &params.par2,
@@ -311,6 +310,10 @@ static void parsave_command(COMMAND_ARGS) {
     s.silent = params.silent;
     s.broff = params.broff;
     if (graphics_enabled()) snprintf(s.draw_function, sizeof s.draw_function, "%s", sink_state.name);
+}
+
+static void parsave_command(COMMAND_ARGS) {
+    save_display_parameters(display_commands.saved);
     display_commands.saved_once = true;
 }
 
@@ -321,7 +324,10 @@ static void parrestore_command(COMMAND_ARGS) {
         complain("!nothing to restore: no display parameters have been saved with `parsave'");
         return;
     }
-    const SavedDisplayParameters& s = display_commands.saved;
+    restore_display_parameters(display_commands.saved);
+}
+
+void restore_display_parameters(const SavedDisplayParameters& s) {
     params.trx = s.trx;
     params.try_ = s.try_;
     double* par[6] = {&params.par0, &params.par1, &params.par2,

@@ -36,6 +36,11 @@ struct SavedDisplayParameters {
     char draw_function[32] = {};
 };
 
+// Copies the display parameters into S, or puts S's back (`parsave` and
+// `parrestore` use the set in DisplayCommandState; snapshots their own).
+void save_display_parameters(SavedDisplayParameters& s);
+void restore_display_parameters(const SavedDisplayParameters& s);
+
 struct DisplayCommandState {
     int mode = kDisplayKnot;
     int symmetry_count = 1;       // 1 .. 108

@@ -1,4 +1,6 @@
 #include "scene/extras_pass.h"
+#include "scene/blocks.h"
+#include "scene/scenery.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -607,6 +609,8 @@ void draw_polar_grid(int n, double f, double radius, double dr) {
 
 void scene_draw_extras() {
     draw_specials();
+    if (scenery.shown) draw_scenery();
+    draw_blocks();
     if (extras_hooks.dna_loops) extras_hooks.dna_loops();
     if (extras_hooks.selection_overlay) extras_hooks.selection_overlay();
 }

@@ -1,5 +1,5 @@
-// Small solids that mark points of the scene: a tetrahedron or an
-// icosahedron, in the current colour and material.
+// Small solids that mark points of the scene (the rotors): a wire
+// tetrahedron or icosahedron, in the current colour and material.
 #pragma once
 
 enum : int {
@@ -7,6 +7,7 @@ enum : int {
     kMarkerIcosahedron = 1,
 };
 
-// The solid of that kind centred at the point, its corners SCALE away
-// from it. Nothing without graphics.
+// The solid of that kind (any kind but the tetrahedron's draws the
+// icosahedron) centred at the point, its corners SCALE away from it.
+// Nothing without graphics.
 void draw_marker_solid(const double* point, int kind, double scale);

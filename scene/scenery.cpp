@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -241,12 +242,89 @@ void scenery_reset() {
     scenery.object_scale = scenery.display_scale = scenery.alpha = 1.0;
     scenery.snapshot_size = scenery.snapshot_reset_size;
     std::fill(scenery.offset, scenery.offset + 3, 0.0);
+    scenery_drawing.sphere_dirty = true;
     scenery_delete("", 0);
 }
 
 // ---------------------------------------------------------------- creation
 
 namespace {
+
+// Where a new object goes: the point or attachment of its words.
+struct Placement {
+    double position[3] = {0, 0, 0};
+    double point4[4] = {0, 0, 0, 0};
+    uint32_t attach = 0;
+    bool follows = false, four_d = false;
+    int index = 0;
+    double fraction = 0;
+};
+
+// The forms of four to six words shared by eobj and group objects: an
+// attachment, a bead midpoint or a point, a 4-D point. False after reporting.
+bool placement_words(int word_count, const char* third, double r1, double r2, double r3, double r4,
+                     Placement& p) {
+    switch (word_count) {
+    case 4:
+        p.attach = static_cast<uint32_t>(parse_attach_mode(third));
+        return p.attach != 0;
+    case 5:
+        if (abbrev_match(third, "mbead")) {
+            double a[3], b[3];
+            std::string error;
+            if (!bead_position_at(a, r2, &error) || !bead_position_at(b, r3, &error)) {
+                complain(error);
+                return false;
+            }
+            for (int k = 0; k < 3; k++) p.position[k] = (a[k] + b[k]) / 2;
+            message_printf("scenery located at (%f, %f, %f) midpoint of beads %.1f and %.1f\n",
+                           p.position[0], p.position[1], p.position[2], r2, r3);
+        } else {
+            p.position[0] = r1, p.position[1] = r2, p.position[2] = r3;
+            p.follows = scenery.movable;
+        }
+        return true;
+    case 6:
+        p.point4[0] = r1, p.point4[1] = r2, p.point4[2] = r3, p.point4[3] = r4;
+        p.four_d = true;
+        project_4d_point(p.position, p.point4);
+        return true;
+    default:
+        complain("!bad use of this command");
+        return false;
+    }
+}
+
+// The placement parameter T as index and fraction; 0, or 1 for a component
+// number and 2 for a bead number out of range (the caller reports).
+int placement_range(Placement& p, double t) {
+    if (p.attach == kSceneryArclength) {
+        t *= arena.bead_count;
+        p.attach = kSceneryBead;
+    }
+    const int index = placement_index(t);
+    p.fraction = index == INT_MIN ? 0 : t - index;
+    p.index = index;
+    if ((p.attach & (kSceneryBcomp | kSceneryEcomp | kSceneryCmcomp)) &&
+        (index < 0 || index > arena.component_capacity))
+        return 1;
+    if ((p.attach & kSceneryBead) && (index < 0 || index > arena.bead_capacity)) return 2;
+    if (index == INT_MIN) p.index = 0;
+    return 0;
+}
+
+void place_object(SceneryObject* o, const Placement& p) {
+    std::copy(p.position, p.position + 3, o->position);
+    o->flags |= p.attach;
+    if (p.follows) o->flags |= kSceneryFollows;
+    o->attach_index = p.index;
+    o->attach_fraction = p.fraction;
+    if (p.four_d) {
+        o->flags |= kScenery4d;
+        std::copy(p.point4, p.point4 + 4, o->point4);
+    }
+    o->flags |= scenery.rotate_mode;
+}
 
 // The eobj of a file, read anew or the read cache's when nothing changed;
 // null after reporting. INSTANCE tells which.
@@ -312,10 +390,8 @@ bool load_scenery(const char* operation, const char* name, const char* third, in
     }
 
     enum Source { kFile, kComponents, kLink, kFilaments, kTube } source = kFile;
-    double position[3] = {0, 0, 0};
-    double point4[4] = {0, 0, 0, 0};
-    uint32_t attach = 0;
-    bool resident = false, follows = false, four_d = false;
+    Placement place;
+    bool resident = false;
     switch (word_count) {
     case 1:
         complain("!Needs a filename");
@@ -329,56 +405,17 @@ bool load_scenery(const char* operation, const char* name, const char* third, in
     case 3:
         if (abbrev_match(third, "resident")) {
             message_out("making scenery resident\n");
-            position[0] = 108, position[1] = 16008, position[2] = 1022;
+            place.position[0] = 108, place.position[1] = 16008, place.position[2] = 1022;
             resident = true;
         }
         break;
-    case 4:
-        attach = static_cast<uint32_t>(parse_attach_mode(third));
-        if (!attach) return false;
-        break;
-    case 5:
-        if (abbrev_match(third, "mbead")) {
-            double a[3], b[3];
-            std::string error;
-            if (!bead_position_at(a, r2, &error) || !bead_position_at(b, r3, &error)) {
-                complain(error);
-                return false;
-            }
-            for (int k = 0; k < 3; k++) position[k] = (a[k] + b[k]) / 2;
-            message_printf("scenery located at (%f, %f, %f) midpoint of beads %.1f and %.1f\n",
-                           position[0], position[1], position[2], r2, r3);
-        } else {
-            position[0] = r1, position[1] = r2, position[2] = z;
-            follows = scenery.movable;
-        }
-        break;
-    case 6:
-        point4[0] = r1, point4[1] = r2, point4[2] = z, point4[3] = r4;
-        four_d = true;
-        project_4d_point(position, point4);
-        break;
     default:
-        complain("!bad use of this command");
-        return false;
+        if (!placement_words(word_count, third, r1, r2, z, r4, place)) return false;
     }
-
-    // The placement parameter.
-    double t = r2;
-    if (attach == kSceneryArclength) {
-        t = r2 * arena.bead_count;
-        attach = kSceneryBead;
-    }
-    const int index = placement_index(t);
-    const double fraction = index == INT_MIN ? 0 : t - index;
-    if ((attach & (kSceneryBcomp | kSceneryEcomp | kSceneryCmcomp)) &&
-        (index < 0 || index > arena.component_capacity)) {
-        complainf_int("!ridiculous value of %d for component number", index);
-        return false;
-    }
-    if ((attach & kSceneryBead) && (index < 0 || index > arena.bead_capacity)) {
-        complainf_int("!absurd value of %d for bead number", index);
-        return false;
+    switch (placement_range(place, r2)) {
+    case 1: complainf_int("!ridiculous value of %d for component number", place.index); return false;
+    case 2: complainf_int("!absurd value of %d for bead number", place.index); return false;
+    default: break;
     }
 
     EobjObject* e = nullptr;
@@ -417,17 +454,44 @@ bool load_scenery(const char* operation, const char* name, const char* third, in
     SceneryObject* o = new_scenery_object(kSceneryEobj, 0);
     o->eobj = e;
     ++e->refs;
-    std::copy(position, position + 3, o->position);
-    o->flags |= attach;
-    if (follows) o->flags |= kSceneryFollows;
-    o->attach_index = index == INT_MIN ? 0 : index;
-    o->attach_fraction = fraction;
-    if (four_d) {
-        o->flags |= kScenery4d;
-        std::copy(point4, point4 + 4, o->point4);
-    }
-    o->flags |= scenery.rotate_mode;
+    place_object(o, place);
     if (params.Debug && instance) message_out("data instance of previous scenery object\n");
+    return true;
+}
+
+bool scenery_add_group_object(const char* group_word, int group_value, double r1, double r2, double r3,
+                              double r4, const char* third, bool relative, int word_count) {
+    int group = group_value;
+    Placement place;
+    switch (word_count) {
+    case 1:
+        complain("!needs an index");
+        return false;
+    case 2:
+        if (!std::isdigit(static_cast<unsigned char>(group_word[0]))) {
+            group = scenery_hooks.group_find ? scenery_hooks.group_find(group_word) : -1;
+            if (group < 0) {
+                complain_printf("!unknown group name `%s", group_word);
+                return false;
+            }
+        }
+        break;
+    default:
+        if (!placement_words(word_count, third, r1, r2, r3, r4, place)) return false;
+    }
+    switch (placement_range(place, r2)) {
+    case 1: complain("!illegal value for component number"); return false;
+    case 2: complain("!illegal value for bead number"); return false;
+    default: break;
+    }
+    SceneryObject* o = new_scenery_object(kSceneryGroup, 0);
+    o->group_index = group;
+    if (relative && scenery_hooks.group_position) {
+        double at[3] = {0, 0, 0};
+        scenery_hooks.group_position(group, at);
+        for (int k = 0; k < 3; k++) place.position[k] -= at[k];
+    }
+    place_object(o, place);
     return true;
 }
 

@@ -121,6 +121,15 @@ struct SceneryHooks {
     void (*group_position)(int group, double out[3]) = nullptr;
     // The knot's tube mesh in the exporter's text form; empty: "".
     std::string (*tube_text)() = nullptr;
+    // The index of the group named NAME; empty (or negative): not found.
+    int (*group_find)(const char* name) = nullptr;
+    // The distance group G has rolled since run-clock time T0; empty: 0.
+    double (*group_rotation_angle)(int group, double t0) = nullptr;
+    // Draws group G where the current matrix puts it; empty: nothing.
+    void (*group_apply_motion)(int group) = nullptr;
+    // The S x S RGBA pixels of the back buffer, bottom row first; empty (or
+    // an empty answer): the read failed.
+    std::vector<uint8_t> (*read_back_buffer)(int size) = nullptr;
 };
 extern SceneryHooks scenery_hooks;
 
@@ -148,6 +157,10 @@ void project_4d_point(double out[3], const double point4[4]);
 // Creating objects.
 bool load_scenery(const char* operation, const char* name, const char* third, int third_value,
                   double r1, double r2, double r3, double r4, int word_count);
+// `scenery knot` (RELATIVE false) and `scenery oknot` (true) with the second
+// word, its value, the reals of words 3 to 6, the third word and the count.
+bool scenery_add_group_object(const char* group_word, int group_value, double r1, double r2, double r3,
+                              double r4, const char* third, bool relative, int word_count);
 bool attach_scenery_at(const char* name, const double point[3]);
 void scenery_add_eobj_text(const std::string& text, uint32_t read_flags);
 void scenery_load_text_file(const char* path);
@@ -159,3 +172,39 @@ void scenery_bounce();
 void save_scenery_eobj(const char* name, const char* title, int word_count);
 void scenery_list();
 void register_scenery_commands();
+
+// Drawing (once per frame, inside the scene transform, while scenery is
+// shown), snapshots of the knot and the crossing-number sphere.
+struct SceneryDrawState {
+    double billboard[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bool texturing = false;    // 2-D texturing switched on in this pass
+    int snapshot_counter = 0;  // the component of the next snapshot without arguments; never reset
+    // The crossing-number sphere of `scenery map`.
+    bool sphere_shown = false;
+    bool sphere_dirty = true;
+    unsigned sphere_list = 0;
+    bool max_plane = false;    // crossing function: false projection crossings, true plane crossings
+    int level = 4;
+    int minimum_crossings = 0;
+    double hue_start = 0, hue_step = 20;
+    double radius = 10;
+    double time_limit = 8;
+    int triangle_total = 0, colour_changes = 0, progress = 0;
+    double last_hue = -1, last_alpha = -1;
+};
+extern SceneryDrawState scenery_drawing;
+
+// Whether the object's attachment resolves for the current knot; the
+// resolved position goes to POSITION and the bead its frame is taken at to
+// FRAME_BEAD.
+bool scenery_attachment(const SceneryObject& o, double position[3], int* frame_bead);
+// Size after DT seconds of growth or shrinking towards the target, never past it.
+double scenery_next_size(const SceneryObject& o, double dt);
+void draw_scenery();
+void draw_scenery_sphere();
+// The hue and alpha of a sphere triangle with N crossings above the minimum.
+void sphere_colour_for(int n, double* hue, double* alpha);
+void scenery_snapshot(const char* mode_word, int first, int second, int count);
+// `scenery map WORD [V1 [V2]]` and `scenery acn ...`: WORD, the integer of
+// V1, the reals of V1 and V2, and the command's word count.
+void scenery_map_command(const char* word, int value, double r1, double r2, int nargs);

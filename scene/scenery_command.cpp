@@ -157,10 +157,6 @@ void scenery_set(char (*words)[kWordSize], const double* rvals, const unsigned c
     }
 }
 
-void not_available(const char* what) {
-    complain(std::string("!") + what + " not available yet");
-}
-
 void scenery_command(COMMAND_ARGS) {
     if (!graphics_enabled()) return;
     if (!scenery.reset_hook_added) {
@@ -175,8 +171,7 @@ void scenery_command(COMMAND_ARGS) {
     const char* w = words[1];
     auto is = [w](const char* keyword) { return abbrev_match(w, keyword); };
     if (is("snapshot")) {
-        not_available("scenery snapshots are");
-        return;
+        scenery_snapshot(words[2], ivals[1], ivals[2], nargs - 1);
     } else if (is("on")) {
         scenery.shown = true;
     } else if (is("off")) {
@@ -199,10 +194,7 @@ void scenery_command(COMMAND_ARGS) {
         switch_word(&scenery.dynamics, "scenery dynamics is ", "on\n", "off\n", nargs, ivals);
     } else if (is("rolling")) {
         switch_word(&scenery.rolling, "scenery rolling is ", "on\n", "off\n", nargs, ivals);
-        if (find_command("group"))
-            execute_line(std::string(scenery.rolling ? "group roll on" : "group roll off"));
-        else
-            not_available("group rolling is");
+        execute_line(std::string(scenery.rolling ? "group roll on" : "group roll off"));
     } else if (is("movable")) {
         scenery.movable = true;
     } else if (is("set")) {
@@ -265,7 +257,7 @@ void scenery_command(COMMAND_ARGS) {
     } else if (is("zrot")) {
         message_printf("%f * T + %f\n", rvals[1], rvals[2]);
     } else if (is("acn") || is("map")) {
-        not_available("the crossing-number sphere is");
+        scenery_map_command(words[2], ivals[2], rvals[2], rvals[3], nargs);
         return;
     } else if (is("group") && nargs == 2) {
         scenery.group = ivals[1];
@@ -285,8 +277,8 @@ void scenery_command(COMMAND_ARGS) {
         load_scenery("object", words[2], words[3], ivals[2], rvals[2], rvals[3], rvals[4], rvals[5],
                      nargs);
     } else if (is("knot") || is("oknot")) {
-        not_available("scenery group objects are");
-        return;
+        scenery_add_group_object(words[2], ivals[1], rvals[2], rvals[3], rvals[4], rvals[5], words[3],
+                                 !is("knot"), nargs);
     } else if (is("list")) {
         scenery_list();
         return;

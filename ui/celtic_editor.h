@@ -8,8 +8,8 @@ struct CelticEditorState {
     double editor_zoom = -1;      // `scale` when the editor was last left; negative until then
     double saved_zoom = 0;        // the ordinary view's `scale`, restored on leaving
     bool page_built = false;
-    // Draws the scenery over the grid while it is shown; empty until the
-    // scenery is drawn.
+    // Draws the scenery over the grid while it is shown (the composition
+    // root fills it; empty: no scenery).
     void (*draw_scenery)() = nullptr;
 };
 extern CelticEditorState celtic_editor;

@@ -39,7 +39,7 @@ TEST_F(ScenerySession, the_scenery_words_work_in_the_window) {
         {"scenery of", ""},
         {"scenery dynamic on", "scenery dynamics is on\n"},
         {"scenery snsize 5000", " *** snapshot viewport size must not be greater than minimum window dimensions (806)\n"},
-        {"scenery s", " *** scenery snapshots are not available yet\n"},
+        {"scenery s", ""},
         {"scenery delete cube", ""},
         {"scenery save two", "saving faces with offset 0\nsaving faces with offset 8\nscenery saved to file `two.eobj'\n"},
         {"scenery init", ""},

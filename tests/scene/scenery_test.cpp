@@ -358,10 +358,13 @@ TEST_F(SceneryTest, the_command_words_with_a_window) {
         {"scenery snsize 3", " *** absurd value of 3 for snapshot viewport size\n"},
         {"scenery snsize 5000", " *** snapshot viewport size must not be greater than minimum window dimensions (600)\n"},
         {"scenery snsize 64", "Scenery snapshot is 64 pixels, will reset to 64 pixels upon a Yarnwork reset.\n"},
-        {"scenery s", " *** scenery snapshots are not available yet\n"},
-        {"scenery knot 1", " *** scenery group objects are not available yet\n"},
-        {"scenery map time", " *** the crossing-number sphere is not available yet\n"},
-        {"scenery rolling on", "scenery rolling is on\n *** group rolling is not available yet\n"},
+        {"scenery knot", " *** needs an index\n"},
+        {"scenery knot nobody", " *** unknown group name `nobody\n"},
+        {"scenery knot 1 bcomp", " *** bad use of this command\n"},
+        {"scenery knot 1 bcomp -1", " *** illegal value for component number\n"},
+        {"scenery map time", "Subdivision time limit set to 8.00 seconds (8.0 seconds).\n"},
+        {"scenery map level -1", " *** subdivision level must not be negative (-1)\n"},
+        {"scenery rolling on", "scenery rolling is on\n"},
         {"scenery bogus", " *** scenery: unknown option `bogus'\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.line), c.expected) << c.line;
