@@ -56,6 +56,7 @@
 #include "invariants/crossing_table.h"
 #include "invariants/identify.h"
 #include "invariants/knot_stats.h"
+#include "invariants/proximity_map.h"
 #include "links/knot_tool_bindings.h"
 #include "links/lua_command.h"
 #include "links/music.h"
@@ -100,6 +101,7 @@
 #include "ui/menus.h"
 #include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
+#include "ui/proximity_map_window.h"
 #include "ui/placeholders.h"
 #include "ui/select.h"
 #include "ui/zoo_view.h"
@@ -235,7 +237,9 @@ void init_commands() {
     register_lua_command();
     register_lua_command();
     register_knot_tool_bindings();      //      the knot tools' VM "ktools"
-    //  53: map
+    register_map_command();             //  53: map
+    register_proximity_map_window();    //      its window
+    relax_hooks.after_step = map_compute_if_on;   // the open map follows every step
     register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
