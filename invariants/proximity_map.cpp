@@ -341,7 +341,7 @@ void set_mode_from_word(const char* word, int ival, unsigned char kind) {
 
 void map_command(COMMAND_ARGS) {
     pm.used = true;
-    if (!pm.panel_built && map_window_hooks.build_panel_page) {
+    if (!pm.panel_built && map_window_hooks.build_panel_page && graphics_enabled()) {
         pm.panel_built = true;
         map_window_hooks.build_panel_page();
     }

@@ -15,6 +15,9 @@
 #include "invariants/proximity_map.h"
 #include "model/arena.h"
 #include "ui/console.h"
+#include "ui/panel_page_widgets.h"
+#include "ui/panel_pages.h"
+#include "ui/panel_toolkit.h"
 
 namespace {
 
@@ -230,6 +233,54 @@ void destroy_map_window(int window) {
 
 void redisplay_map_window(int window) { glutPostWindowRedisplay(window); }
 
+// The map's control-panel page.
+void slider_moved() {
+    if (pm.window) redisplay_map_window(pm.window);
+}
+void untran_button(int32_t) { execute_line(std::string("map untran")); }
+void paint_button(int32_t) {
+    execute_line(std::string("clrfun zf"));
+    execute_line(std::string("disp t"));
+    execute_line(std::string("clrfun n"));
+}
+void no_paint_button(int32_t) {
+    execute_line(std::string("clrfun zf"));
+    execute_line(std::string("disp t"));
+}
+void mode_chosen(uint32_t, uint32_t*, uint32_t now) { execute_printf("map mode %d", static_cast<int>(now)); }
+void heatmap_chosen(uint32_t, uint32_t*, uint32_t now) {
+    int k = 0;
+    while (k < 4 && !(now & (1u << k))) ++k;
+    execute_printf("map heatmap %d", k);
+}
+
+void build_map_panel_page() {
+    using namespace page_widgets;
+    const uint32_t panel = panel_mask_of(kPanelMap);
+    double y = 150;
+    auto row = [&y](double step = 12) { return y -= step; };
+    slider(N, &pm.xoff, " xoff", slider_moved, panel, 5, row(), 150, -10.8, 10.8);
+    slider(N, &pm.yoff, " yoff", slider_moved, panel, 5, row(), 150, -10.8, 10.8);
+    slider(L, &pm.scale, " scale", slider_moved, panel, 5, row(), 150, 0.2, 10);
+    slider(N, &pm.angle, " angle", slider_moved, panel, 5, row(), 150, 0, 360);
+    button(untran_button, 0, "untran", panel, 5, row(), 40, 10);
+    slider(N, &pm.hstart, " hstart", slider_moved, panel, 5, row(), 150, 0, 360);
+    slider(N, &pm.hrange, " hrange", slider_moved, panel, 5, row(), 150, 0, 360);
+    slider(L, &pm.cldist, " cldist", slider_moved, panel, 5, row(), 150, 0.5, 108);
+    slider(L, &pm.M, " M", slider_moved, panel, 5, row(), 150, 0.05, 108);
+    int_slider(N, &pm.steps, " steps", slider_moved, panel, 5, row(), 150, 2, 22);
+    slider(L, &pm.D, " D", slider_moved, panel, 5, row(), 150, 0.5, 108);
+    slider(L, &pm.W, " W", slider_moved, panel, 5, row(), 150, 0.1, 54);
+    label("mode:", panel, 5, row(), 30, 10);
+    radio(bits(&pm.mode_bits), " edges| beads| lattice| angle", mode_chosen, panel, 40, y, 115, 10);
+    label("heatmap:", panel, 5, row(), 30, 10);
+    radio(bits(&pm.heatmap_bits), " 0| 1| 2| 3| 4", heatmap_chosen, panel, 40, y, 115, 10);
+    row(14);
+    button(paint_button, 0, "paint", panel, 5, y, 35, 10);
+    button(no_paint_button, 0, "no paint", panel, 42, y, 45, 10);
+    button(untran_button, 0, "untran", panel, 89, y, 40, 10);
+}
+
 }  // namespace
 
 void register_proximity_map_window() {
@@ -237,4 +288,6 @@ void register_proximity_map_window() {
     map_window_hooks.resize = resize_map_window;
     map_window_hooks.destroy = destroy_map_window;
     map_window_hooks.redisplay = redisplay_map_window;
+    map_window_hooks.build_panel_page = build_map_panel_page;
+    map_window_hooks.refresh_panel = refresh_sliders;
 }
