@@ -1,8 +1,10 @@
 #include "invariants/proximity_map.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "core/interpreter.h"
 #include "core/messages.h"
@@ -147,15 +149,41 @@ void map_compute() {
         hide_cursor();
     }
     if (pm.mode != 1 && pm.mode != 2 && pm.mode != 4 && pm.mode != 8) return;
-    const bool single = pm.mode != 8;
-    // Row i starts with its diagonal entry.
-    for (int i = 0; i < n; ++i) {
-        double* row = &pm.table[map_index(n, i, i)];
-        for (int j = i; j < n; ++j) {
-            const double d = map_pair_distance(i, j);
-            row[j - i] = single ? static_cast<double>(static_cast<float>(d)) : d;
+    // Each entry depends on its two beads alone, so the rows are shared out
+    // among threads (interleaved, as the rows shorten) without changing any
+    // value. A pair of segments in line is reported once, afterwards.
+    const int mode = pm.mode;
+    std::atomic<bool> any_in_line{false};
+    auto fill_rows = [n, mode, &any_in_line](int first, int stride) {
+        bool in_line = false;
+        for (int i = first; i < n; i += stride) {
+            double* row = &pm.table[map_index(n, i, i)];
+            if (mode == 1) {
+                const double* a0 = pos(i);
+                const double* a1 = pos(arena.bead_next[i]);
+                for (int j = i; j < n; ++j) {
+                    double pa[3], pb[3];
+                    bool flag = false;
+                    const double d = segment_distance_quiet(a0, a1, pos(j), pos(arena.bead_next[j]), pa, pb, &flag);
+                    in_line |= flag;
+                    row[j - i] = static_cast<float>(d);
+                }
+            } else {
+                for (int j = i; j < n; ++j) {
+                    const double d = map_pair_distance(i, j);
+                    row[j - i] = mode == 8 ? d : static_cast<double>(static_cast<float>(d));
+                }
+            }
         }
-    }
+        if (in_line) any_in_line = true;
+    };
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int threads = n < 200 ? 1 : static_cast<int>(cores < 1 ? 1 : cores > 8 ? 8 : cores);
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) workers.emplace_back(fill_rows, t, threads);
+    fill_rows(0, threads);
+    for (std::thread& w : workers) w.join();
+    if (any_in_line) report_segments_in_line();
 }
 
 void map_invalidate(int) {
