@@ -140,6 +140,7 @@
 #include "tangles/holders.h"
 #include "tangles/reaction_paths.h"
 #include "tangles/sorvane.h"
+#include "tangles/sorvane_zoo.h"
 #include "tangles/tangle_calc.h"
 #include "ui/celtic_editor.h"
 #include "ui/lattice_panel.h"
@@ -312,6 +313,7 @@ void init_commands() {
     sorvane_hooks.refresh_sliders = refresh_sliders;
     register_reaction_path_tools();     //      tsolver distances rpdata rpath 3drpath tzoo, option cat|rat, action memo
     reaction_path_hooks.run_constructor = run_constructor;   // the legacy knot-distance requests
+    register_sorvane_zoo();             //      the fraction zoos and the Sorvane guipref lines
     register_reaction_tree_view();      //      the reaction-path tree of interaction mode 20
     register_gentrace_command();        // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse
