@@ -257,50 +257,60 @@ std::string with_suffix(const char* name, const char* fallback, const char* suff
 
 }  // namespace
 
-bool map_write_csv(const char* name, int nwords) {
+namespace {
+
+// Opens the export NAME (or "proxmap") with SUFFIX through the search paths
+// and lets WRITE fill it; false after a report. FILE_NAME gets the name.
+template <class Write>
+bool write_export(const char* name, int nwords, const char* suffix, std::string* file_name, Write write) {
     if (pm.table.empty() || pm.n != arena.bead_count) {
         complain("!nothing to output!");
         return false;
     }
-    const std::string file_name = with_suffix(nwords >= 1 ? name : "", "proxmap", ".csv");
+    *file_name = with_suffix(nwords >= 1 ? name : "", "proxmap", suffix);
     SafeFile file;
-    if (!file.open(file_name)) return false;
-    FILE* out = file.stream();
-    bool ok = true;
-    for (int i = 0; i < pm.n && ok; ++i) {
-        for (int j = 0; j < pm.n; ++j)
-            if (fprintf(out, j ? ", %f" : "%f", map_pair_distance(i, j)) < 0) ok = false;
-        if (fputc('\n', out) == EOF) ok = false;
-    }
-    if (!file.finish(ok)) return false;
+    if (!file.open(*file_name)) return false;
+    return file.finish(write(file.stream()));
+}
+
+}  // namespace
+
+bool map_write_csv(const char* name, int nwords) {
+    std::string file_name;
+    const bool written = write_export(name, nwords, ".csv", &file_name, [](FILE* out) {
+        bool ok = true;
+        for (int i = 0; i < pm.n && ok; ++i) {
+            for (int j = 0; j < pm.n; ++j)
+                if (fprintf(out, j ? ", %f" : "%f", map_pair_distance(i, j)) < 0) ok = false;
+            if (fputc('\n', out) == EOF) ok = false;
+        }
+        return ok;
+    });
+    if (!written) return false;
     const char* kind = pm.mode == 1 ? "edge" : pm.mode == 2 ? "bead" : pm.mode == 4 ? "lattice" : "";
     message_printf("%s proximity map written to file `%s'\n", kind, file_name.c_str());
     return true;
 }
 
 bool map_write_ppm(const char* name, int nwords) {
-    if (pm.table.empty() || pm.n != arena.bead_count) {
-        complain("!nothing to output!");
-        return false;
-    }
-    const std::string file_name = with_suffix(nwords >= 1 ? name : "", "proxmap", ".ppm");
-    SafeFile file;
-    if (!file.open(file_name)) return false;
-    FILE* out = file.stream();
-    bool ok = fprintf(out, "P6\n%d %d\n255\n", pm.n, pm.n) > 0;
-    std::vector<unsigned char> row(static_cast<size_t>(pm.n) * 3);
-    for (int i = pm.n - 1; i >= 0 && ok; --i) {
-        for (int j = 0; j < pm.n; ++j) {
-            double rgb[3];
-            map_colour(map_pair_distance(i, j), rgb);
-            for (int k = 0; k < 3; ++k) {
-                const int byte = nint(255 * rgb[k]);
-                row[3 * j + k] = static_cast<unsigned char>(byte < 0 ? 0 : byte > 255 ? 255 : byte);
+    std::string file_name;
+    const bool written = write_export(name, nwords, ".ppm", &file_name, [](FILE* out) {
+        bool ok = fprintf(out, "P6\n%d %d\n255\n", pm.n, pm.n) > 0;
+        std::vector<unsigned char> row(static_cast<size_t>(pm.n) * 3);
+        for (int i = pm.n - 1; i >= 0 && ok; --i) {
+            for (int j = 0; j < pm.n; ++j) {
+                double rgb[3];
+                map_colour(map_pair_distance(i, j), rgb);
+                for (int k = 0; k < 3; ++k) {
+                    const int byte = nint(255 * rgb[k]);
+                    row[3 * j + k] = static_cast<unsigned char>(byte < 0 ? 0 : byte > 255 ? 255 : byte);
+                }
             }
+            ok = fwrite(row.data(), 1, row.size(), out) == row.size();
         }
-        ok = fwrite(row.data(), 1, row.size(), out) == row.size();
-    }
-    if (!file.finish(ok)) return false;
+        return ok;
+    });
+    if (!written) return false;
     message_printf("Proximity map image of size %d by %d written to file `%s'\n", pm.n, pm.n,
                    file_name.c_str());
     return true;

@@ -74,9 +74,10 @@ int32_t sorvane_zoo_read(int which, bool quiet_if_missing) {
 }
 
 std::string sorvane_zoo_name(int32_t p, int32_t q) {
-    const int which = fraction_zoo.current;
-    if (sorvane_zoo_read(which, true) <= 0) return "";
-    for (const ZooFraction& f : fraction_zoo.lists[which].entries)
+    // Only a list the pages have read names anything: a lookup reads no file.
+    const FractionZooList& list = fraction_zoo.lists[fraction_zoo.current];
+    if (!list.read) return "";
+    for (const ZooFraction& f : list.entries)
         if (f.p == p && f.q == q) return f.name;
     return "";
 }

@@ -35,7 +35,7 @@ extern FractionZoo fraction_zoo;
 int32_t sorvane_zoo_read(int list, bool quiet_if_missing = false);
 // Parses a zoo file's text into LIST; false after its report.
 bool sorvane_zoo_parse(FILE* in, FractionZooList* list);
-// The current list's name of p/q (reading it when it is there), or "".
+// The current list's name of p/q, or "" (also while that list is not read).
 std::string sorvane_zoo_name(int32_t p, int32_t q);
 // The "guipref Sorvane" lines that differ from the defaults.
 std::string sorvane_preference_lines();

@@ -55,6 +55,22 @@ TEST(SorvaneZoo, MarkedNamesShowAStarAndLoseTheirMarks) {
     EXPECT_EQ(list.entries[2].q, 3);
 }
 
+TEST(SorvaneZoo, NamesComeFromTheCurrentListOnceItIsRead) {
+    const FractionZoo saved = fraction_zoo;
+    fraction_zoo = FractionZoo();
+    EXPECT_EQ(sorvane_zoo_name(3, 1), "");   // no list read: no file is looked up
+    const char text[] = "2\n3_1 3 1\n4_1^ 5 2\n";
+    FILE* in = fmemopen(const_cast<char*>(text), strlen(text), "r");
+    ASSERT_TRUE(sorvane_zoo_parse(in, &fraction_zoo.lists[0]));
+    fclose(in);
+    EXPECT_EQ(sorvane_zoo_name(3, 1), "3_1");
+    EXPECT_EQ(sorvane_zoo_name(5, 2), "4_1");
+    EXPECT_EQ(sorvane_zoo_name(7, 3), "");
+    fraction_zoo.current = 1;
+    EXPECT_EQ(sorvane_zoo_name(3, 1), "");
+    fraction_zoo = saved;
+}
+
 TEST(SorvaneZoo, GuiprefLinesOnlyForChangedSettingsAndReadBack) {
     const FractionZoo saved = fraction_zoo;
     const int32_t names = reaction_paths.name_mode, graph = reaction_paths.graph_mode;
