@@ -57,6 +57,7 @@
 #include "invariants/crossing_table.h"
 #include "invariants/identify.h"
 #include "invariants/knot_stats.h"
+#include "invariants/proximity_map.h"
 #include "links/knot_tool_bindings.h"
 #include "links/lua_command.h"
 #include "links/music.h"
@@ -104,6 +105,7 @@
 #include "ui/menus.h"
 #include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
+#include "ui/proximity_map_window.h"
 #include "ui/placeholders.h"
 #include "ui/select.h"
 #include "ui/zoo_view.h"
@@ -143,6 +145,7 @@
 #include "tangles/holders.h"
 #include "tangles/reaction_paths.h"
 #include "tangles/sorvane.h"
+#include "tangles/sorvane_zoo.h"
 #include "tangles/tangle_calc.h"
 #include "ui/celtic_editor.h"
 #include "ui/lattice_panel.h"
@@ -241,7 +244,9 @@ void init_commands() {
     register_lua_command();
     register_lua_command();
     register_knot_tool_bindings();      //      the knot tools' VM "ktools"
-    //  53: map
+    register_map_command();             //  53: map
+    register_proximity_map_window();    //      its window
+    relax_hooks.after_step = map_compute_if_on;   // the open map follows every step
     register_menu_command();            //  54: menu
     register_alias_commands();          //  55: alias meta
     register_meta_command();
@@ -314,6 +319,7 @@ void init_commands() {
     sorvane_hooks.refresh_sliders = refresh_sliders;
     register_reaction_path_tools();     //      tsolver distances rpdata rpath 3drpath tzoo, option cat|rat, action memo
     reaction_path_hooks.run_constructor = run_constructor;   // the legacy knot-distance requests
+    register_sorvane_zoo();             //      the fraction zoos and the Sorvane guipref lines
     register_reaction_tree_view();      //      the reaction-path tree of interaction mode 20
     register_gentrace_command();        // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse

@@ -32,6 +32,7 @@
 #include "export/wavefront.h"
 #include "invariants/crossing_table.h"
 #include "invariants/dt_code.h"
+#include "invariants/proximity_map.h"
 #include "links/procomp.h"
 #include "model/arena.h"
 #include "construct/components.h"
@@ -120,6 +121,7 @@ static void full_reset(bool delete_all, bool clean) {
     reset_swirl_axis();
     transform_state.angle_unit = 1;
     reset_crossing_table();
+    map_reset();
     function_keys.silent = false;
     glop_option("reset", "", 0, 1);
     reset_code_letters();

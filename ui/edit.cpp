@@ -13,7 +13,7 @@
 #include "dynamics/bead_deletion.h"
 #include "dynamics/relax.h"
 #include "dynamics/relax_utilities.h"
-#include "invariants/placeholders.h"
+#include "invariants/proximity_map.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
 #include "scene/placeholders.h"

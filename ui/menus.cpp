@@ -22,7 +22,7 @@
 #include "core/startup.h"
 #include "core/util/numeric.h"
 #include "core/view_hooks.h"
-#include "invariants/placeholders.h"
+#include "invariants/proximity_map.h"
 #include "ui/windows.h"
 
 MenuState menus;

@@ -17,7 +17,7 @@
 #include "core/util/vec3.h"
 #include "core/view_hooks.h"
 #include "dynamics/bead_deletion.h"
-#include "invariants/placeholders.h"
+#include "invariants/proximity_map.h"
 #include "model/arena.h"
 #include "model/utility_sphere.h"
 #include "model/view_rotation.h"

@@ -14,7 +14,7 @@
 #include "core/util/vec3.h"
 #include "core/view_hooks.h"
 #include "dynamics/movers.h"
-#include "invariants/placeholders.h"
+#include "invariants/proximity_map.h"
 #include "model/arena.h"
 #include "model/arena_growth.h"
 #include "model/knot_memory.h"

@@ -256,14 +256,41 @@ TEST(Startup, the_system_opener_gets_one_argument_and_no_shell) {
     EXPECT_TRUE(contains(r.out, " *** can't start `xdg-open': No such file or directory\n")) << r.out;
 }
 
+// The environment of a run with graphics on SERVER.
+std::vector<std::string> graphics_env(const Sandbox& box, const xtest::XServer& server) {
+    std::vector<std::string> env = base_env(box);
+    env.push_back("DISPLAY=" + server.display());
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");   // Mesa's allocations outlive the run
+    return env;
+}
+
+TEST(Startup, the_sorvane_preferences_survive_an_exit_and_a_restart) {
+    if (!xtest::tool_exists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    xtest::XServer server;
+    ASSERT_TRUE(server.start());
+    Sandbox box;
+    const std::vector<std::string> env = graphics_env(box, server);
+    const std::vector<std::string> args = {"-dographics", "-stdin", "-nomonitor", "-nopanel"};
+    Outcome r = run(YW_BINARY, YW_BINARY, args, env, box.work(),
+                    "guipref Sorvane ZOO 7 2\nguipref sorvane t 0.3 0.6\nguipref Sorvane 3d 2\n");
+    EXPECT_EQ(r.code, 0);
+    const std::string lines =
+        "guipref Sorvane zoo 7 2\nguipref Sorvane tube 0.300000 0.600000\nguipref Sorvane 3drpath 2\n";
+    const std::string first = slurp(box.home() / ".Yarnwork" / "guipref.yws");
+    EXPECT_EQ(first.substr(0, lines.size()), lines) << first;
+    // The next run reads them back (from the preferences folder, as start-up
+    // does once the main loop runs) and, changing nothing, writes them again.
+    r = run(YW_BINARY, YW_BINARY, args, env, box.work(), "<&guipref.yws\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(slurp(box.home() / ".Yarnwork" / "guipref.yws"), first);
+}
+
 TEST(Startup, interface_preferences_are_saved_at_an_orderly_exit_with_graphics) {
     if (!xtest::tool_exists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     xtest::XServer server;
     ASSERT_TRUE(server.start());
     Sandbox box;
-    std::vector<std::string> env = base_env(box);
-    env.push_back("DISPLAY=" + server.display());
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");   // Mesa's allocations outlive the run
+    const std::vector<std::string> env = graphics_env(box, server);
     Outcome r = run(YW_BINARY, YW_BINARY, {"-dographics", "-stdin", "-nomonitor", "-nopanel"}, env,
                     box.work(), "guipref zoo 3\nguipref edit 4 5\n");
     EXPECT_EQ(r.code, 0);
