@@ -35,7 +35,9 @@ TEST(SorvaneZoo, FilesGiveTheirListsOrAnEmptyOne) {
         fclose(in);
         EXPECT_EQ(list.count, c.count) << c.text;
         EXPECT_EQ(static_cast<int>(list.entries.size()), c.count) << c.text;
-        if (*c.complaint) EXPECT_NE(out.find(c.complaint), std::string::npos) << out;
+        if (*c.complaint) {
+            EXPECT_NE(out.find(c.complaint), std::string::npos) << out;
+        }
     }
 }
 
