@@ -940,7 +940,7 @@ void directory_listing(const char* path) {
 }
 
 void lzw_test() {
-    const std::string path = installation_home() + "/resource/tDistvalues3.lzwe";
+    const std::string path = installation_home() + "/basic/tDistvalues3.lzwe";
     uint32_t size = 0;
     auto bytes = read_lzwe_file(path, &size, false);
     if (!bytes) {
