@@ -35,6 +35,7 @@
 #include "dynamics/bfacf.h"
 #include "dynamics/data_recorder.h"
 #include "dynamics/energy.h"
+#include "dynamics/eqclass.h"
 #include "dynamics/forces.h"
 #include "dynamics/lattice_conversion.h"
 #include "dynamics/relax.h"
@@ -123,6 +124,7 @@
 #include "export/movies.h"
 #include "export/nurbs.h"
 #include "export/stuff_commands.h"
+#include "app/lattice_links.h"
 #include "app/scene_links.h"
 #include "scene/backdrop.h"
 #include "scene/clip_plane.h"
@@ -198,7 +200,7 @@ void init_commands() {
     register_edit_commands();           //  26: edit mouse
     register_energy_commands();         //  27: energy distance
     register_entangling_command();      //  28: entangling
-    //  29: eqclass
+    register_eqclass_command();         //  29: eqclass
     register_demo_command();            //  30: demo tfunction tmax timer minterrupt fullscreen bindkey
     register_timed_commands();
     register_timer_commands();
@@ -228,6 +230,7 @@ void init_commands() {
     bfacf_hooks.refresh_sliders = refresh_sliders;   // the sliders follow the sampler's settings
     bfacf_hooks.plot_value = plot_add_value;         // the sampler's readout after each batch
     bfacf_hooks.panel_fugacity_changed = bfacf_update_z_indicator;   // the CLK panel's z indicator
+    connect_lattice_services();                      // images, knot stamping and texts for the lattice keywords
     register_leap_command();            //  50: leap
     register_lighting_commands();       //  51: light glop
     register_lua_command();             //  52: lua (called five times in a row)

@@ -26,6 +26,7 @@
 #include "core/util/random.h"
 #include "core/version.h"
 #include "dynamics/forces.h"
+#include "dynamics/lattice_searches.h"
 #include "export/ps_options.h"
 #include "links/music.h"
 #include "links/notifications.h"
@@ -66,6 +67,7 @@ static void install_shutdown_steps() {
     add_shutdown_step(kBeforeFarewell, music_close);
     add_shutdown_step(kBeforeFarewell, osc_stop);
     add_shutdown_step(kBeforeFarewell, teximage_release);
+    add_shutdown_step(kBeforeFarewell, lattice_search_close_record);
     add_shutdown_step(kBeforeFarewell, ldna_record_finish);
     add_shutdown_step(kAfterLog, close_exhibit_log);
     add_shutdown_step(kAfterLog, [] {

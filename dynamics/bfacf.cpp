@@ -94,8 +94,8 @@ void init_session() {
     s.running = 0;
     s.energy_filtering = 0;
     s.nap = -0.1;
-    s.recombination_min_distance = 0;
-    s.recombination_max_distance = -1;
+    s.recombination.min_distance = 0;
+    s.recombination.max_distance = 0;
     if (channels.graphics) {
         execute_line(std::string("idle"));
         execute_line(std::string(s.show_flags & kBfacfShowLength ? "special +energy" : "special -energy"));
@@ -256,9 +256,6 @@ void nsticks_keyword(BfacfArgs&) {
     message_printf("%lld\n", static_cast<long long>(lattice_corner_count(bfacf.knot.get())));
 }
 
-// Keywords whose operations belong to modules not built yet.
-void unavailable_keyword(BfacfArgs& a) { complainf("!bfacf %s is not available yet", a.row->keyword); }
-
 bool any(const BfacfArgs&) { return true; }
 bool at_most_one_more(const BfacfArgs& a) { return a.n <= 2; }
 bool alone(const BfacfArgs& a) { return a.n == 1; }
@@ -267,16 +264,16 @@ bool with_tube(const BfacfArgs& a) { return a.n == 2 && abbrev_match(a.word(2), 
 
 constexpr BfacfMatch P = BfacfMatch::prefix;
 constexpr BfacfMatch X = BfacfMatch::exact;
-constexpr BfacfHandler U = unavailable_keyword;
 
 // Every keyword, in the order they are tried: the order decides what an
-// abbreviation selects ("s" size, "st" step, "c" combine or copy, ...), so
-// rows not built yet keep their places.
+// abbreviation selects ("s" size, "st" step, "c" combine or copy, ...), and
+// the word-count conditions send "fill 3", "fill 0moves", "fill tube" and
+// "fill sphere ..." to different rows.
 const BfacfRow kRows[] = {
     {"init", nullptr, P, any, init_keyword},
     {"size", nullptr, P, any, bfacf_size_keyword},
-    {"mar11", nullptr, X, any, U},
-    {"sfreeze", nullptr, X, any, U},
+    {"mar11", nullptr, X, any, bfacf_sfreeze_keyword},
+    {"sfreeze", nullptr, X, any, bfacf_sfreeze_keyword},
     {"canload", nullptr, X, any, bfacf_canload_keyword},
     {"load", nullptr, P, any, bfacf_load_keyword},
     {"minedges", nullptr, P, any, minedges_keyword},
@@ -284,18 +281,18 @@ const BfacfRow kRows[] = {
     {"prestep", nullptr, P, any, bfacf_prestep_keyword},
     {"step", nullptr, P, any, bfacf_step_keyword},
     {"tstep", nullptr, P, any, bfacf_tstep_keyword},
-    {"ntarget", nullptr, P, any, U},
-    {"target", nullptr, P, any, U},
+    {"ntarget", nullptr, P, any, bfacf_ntarget_keyword},
+    {"target", nullptr, P, any, bfacf_target_keyword},
     {"nap", nullptr, P, any, bfacf_nap_keyword},
     {"z", nullptr, P, any, bfacf_z_keyword},
     {"q", nullptr, P, any, bfacf_q_keyword},
     {"zlen", nullptr, P, any, bfacf_zlen_keyword},
     {"prob", nullptr, P, any, bfacf_prob_keyword},
     {"copy", nullptr, P, any, bfacf_copy_keyword},
-    {"astep", nullptr, P, any, U},
+    {"astep", nullptr, P, any, bfacf_astep_keyword},
     {"freeze", nullptr, P, any, freeze_keyword},
     {"thaw", nullptr, P, any, thaw_keyword},
-    {"efreeze", nullptr, P, any, U},
+    {"efreeze", nullptr, P, any, bfacf_efreeze_keyword},
     {"ywinfo", nullptr, P, any, ywinfo_keyword},
     {"distance", nullptr, P, any, distance_keyword},
     {"check", nullptr, P, any, check_keyword},
@@ -304,28 +301,28 @@ const BfacfRow kRows[] = {
     {"epar", nullptr, P, any, bfacf_epar_keyword},
     {"equilateral", nullptr, P, any, equilateral_keyword},
     {"write", nullptr, P, any, write_keyword},
-    {"search", nullptr, P, any, U},
+    {"search", nullptr, P, any, bfacf_search_keyword},
     {"fill", nullptr, P, alone, fill_keyword},
     {"news", nullptr, P, any, bfacf_news_keyword},
-    {"fill", nullptr, P, with_0moves, U},
-    {"clear", nullptr, P, with_0moves, U},
-    {"fill", nullptr, P, with_tube, U},
-    {"clear", nullptr, P, with_tube, U},
-    {"object", nullptr, P, any, U},
-    {"fill", nullptr, P, any, U},
-    {"image", nullptr, P, any, U},
-    {"clear", nullptr, P, any, U},
-    {"ldslab", nullptr, P, any, U},
-    {"fitslab", nullptr, P, any, U},
+    {"fill", nullptr, P, with_0moves, bfacf_flip_sites_keyword},
+    {"clear", nullptr, P, with_0moves, bfacf_flip_sites_keyword},
+    {"fill", nullptr, P, with_tube, bfacf_tube_keyword},
+    {"clear", nullptr, P, with_tube, bfacf_tube_keyword},
+    {"object", nullptr, P, any, bfacf_object_keyword},
+    {"fill", nullptr, P, any, bfacf_fill_box_keyword},
+    {"image", nullptr, P, any, bfacf_image_keyword},
+    {"clear", nullptr, P, any, bfacf_clear_box_keyword},
+    {"ldslab", nullptr, P, any, bfacf_ldslab_keyword},
+    {"fitslab", nullptr, P, any, bfacf_fitslab_keyword},
     {"info", nullptr, P, any, bfacf_info_keyword},
-    {"sphere", nullptr, P, any, U},
-    {"box", nullptr, P, any, U},
-    {"invert", nullptr, P, any, U},
-    {"dilate", nullptr, P, any, U},
-    {"wall", nullptr, P, any, U},
-    {"smbox", nullptr, P, any, U},
-    {"squish", nullptr, P, any, U},
-    {"curb", nullptr, P, any, U},
+    {"sphere", nullptr, P, any, bfacf_sphere_keyword},
+    {"box", nullptr, P, any, bfacf_box_keyword},
+    {"invert", nullptr, P, any, bfacf_invert_keyword},
+    {"dilate", nullptr, P, any, bfacf_dilate_keyword},
+    {"wall", nullptr, P, any, bfacf_wall_keyword},
+    {"smbox", nullptr, P, any, bfacf_smbox_keyword},
+    {"squish", nullptr, P, any, bfacf_squish_keyword},
+    {"curb", nullptr, P, any, bfacf_curb_keyword},
     {"latshow", "show", P, any, bfacf_show_keyword},
     {"statistics", nullptr, P, any, statistics_keyword},
     {"color", "colour", P, any, bfacf_colour_keyword},
@@ -342,14 +339,14 @@ const BfacfRow kRows[] = {
     {"stop", nullptr, P, any, bfacf_stop_keyword},
     {"setstep", nullptr, P, any, bfacf_setstep_keyword},
     {"test", nullptr, P, any, bfacf_test_keyword},
-    {"tclasp", nullptr, P, any, U},
-    {"parsites", nullptr, P, any, U},
+    {"tclasp", nullptr, P, any, bfacf_tclasp_keyword},
+    {"parsites", nullptr, P, any, bfacf_parsites_keyword},
     {"mfunction", nullptr, P, any, bfacf_mfunction_keyword},
-    {"recombo", nullptr, P, any, U},
+    {"recombo", nullptr, P, any, bfacf_recombo_keyword},
     {"fcoffset", nullptr, P, any, fcoffset_keyword},
     {"ereport", nullptr, P, any, bfacf_ereport_keyword},
     {"hash", nullptr, P, any, hash_keyword},
-    {"stick", nullptr, P, any, U},
+    {"stick", nullptr, P, any, bfacf_stick_keyword},
     {"nsticks", nullptr, P, any, nsticks_keyword},
     {"stos", nullptr, P, any, bfacf_stos_keyword},
     {"vtos", nullptr, P, any, bfacf_vtos_keyword},

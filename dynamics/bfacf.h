@@ -16,6 +16,7 @@
 
 #include "dynamics/bfacf_moves.h"
 #include "dynamics/lattice_knot.h"
+#include "dynamics/lattice_recombination.h"
 
 constexpr int32_t kLatticeEdgePool = 108000;   // edges a lattice knot can hold
 constexpr int32_t kDefaultLatticeSize = 256;
@@ -43,14 +44,29 @@ struct BfacfHooks {
     void (*refresh_sliders)() = nullptr;
     // One value for the value plot over the view window.
     void (*plot_value)(double v) = nullptr;
-    // The minimal step candidate search, before a batch and after it, and
-    // its stop-when-target test after it (the lattice searches; none until
-    // they exist).
-    void (*min_step_candidate)() = nullptr;
-    void (*target_test)() = nullptr;
-    // A MIDI note (note, velocity) for the searches' strand passages (the
-    // music; none until it exists).
-    void (*music_note)(int note, int velocity) = nullptr;
+    // The one sound hook of the lattice keywords: a MIDI note (note,
+    // velocity); with as_play_command only when music is on, as the `play`
+    // command plays. Quiet until the music module fills it.
+    void (*music_note)(int note, int velocity, bool as_play_command) = nullptr;
+    // The scenery objects that mark sites, in the marker group (attach the
+    // named object at a world point; delete the group), and the rasterising
+    // of scenery object ID into the engine knot's occupancy with value: 0
+    // done, 1 no such object, 2 not an object read from a geometry file.
+    // Empty (markers not drawn, no object found) until the composition root
+    // joins the scenery.
+    void (*attach_scenery)(const char* name, const double at[3], int32_t group) = nullptr;
+    void (*delete_scenery_group)(int32_t group) = nullptr;
+    int (*rasterize_scenery)(int id, unsigned char value, LatticeKnot& knot) = nullptr;
+    // The on-screen texts: push (true) or pop the text state, delete a group.
+    void (*txt_push)(bool push) = nullptr;
+    void (*txt_delete_group)(int32_t group) = nullptr;
+    // A raw P5 or P6 image as three bytes a pixel, top row first; empty
+    // after reporting when it cannot be read.
+    std::vector<uint8_t> (*read_image)(const char* name, int* width, int* height) = nullptr;
+    // Stamps the arena knot into a cube grid of side n (the knot's origin at
+    // the middle): steps samples per cylinder, half-width r, the value
+    // stamp, scale 1.
+    void (*voxelize_knot)(unsigned char* grid, int n, int steps, int r, unsigned char stamp) = nullptr;
 };
 extern BfacfHooks bfacf_hooks;
 
@@ -92,8 +108,7 @@ struct BfacfSession {
     double empty_colour[3] = {0.6, 0.8, 1.0};
     int32_t curbs[6] = {};
     int32_t wall_position = 16008;
-    int32_t recombination_min_distance = 0;
-    int32_t recombination_max_distance = -1;    // -1: no maximum
+    RecomboSettings recombination;
     std::string last_knot_name;          // base name of the last `load NAME`, for `zlen`
     bool dimensions_set = false;         // 256 cubed on the first use of the command
 };
@@ -124,6 +139,20 @@ void bfacf_install_step(int32_t method);
 // One batch of attempts: N of them, the step size for N <= 0.
 void bfacf_step_batch(int N);
 void bfacf_plot_select();
+// The edge count into the length window; the display jitter of the shown beads.
+void bfacf_length_window_add(int32_t edges);
+void bfacf_jitter_shown();
+
+// The searches (lattice_searches.cpp): the minimal step candidate test run
+// before and after each batch while the search is on, the stick candidate
+// test of `astep`, and the stop once a batch reached the target.
+void bfacf_min_step_candidate();
+void bfacf_min_stick_candidate();
+void bfacf_stop_at_target();
+void bfacf_set_target_commands(const char* found, const char* improvement);
+// Reports and drops the engine knot when a lattice operation recorded a
+// consistency fault (the arena keeps its knot): true when it did.
+bool bfacf_drop_on_fault();
 // Readouts of the engine knot, 0 without one.
 double bfacf_entropy();
 double bfacf_step_stick_ratio();

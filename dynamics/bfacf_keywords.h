@@ -77,9 +77,41 @@ void bfacf_stos_keyword(BfacfArgs& a);
 void bfacf_vtos_keyword(BfacfArgs& a);
 void bfacf_moves_keyword(BfacfArgs& a);
 
+// Keywords of searches, targets and site studies (lattice_searches.cpp).
+void bfacf_ntarget_keyword(BfacfArgs& a);
+void bfacf_target_keyword(BfacfArgs& a);
+void bfacf_search_keyword(BfacfArgs& a);
+void bfacf_astep_keyword(BfacfArgs& a);
+void bfacf_stick_keyword(BfacfArgs& a);
+void bfacf_tclasp_keyword(BfacfArgs& a);
+void bfacf_parsites_keyword(BfacfArgs& a);
+void bfacf_recombo_keyword(BfacfArgs& a);
+
+// Keywords of obstacles, confinement and frozen edges (bfacf_obstacles.cpp).
+void bfacf_sfreeze_keyword(BfacfArgs& a);
+void bfacf_efreeze_keyword(BfacfArgs& a);
+void bfacf_flip_sites_keyword(BfacfArgs& a);
+void bfacf_tube_keyword(BfacfArgs& a);
+void bfacf_object_keyword(BfacfArgs& a);
+void bfacf_fill_box_keyword(BfacfArgs& a);
+void bfacf_image_keyword(BfacfArgs& a);
+void bfacf_clear_box_keyword(BfacfArgs& a);
+void bfacf_ldslab_keyword(BfacfArgs& a);
+void bfacf_fitslab_keyword(BfacfArgs& a);
+void bfacf_sphere_keyword(BfacfArgs& a);
+void bfacf_box_keyword(BfacfArgs& a);
+void bfacf_invert_keyword(BfacfArgs& a);
+void bfacf_dilate_keyword(BfacfArgs& a);
+void bfacf_wall_keyword(BfacfArgs& a);
+void bfacf_smbox_keyword(BfacfArgs& a);
+void bfacf_squish_keyword(BfacfArgs& a);
+void bfacf_curb_keyword(BfacfArgs& a);
+// Blocks or clears the columns of an image's pixels (red byte non-zero:
+// blocked) in a z range; mode counts the words after the keyword.
+bool bfacf_image_to_lattice(const char* name, int a, int b, int mode);
+
 // The box forms of the keywords that take one: SIZE, XSIZE YSIZE ZSIZE or
-// the six corner values after the keyword (n counts the keyword). With
-// `verbose` on it reports the box, with offset (when given) added to both
-// corners on that report's path. False, after the usage text, for another
-// count.
+// the six corner values after the keyword (n counts the keyword), with
+// offset (when given) added to both corners. With `verbose` on it reports
+// the box. False, after the usage text, for another count.
 bool bfacf_parse_box(const BfacfArgs& a, int32_t lo[3], int32_t hi[3], const int32_t* offset);

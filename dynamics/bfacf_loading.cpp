@@ -337,6 +337,12 @@ bool bfacf_parse_box(const BfacfArgs& a, int32_t lo[3], int32_t hi[3], const int
                        keyword, keyword, keyword);
         return false;
     }
+    // The offset moves the boxes of fill, clear and box at any verbosity.
+    if (offset)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] += offset[k];
+            hi[k] += offset[k];
+        }
     if (!params.verbose) return true;
     switch (keyword[0]) {
         case 'b': message_out("Creating box"); break;
@@ -349,11 +355,6 @@ bool bfacf_parse_box(const BfacfArgs& a, int32_t lo[3], int32_t hi[3], const int
             break;
         default: break;
     }
-    if (offset)
-        for (int k = 0; k < 3; ++k) {
-            lo[k] += offset[k];
-            hi[k] += offset[k];
-        }
     message_printf(" from (%d, %d, %d) to (%d, %d, %d)\n", lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
     return true;
 }

@@ -202,36 +202,44 @@ void bfacf_step_batch(int N) {
         if (bfacf_guard_loaded()) return;
     }
     if (s.refill_pending) bfacf_refill();
-    if (s.search && bfacf_hooks.min_step_candidate) bfacf_hooks.min_step_candidate();
+    if (s.search) bfacf_min_step_candidate();
     if (!s.knot) return;
     LatticeKnot& knot = *s.knot;
     if (N <= 0) N = s.step_size;
     if (params.verbose >= 2) message_printf(N == 1 ? "performing %d move\n" : "performing %d moves\n", N);
     prepare_method(knot);
+    bool reached_target = false;
     if (s.search) {
         SearchState search{&s.minimum_edges_seen, &s.target};
-        for (int i = 0; i < N; ++i) {
+        for (int i = 0; i < N && !reached_target; ++i) {
             s.step_function(knot);
-            if (search_stop(knot, &search)) break;
+            reached_target = search_stop(knot, &search);
         }
     } else {
         bfacf_attempts(knot, s.step_method, N);
     }
     knot.iteration += N;
-    if (!s.length_window.empty()) {
-        s.length_window[static_cast<size_t>(s.length_window_position)] = knot.edge_count;
-        s.length_window_position = (s.length_window_position + 1) % static_cast<int32_t>(s.length_window.size());
-    }
+    bfacf_length_window_add(knot.edge_count);
     bfacf_show_in_arena(&knot);
     plot_readout(knot);
     if (s.search) {
-        if (bfacf_hooks.min_step_candidate) bfacf_hooks.min_step_candidate();
-        if (bfacf_hooks.target_test) bfacf_hooks.target_test();
+        bfacf_min_step_candidate();
+        // A batch the walk ended by reaching the target.
+        if (s.stop_at_target && reached_target) bfacf_stop_at_target();
     }
     if (s.auto_centring) execute_line(std::string("centre"));
-    jitter_shown_beads();
+    bfacf_jitter_shown();
     if (s.running && s.nap > 0) sleep_seconds(s.nap);
 }
+
+void bfacf_length_window_add(int32_t edges) {
+    BfacfSession& s = bfacf;
+    if (s.length_window.empty()) return;
+    s.length_window[static_cast<size_t>(s.length_window_position)] = edges;
+    s.length_window_position = (s.length_window_position + 1) % static_cast<int32_t>(s.length_window.size());
+}
+
+void bfacf_jitter_shown() { jitter_shown_beads(); }
 
 void bfacf_plot_select() {
     static bool first = true;

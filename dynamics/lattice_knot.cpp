@@ -55,6 +55,15 @@ bool LatticeOccupancy::allocate(int64_t volume) {
     return true;
 }
 
+void LatticeSiteMap::Free::operator()(int32_t* p) const { std::free(p); }
+
+bool LatticeSiteMap::allocate(int64_t volume) {
+    values_.reset();
+    if (volume <= 0) return false;
+    values_.reset(static_cast<int32_t*>(std::calloc(static_cast<size_t>(volume), sizeof(int32_t))));
+    return values_ != nullptr;
+}
+
 void set_move_thresholds(LatticeComponent& c, double pm2, double p0, double pp2) {
     c.p_minus2 = pm2;
     c.p_zero = p0;

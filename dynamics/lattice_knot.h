@@ -82,6 +82,27 @@ private:
 struct LatticeComponent;
 struct LatticeKnot;
 
+// Per-site int32 values for the site searches: an edge's position + 1 at
+// its start during a search, 0 elsewhere and between searches. Allocated
+// zero-filled on the first search (calloc: only touched pages cost memory).
+class LatticeSiteMap {
+public:
+    bool allocated() const { return values_ != nullptr; }
+    bool allocate(int64_t volume);
+    int32_t at(const int32_t box[3]) const { return values_[LatticeOccupancy::index(box)]; }
+    void set(const int32_t box[3], int32_t v) { values_[LatticeOccupancy::index(box)] = v; }
+    void set_index(int64_t i, int32_t v) { values_[i] = v; }
+    // The sites a search wrote, so that it clears them without walking the
+    // edges again.
+    std::vector<int64_t> touched;
+
+private:
+    struct Free {
+        void operator()(int32_t* p) const;
+    };
+    std::unique_ptr<int32_t[], Free> values_;
+};
+
 // One cache line each, so that an edge's links, direction, start and owner
 // come with one load.
 struct alignas(64) LatticeEdge {
@@ -135,6 +156,7 @@ struct LatticeKnot {
     unsigned char auto_recentre = 0;
     unsigned char energy_filter = 0;
     LatticeOccupancy occupancy;
+    LatticeSiteMap site_map;
     int32_t extent_limit[3] = {};
     LatticeComponent* first = nullptr;
     LatticeComponent* last = nullptr;

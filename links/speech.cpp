@@ -157,6 +157,7 @@ void register_sound_commands() {
     report_speech_hook = speak_report;
     dna_hooks.speak = speak_letters;
     shm_state.speak = speak_answer;
-    bfacf_hooks.music_note = music_note;
+    // The lattice keywords' notes, those they once sent as play lines too.
+    bfacf_hooks.music_note = [](int note, int velocity, bool) { music_note(note, velocity); };
     save_state.music_tick = music_tick;
 }

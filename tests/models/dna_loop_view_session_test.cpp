@@ -59,7 +59,7 @@ TEST_F(DnaLoopMainLoopSession, a_repeating_search_queues_itself_and_the_pages_dr
     ASSERT_TRUE(server.wait_for_window(xtest::kPanel));
     ASSERT_TRUE(server.wait_for_window(xtest::kCommand));
     // A window no INVERSE pair reaches: every slice fails and queues the next.
-    run_typed(yw, "ldna acnI 5 6");
+    run_typed(yw, "ldna acnI 500 600");
     run_typed(yw, "ldna try 0.05");
     EXPECT_TRUE(xtest::wait_until([&] { return count_of(yw.log(), "Trying again in 0.20 seconds...") >= 3; }))
         << yw.log();
