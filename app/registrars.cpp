@@ -61,6 +61,7 @@
 #include "links/knot_tool_bindings.h"
 #include "links/lua_command.h"
 #include "links/music.h"
+#include "links/test_command.h"
 #include "links/notifications.h"
 #include "links/osc_link.h"
 #include "links/placeholder_commands.h"
@@ -310,7 +311,7 @@ void init_commands() {
         bead_weights.in_use = on;
         choose_mover_for_weights();
     };
-    //  96: test
+    register_test_command();            //  96: test
     register_texture_commands();        //  97: teximage texture
     register_tholder_commands();        //  98: tholder
     register_tsolver_command();         //  99: tsolver

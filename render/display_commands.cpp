@@ -534,4 +534,6 @@ void register_display_commands() {
     transform_state.project_to_sphere = project_beads_to_sphere;
 }
 
+void leap_not_implemented(int n) { message_printf("not implemented (%d)", n); }
+
 void register_leap_command() { register_command("leap", leap_command); }

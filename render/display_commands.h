@@ -86,3 +86,5 @@ void reset_display_commands();
 // nonprop, head, leap
 void register_display_commands();
 void register_leap_command();
+// What the hand-tracking probes print: "not implemented (N)".
+void leap_not_implemented(int n);

@@ -513,6 +513,20 @@ void circumsphere4(Vec3 c, double* r, const double* points) {
     *r = vec3_distance(p0, centre);
 }
 
+void circumcentre3(Vec3 c, double* r, const Vec3 a, const Vec3 b, const Vec3 p) {
+    Vec3 u, v, w, vw, wu;
+    vec3_sub(u, b, a);
+    vec3_sub(v, p, a);
+    vec3_cross(w, u, v);
+    vec3_cross(vw, v, w);
+    vec3_cross(wu, w, u);
+    double d = 2 * vec3_length2(w), lu = vec3_length2(u), lv = vec3_length2(v);
+    Vec3 centre;
+    for (int i = 0; i < 3; i++) centre[i] = a[i] + (lu * vw[i] + lv * wu[i]) / d;
+    *r = vec3_distance(a, centre);
+    vec3_copy(c, centre);
+}
+
 void tangent_point_offset(Vec3 a, const Vec3 p, const Vec3 q, const Vec3 e, double r) {
     Vec3 d;
     vec3_sub(d, p, q);

@@ -137,6 +137,9 @@ bool point_above_plane(const Vec3 p, const Vec4 plane);
 bool point_behind_plane(const Vec3 p, const Vec3 q, const Vec3 n);
 // The sphere through the four points held in twelve consecutive values.
 void circumsphere4(Vec3 c, double* r, const double* points);
+// The circle through three points: its centre and radius (the first point's
+// distance from it). Points on one line give a centre at infinity or NaN.
+void circumcentre3(Vec3 c, double* r, const Vec3 a, const Vec3 b, const Vec3 p);
 void tangent_point_offset(Vec3 a, const Vec3 p, const Vec3 q, const Vec3 e, double r);
 bool boxes_overlap(const Vec3 amin, const Vec3 amax, const Vec3 bmin, const Vec3 bmax);
 void matrix_to_euler_degrees(double* psi, double* theta, double* phi, const Mat4 m);
