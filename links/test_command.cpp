@@ -102,11 +102,6 @@ std::string with_commas(double v) {
 
 int run(const std::string& line) { return execute_line(line); }
 
-void out(const char* text) {
-    fputs(text, stdout);
-    fflush(stdout);
-}
-
 double* parameter_by_number(int k) {
     double* p[] = {&params.par0, &params.par1, &params.par2, &params.par3, &params.par4,
                    &params.par5, &params.par6, &params.par7, &params.par8, &params.par9};
