@@ -63,6 +63,11 @@ enum : uint32_t {
 // empty slot does nothing.
 struct Spin4dHooks {
     void (*refresh_sliders)() = nullptr;   // the control panel's sliders follow the angles
+    // The wire-frame PostScript capture of draw mode 102: start (false when
+    // its file cannot be made), one visible record, finish.
+    bool (*capture_start)() = nullptr;
+    void (*capture_line)(const struct SpinSegment4d& record) = nullptr;
+    void (*capture_finish)() = nullptr;
 };
 extern Spin4dHooks fourd_hooks;
 
@@ -142,6 +147,10 @@ struct Spin4dState {
     // window of the slice sliders.
     uint32_t draw_flags = 1;
     std::string axis_label[4] = {"x", "y", "z", "w"};
+    int label_font = 4;
+    int polytope_index = 4;        // the 120-cell
+    int sine_points = 0;           // the sine curve of `4doptions mrg`
+    double sine_step = 0.1;
     double slice_centre = 0, slice_range = 90;
 
     // The control panel's 4-D page: the movie toggle, the angle increments
@@ -205,6 +214,42 @@ void spin_from_panel();              // the Spin button
 void spin4d_update_increments();     // the theta sliders
 void respin_and_redisplay();         // the appearance sliders
 void spin4d_toggle_from_panel();     // the increment sliders and the movie toggle
+
+// The 4-D scene, drawn by the knot drawing while the drawing-mode word is
+// 0x800, and its parts.
+void draw_4d_scene();
+void draw_spun_surface();
+void draw_suspension();
+void draw_tesseract();
+// Latitude in degrees to a record index, clamped to 0..RECORDS.
+int latitude_index(double latitude, int records);
+// `spslice`: POLE bead pairs hidden at both ends, then bands of SLICE shown
+// and GAP hidden pairs.
+void spin_slice_bands(int pole, int slice, int gap);
+// `spactivate` LO HI [FLAG [QUIET]] (VALUES and INTS the arguments).
+void spin_activate_range(const double* values, const int* ints, int nargs);
+// The panel's latitude sliders.
+void spin_slice_visibility();
+// The draw flags from letters s c a p; "~" toggles, "+" adds.
+void set_4d_draw_mode(const char* letters, const char* next, int further);
+void fourdoptions_command(COMMAND_ARGS);
+
+// Surface files: `ssave` (FILE empty: "surface"), `sload`.
+void save_4ds(const char* file);
+void load_4ds(const char* name);
+
+// The polytope read last from "%dcell.ascii": vertices as x y z w, edges
+// as vertex index pairs.
+struct PolytopeCache {
+    int index = -1;
+    bool loaded = false;
+    std::vector<std::array<double, 4>> vertices;
+    std::vector<std::array<int, 2>> edges;
+};
+extern PolytopeCache polytope_cache;
+// Draws polytope INDEX (0 to 7), reading its file when the index changed.
+void load_cell_file(int index);
+void draw_4d_edge(const double* a, const double* b);
 
 // Start-up and `reset`.
 void fourd_startup();
