@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,23 @@ extern PolytopeCache polytope_cache;
 // Draws polytope INDEX (0 to 7), reading its file when the index changed.
 void load_cell_file(int index);
 void draw_4d_edge(const double* a, const double* b);
+
+// Exports and spun movies: the movie settings and the open wire-frame
+// capture.
+struct Spin4dExportState {
+    int renderer = 1;              // 0 `renderer`, 1 `raytracer`
+    std::string shader, patch, sdl;   // filled with their defaults when first needed
+    FILE* capture = nullptr;
+    std::string capture_path;
+};
+extern Spin4dExportState spin4d_export;
+// `spsdl`: 1 when written.
+int spun_sdl_patch(const char* file, const char* patch, const char* shader);
+// `asmsetup` [OPTION VALUE] (NUMBER the value as a real).
+void spun_movie_setup(const char* option, const char* value, double number, int nargs);
+// The older PostScript writer's pass over the spun surface.
+void spun_segment_normals();
+void register_4d_export_hooks();
 
 // Start-up and `reset`.
 void fourd_startup();

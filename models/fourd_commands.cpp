@@ -62,27 +62,42 @@ static void spactivate_command(COMMAND_ARGS) { spin_activate_range(rvals, ivals,
 
 static void spslice_command(COMMAND_ARGS) { spin_slice_bands(ivals[0], ivals[1], ivals[2]); }
 
+static void asmsetup_command(COMMAND_ARGS) {
+    spun_movie_setup(nargs >= 1 ? words[1] : "", nargs >= 2 ? words[2] : "", rvals[1], nargs);
+}
+
+// Kept for old scripts; it does nothing.
+static void smovie_command(COMMAND_ARGS) {}
+
+static void spsdl_command(COMMAND_ARGS) {
+    spun_sdl_patch(nargs >= 1 ? words[1] : "", nargs >= 2 ? words[2] : "", nargs >= 3 ? words[3] : "");
+}
+
 static void sload_command(COMMAND_ARGS) { load_4ds(nargs >= 1 ? words[1] : ""); }
 
 static void ssave_command(COMMAND_ARGS) { save_4ds(nargs >= 1 ? words[1] : ""); }
 
 void register_4d_commands() {
-    // asmovie asmsetup come here
+    // asmovie comes here
+    register_command("asmsetup", asmsetup_command);
     register_command("spactivate", spactivate_command);
     register_command("spslice", spslice_command);
-    // smovie comes here
+    register_command("smovie", smovie_command);
     register_command("sload", sload_command, 0);
     register_command("ssave", ssave_command, kEffectWritesFiles);
     register_command("suspend", suspend_command);
     register_command("spin", spin_command);
     register_command("splane", splane_command);
-    // spdxf spsdl spface come here
+    // spdxf comes here
+    register_command("spsdl", spsdl_command, kEffectWritesFiles);
+    // spface comes here
     register_command("saxes,4dplane", saxes_command);
     register_command("tscheck", tscheck_command);
     register_command("4dcurve", fourdcurve_command);
     register_command("4dto3d", fourdto3d_command);
     register_command("4doptions,4dop", fourdoptions_command);
 
+    register_4d_export_hooks();
     extras_hooks.spin_plane_update = spin_plane_update;
     // A changed knot may keep its bead count, so the change test alone
     // would only project the old knot's surface again.

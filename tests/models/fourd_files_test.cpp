@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 
+#include "core/files.h"
 #include "core/home.h"
 #include "tests/models/fourd_fixture.h"
 
@@ -182,6 +184,75 @@ TEST_F(FourDFiles, the_shipped_polytopes_are_regular) {
         EXPECT_EQ(int(degree.size()), c.vertices);
         for (const auto& [v, d] : degree) EXPECT_EQ(d, c.degree) << v;
     }
+}
+
+
+TEST_F(FourDFiles, spsdl_names_its_file_and_refuses_no_spin_steps) {
+    three_bead_knot();
+    run("splane 0 1");
+    run("spin");
+    const struct {
+        const char* line;
+        const char* file;
+    } cases[] = {{"spsdl", "spun-knot.sdl"}, {"spsdl knot", "knot.sdl"}, {"spsdl knot.sdl P S", "knot.sdl.sdl"}};
+    for (const auto& c : cases) {
+        EXPECT_NE(run(c.line).find(std::string("Data written to file `") + c.file + "'.\n"), std::string::npos)
+            << c.line;
+        EXPECT_TRUE(fs::exists(c.file)) << c.line;
+    }
+    const std::string sdl = bytes("knot.sdl.sdl");
+    EXPECT_NE(sdl.find("patch P ("), std::string::npos);
+    EXPECT_NE(sdl.find("shader = ( S )"), std::string::npos);
+    params.p4dss = 0;
+    EXPECT_NE(run("spsdl zero").find("4dss must be positive"), std::string::npos);
+    EXPECT_FALSE(fs::exists("zero.sdl"));
+}
+
+TEST_F(FourDFiles, asmsetup_cuts_long_texts_and_reports_the_settings) {
+    std::string out = run("asmsetup shader abcdefghijabcdefghijabcdefghij");
+    EXPECT_NE(out.find("String too long, truncating."), std::string::npos);
+    EXPECT_EQ(spin4d_export.shader, "abcdefghijabcdefghijabcd");
+    out = run("asmsetup run rend");
+    EXPECT_NE(out.find("ALIAS Spun Movie Setup: renderer  starting at frame 0.000, increment 1.000\n"
+                       "Shader: abcdefghijabcdefghijabcd   Patch: SpunKnot   SDL file: spun\n"),
+              std::string::npos);
+    EXPECT_NE(run("asmsetup run bogus").find("Unknown option."), std::string::npos);
+    EXPECT_NE(run("asmsetup patch \"\"").find("Must specify a string."), std::string::npos);
+    run("asmsetup frame 5");
+    EXPECT_EQ(params.frame, 5);
+}
+
+TEST_F(FourDFiles, the_wire_frame_drawing_is_sorted_by_depth_and_renders) {
+    home_state.home_folder = YW_SOURCE_HOME;
+    files.scratch_folder = folder_.string();
+    three_bead_knot();
+    run("splane 0 1");
+    run("spin 20 30 40");
+    params.p4dsm = 102;
+    params.p4dscm = 2;
+    drawing_test::install_recorder();
+    const std::string out = shown([] { draw_4d_scene(); });
+    EXPECT_NE(out.find("Data written to file `spun-knot.ps'."), std::string::npos);
+    EXPECT_EQ(spin4d.draw_mode, 1);
+    EXPECT_EQ(spin4d.respin_needed, 1);
+    const std::string ps = bytes("spun-knot.ps");
+    EXPECT_EQ(ps.rfind("\n\ngrestore\n\nshowpage\n\n"), ps.size() - 22);
+    // Two edges per visible record.
+    int lines = 0;
+    for (size_t at = 0; (at = ps.find("   P\n", at)) != std::string::npos; at++) lines++;
+    int visible = 0;
+    for (int i = 0; i < spin4d.records; i++) visible += spin4d.spun[i].visible != 0;
+    EXPECT_EQ(lines, 2 * visible);
+    // Only the capture's own file was made in the scratch folder, and it is gone.
+    int left = 0;
+    for (const auto& e : fs::directory_iterator(folder_)) left += e.path().filename().string().rfind("spun", 0) != 0;
+    EXPECT_EQ(left, 0);
+    const int status = std::system("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r20 -sOutputFile=page.pgm "
+                                   "spun-knot.ps > gs.log 2>&1");
+    EXPECT_EQ(status, 0) << bytes("gs.log");
+    const std::string page = bytes("page.pgm");
+    ASSERT_GT(page.size(), 100u);
+    EXPECT_NE(page.substr(page.size() / 4).find('\0'), std::string::npos);   // some black drawn
 }
 
 }  // namespace
