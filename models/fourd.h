@@ -265,6 +265,9 @@ extern Spin4dExportState spin4d_export;
 int spun_sdl_patch(const char* file, const char* patch, const char* shader);
 // `asmsetup` [OPTION VALUE] (NUMBER the value as a real).
 void spun_movie_setup(const char* option, const char* value, double number, int nargs);
+// `spdxf` and `spface`, which only work while debugging.
+void spun_dxf_mesh(const char* file, int option, int nargs);
+void spun_face_dxf(const char* file);
 // The older PostScript writer's pass over the spun surface.
 void spun_segment_normals();
 void register_4d_export_hooks();

@@ -73,6 +73,10 @@ static void spsdl_command(COMMAND_ARGS) {
     spun_sdl_patch(nargs >= 1 ? words[1] : "", nargs >= 2 ? words[2] : "", nargs >= 3 ? words[3] : "");
 }
 
+static void spdxf_command(COMMAND_ARGS) { spun_dxf_mesh(nargs >= 1 ? words[1] : "", ivals[1], nargs); }
+
+static void spface_command(COMMAND_ARGS) { spun_face_dxf(nargs >= 1 ? words[1] : ""); }
+
 static void sload_command(COMMAND_ARGS) { load_4ds(nargs >= 1 ? words[1] : ""); }
 
 static void ssave_command(COMMAND_ARGS) { save_4ds(nargs >= 1 ? words[1] : ""); }
@@ -88,9 +92,9 @@ void register_4d_commands() {
     register_command("suspend", suspend_command);
     register_command("spin", spin_command);
     register_command("splane", splane_command);
-    // spdxf comes here
+    register_command("spdxf", spdxf_command, kEffectWritesFiles);
     register_command("spsdl", spsdl_command, kEffectWritesFiles);
-    // spface comes here
+    register_command("spface", spface_command, kEffectWritesFiles);
     register_command("saxes,4dplane", saxes_command);
     register_command("tscheck", tscheck_command);
     register_command("4dcurve", fourdcurve_command);

@@ -235,3 +235,77 @@ void register_4d_export_hooks() {
     ps_old_hooks.spun_knot_pass = spun_segment_normals;
     ps_old_hooks.spin_plane = spin_plane_for_ps;
 }
+
+static bool debugging_only() {
+    complain("!command no longer supported, turn debugging on to use this command");
+    return params.Debug != 0;
+}
+
+void spun_dxf_mesh(const char* file, int option, int nargs) {
+    if (!debugging_only() || !steps_ok() || !spun_surface_ready()) return;
+    const Spin4dState& s = spin4d;
+    const std::string name = *file ? std::string(file) + ".dxf" : "spun-knot.dxf";
+    // The header is copied in-process, never through a shell.
+    std::error_code error;
+    fs::copy_file(home_state.home_folder + "/SphereHeader.dxf", name, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read,
+                        error);
+    if (error) {
+        complain_printf("!can't copy the DXF header to `%s': %s", name.c_str(), error.message().c_str());
+        return;
+    }
+    FILE* f = find_file_open(name.c_str(), "a");
+    if (!f) return;
+    const int steps = params.p4dss;
+    const int records = std::min<int>(s.records, static_cast<int>(s.spun.size()));
+    const int r = records / steps;
+    const bool with_option = nargs >= 2 && option != 0;
+    message_out(with_option ? "Not using option.\n" : "Using option.\n");
+    double* cv = nullptr;
+    if (!alloc_control_vertices(steps, with_option ? r : r + 1, &cv, f)) {
+        fclose(f);
+        return;
+    }
+    int at = 0;
+    const int total = steps * (with_option ? r : r + 1);
+    if (!with_option)
+        for (int k = 0; k < steps && at < total; k++, at++) vec3_copy(cv + 3 * at, s.spun[0].projected[0]);
+    for (int i = 0; i < records && at < total; i++, at++) vec3_copy(cv + 3 * at, s.spun[i].projected[1]);
+    write_dxf_mesh();
+    control_net.stream = nullptr;
+    if (close_file_checked(f)) message_printf("Data written to file `%s'.\n", name.c_str());
+}
+
+void spun_face_dxf(const char* file) {
+    if (!debugging_only()) return;
+    const Spin4dState& s = spin4d;
+    const int n = std::min<int>(s.records, static_cast<int>(s.spun.size()));
+    if (n <= 0) {
+        complain("!nothing to output");
+        return;
+    }
+    char name[kWordSize + 8];
+    snprintf(name, sizeof name, "%s", *file ? file : "spface");
+    append_suffix(".dxf", name);
+    FILE* f = find_file_open(name, "w");
+    if (!f) return;
+    sink_state.export_total = n;
+    message_printf("number of faces is %d\n", n);
+    char stamp[kDateTextSize];
+    utc_timestamp(stamp);
+    fprintf(f, "0\nSECTION\n2\nENTITIES\n999\nOriginal 4D surface from Yarnwork. Creation date: %s\n0\n", stamp);
+    FILE* saved = sink_state.export_file;
+    sink_state.export_file = f;
+    for (int i = 0; i < n; i++) {
+        const SpinSegment4d& r = s.spun[i];
+        if (!r.visible) continue;
+        for (int k = 0; k < 4; k++) vec3_copy(quad.corner[k], r.projected[k]);
+        params.npoly = i;
+        dxf_3dface_sink();
+    }
+    sink_state.export_file = saved;
+    fputs("ENDSEC\n0\nEOF\n", f);
+    if (close_file_checked(f)) message_printf("-\ndata written to file `%s'\n", name);
+}

@@ -255,5 +255,33 @@ TEST_F(FourDFiles, the_wire_frame_drawing_is_sorted_by_depth_and_renders) {
     EXPECT_NE(page.substr(page.size() / 4).find('\0'), std::string::npos);   // some black drawn
 }
 
+TEST_F(FourDFiles, spdxf_and_spface_only_work_while_debugging) {
+    home_state.home_folder = YW_SOURCE_HOME;
+    EXPECT_NE(run("spface").find("command no longer supported"), std::string::npos);
+    EXPECT_FALSE(fs::exists("spface.dxf"));
+    params.Debug = 1;
+    EXPECT_NE(run("spface").find("nothing to output"), std::string::npos);
+    three_bead_knot();
+    run("splane 0 1");
+    run("spin");
+    params.Debug = 0;
+    run("spdxf");
+    EXPECT_FALSE(fs::exists("spun-knot.dxf"));
+    params.Debug = 1;
+    EXPECT_NE(run("spdxf mesh").find("Data written to file `mesh.dxf'."), std::string::npos);
+    EXPECT_EQ(fs::status("mesh.dxf").permissions() & fs::perms::all, fs::perms(0644));
+    const std::string mesh = bytes("mesh.dxf");
+    EXPECT_EQ(mesh.rfind(bytes(std::string(YW_SOURCE_HOME) + "/SphereHeader.dxf"), 0), 0u);
+    run("spface faces");
+    const std::string faces = bytes("faces.dxf");
+    int count = 0;
+    for (size_t at = 0; (at = faces.find("3DFACE", at)) != std::string::npos; at++) count++;
+    EXPECT_EQ(count, spin4d.records);
+    EXPECT_EQ(faces.rfind("ENDSEC\n0\nEOF\n"), faces.size() - 13);
+    params.p4dss = 0;
+    EXPECT_NE(run("spdxf zero").find("4dss must be positive"), std::string::npos);
+    params.Debug = 0;
+}
+
 }  // namespace
 }  // namespace fourd_test
