@@ -265,6 +265,8 @@ extern Spin4dExportState spin4d_export;
 int spun_sdl_patch(const char* file, const char* patch, const char* shader);
 // `asmsetup` [OPTION VALUE] (NUMBER the value as a real).
 void spun_movie_setup(const char* option, const char* value, double number, int nargs);
+// `asmovie` N DA DB DC: 1 when the frames were rendered.
+int spun_movie(int frames, double da, double db, double dc);
 // `spdxf` and `spface`, which only work while debugging.
 void spun_dxf_mesh(const char* file, int option, int nargs);
 void spun_face_dxf(const char* file);

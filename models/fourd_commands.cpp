@@ -62,6 +62,8 @@ static void spactivate_command(COMMAND_ARGS) { spin_activate_range(rvals, ivals,
 
 static void spslice_command(COMMAND_ARGS) { spin_slice_bands(ivals[0], ivals[1], ivals[2]); }
 
+static void asmovie_command(COMMAND_ARGS) { spun_movie(nargs >= 1 ? ivals[0] : 0, rvals[1], rvals[2], rvals[3]); }
+
 static void asmsetup_command(COMMAND_ARGS) {
     spun_movie_setup(nargs >= 1 ? words[1] : "", nargs >= 2 ? words[2] : "", rvals[1], nargs);
 }
@@ -82,7 +84,7 @@ static void sload_command(COMMAND_ARGS) { load_4ds(nargs >= 1 ? words[1] : ""); 
 static void ssave_command(COMMAND_ARGS) { save_4ds(nargs >= 1 ? words[1] : ""); }
 
 void register_4d_commands() {
-    // asmovie comes here
+    register_command("asmovie", asmovie_command, kEffectWritesFiles | kEffectRunsPrograms);
     register_command("asmsetup", asmsetup_command);
     register_command("spactivate", spactivate_command);
     register_command("spslice", spslice_command);

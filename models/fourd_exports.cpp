@@ -12,6 +12,8 @@
 
 #include "core/files.h"
 #include "core/home.h"
+#include "core/process.h"
+#include "core/version.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/util/numeric.h"
@@ -24,6 +26,7 @@
 #include "model/arena.h"
 #include "models/fourd.h"
 #include "render/geometry_sink.h"
+#include "render/scene.h"
 
 namespace fs = std::filesystem;
 
@@ -308,4 +311,101 @@ void spun_face_dxf(const char* file) {
     sink_state.export_file = saved;
     fputs("ENDSEC\n0\nEOF\n", f);
     if (close_file_checked(f)) message_printf("-\ndata written to file `%s'\n", name);
+}
+
+// The movie's template split at the patch: NAME.temp.beg holds the lines
+// before the line "patch NAME ...", NAME.temp.end those after the first
+// line beginning with ");" that follows it.
+static bool split_sdl_template(const Spin4dExportState& m) {
+    std::ifstream in("sdl/" + m.sdl);
+    if (!in) {
+        complain_printf("!can't read the SDL template `sdl/%s'.", m.sdl.c_str());
+        return false;
+    }
+    std::ofstream beg(m.sdl + ".temp.beg"), end(m.sdl + ".temp.end");
+    if (!beg || !end) {
+        complain_printf("!can't write the work files of `%s'.", m.sdl.c_str());
+        return false;
+    }
+    const std::string start = "patch " + m.patch;
+    int part = 0;   // 0 before the patch, 1 inside it, 2 after it
+    for (std::string line; std::getline(in, line);) {
+        if (part == 0 && line.compare(0, start.size(), start) == 0 &&
+            (line.size() == start.size() || line[start.size()] == ' ' || line[start.size()] == '('))
+            part = 1;
+        if (part == 0)
+            beg << line << '\n';
+        else if (part == 2)
+            end << line << '\n';
+        else if (line.compare(0, 2, ");") == 0)
+            part = 2;
+    }
+    return static_cast<bool>(beg) && static_cast<bool>(end);
+}
+
+static std::string renderer_path(const std::string& name) {
+    const std::string installed = resource_folder() + "/" + platform_name() + "/" + name;
+    std::error_code ignored;
+    if (!resource_folder().empty() && fs::exists(installed, ignored)) return installed;
+#ifdef YW_HELPER_DIR
+    const std::string built = std::string(YW_HELPER_DIR) + "/" + name;
+    if (fs::exists(built, ignored)) return built;
+#endif
+    return name;   // looked up on PATH
+}
+
+static void render_spun_movie_frame(const Spin4dExportState& m) {
+    const Spin4dState& s = spin4d;
+    const std::string t = temp_file_name();
+    message_printf("\nFrame %.3f: 4D rotation (%.3f, %.3f, %.3f).\n", params.frame, s.theta_degrees[0],
+                   s.theta_degrees[1], s.theta_degrees[2]);
+    if (!spun_sdl_patch(t.c_str(), m.patch.c_str(), m.shader.c_str())) return;
+    const std::string scene = "sdl/" + m.sdl + ".temp";
+    {
+        std::ofstream out(scene, std::ios::binary);
+        for (const std::string& part : {m.sdl + ".temp.beg", t + ".sdl", m.sdl + ".temp.end"}) {
+            std::ifstream in(part, std::ios::binary);
+            out << in.rdbuf();
+        }
+    }
+    std::error_code ignored;
+    fs::remove(t + ".sdl", ignored);
+    char start[64], end[64];
+    snprintf(start, sizeof start, "-s%f", params.frame);
+    snprintf(end, sizeof end, "-e%f", params.frame);
+    const std::string program = renderer_path(m.renderer ? "raytracer" : "renderer");
+    message_printf("Executing: %s %s %s %s\n", program.c_str(), start, end, scene.c_str());
+    run_program({program, start, end, scene});   // a failing frame does not stop the movie
+}
+
+int spun_movie(int frames, double da, double db, double dc) {
+    Spin4dState& s = spin4d;
+    if (frames < 1) {
+        complain("!Number of frames must be positive.");
+        return 0;
+    }
+    if (s.mode != 2) {
+        complain("!This command only works for spun knots.");
+        return 0;
+    }
+    spun_movie_setup("", "", 0, 0);
+    const Spin4dExportState& m = spin4d_export;
+    if (!split_sdl_template(m)) return 0;
+    const double steps[3] = {da, db, dc};
+    for (int f = 0; f < frames; f++) {
+        for (int k = 0; k < 3; k++) {
+            s.theta[k] = fmod_positive(s.theta[k], 2 * M_PI);
+            s.theta_degrees[k] = s.theta[k] * 180 / M_PI;
+        }
+        spin_knot();
+        display_scene();
+        if (fourd_hooks.refresh_sliders) fourd_hooks.refresh_sliders();
+        render_spun_movie_frame(m);
+        params.frame += params.fr_incr;
+        for (int k = 0; k < 3; k++) s.theta[k] += steps[k] * M_PI / 180;
+    }
+    std::error_code ignored;
+    for (const std::string& name : {m.sdl + ".temp.beg", m.sdl + ".temp.end", "sdl/" + m.sdl + ".temp"})
+        fs::remove(name, ignored);
+    return 1;
 }

@@ -283,5 +283,27 @@ TEST_F(FourDFiles, spdxf_and_spface_only_work_while_debugging) {
     params.Debug = 0;
 }
 
+TEST_F(FourDFiles, asmovie_renders_each_frame_with_the_projects_renderer_and_cleans_up) {
+    EXPECT_NE(run("asmovie 0 1 0 0").find("Number of frames must be positive."), std::string::npos);
+    three_bead_knot();
+    run("splane 0 1");
+    run("suspend");
+    EXPECT_NE(run("asmovie 10 1 0 0").find("This command only works for spun knots."), std::string::npos);
+    run("spin");
+    fs::create_directory("sdl");
+    write("sdl/spun", "before\npatch SpunKnot (\n  old\n);\nafter\n");
+    const std::string out = run("asmovie 2 10 0 0");
+    EXPECT_NE(out.find("Frame 1.000: 4D rotation (10.000, 0.000, 0.000)."), std::string::npos) << out;
+    EXPECT_NE(out.find("Executing: "), std::string::npos);
+    for (const char* frame : {"frame.0000.pgm", "frame.0001.pgm"}) {
+        const std::string image = bytes(frame);
+        ASSERT_EQ(image.size(), 15u + 256 * 256) << frame;
+        EXPECT_NE(image.find_first_not_of('\xff', 15), std::string::npos) << frame;   // the net is drawn
+    }
+    EXPECT_NE(bytes("frame.0000.pgm"), bytes("frame.0001.pgm"));
+    for (const char* gone : {"spun.temp.beg", "spun.temp.end", "sdl/spun.temp"}) EXPECT_FALSE(fs::exists(gone)) << gone;
+    EXPECT_EQ(params.frame, 2);
+}
+
 }  // namespace
 }  // namespace fourd_test
