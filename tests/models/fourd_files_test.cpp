@@ -305,5 +305,16 @@ TEST_F(FourDFiles, asmovie_renders_each_frame_with_the_projects_renderer_and_cle
     EXPECT_EQ(params.frame, 2);
 }
 
+TEST_F(FourDFiles, a_loaded_surface_is_drawn_without_any_beads) {
+    write("two.txt", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n1 1 1 1 2 2 2 2 3 3 3 3 4 4 4 4\n");
+    run("sload two.txt");
+    ASSERT_EQ(arena.bead_count, 0);
+    params.p4dsm = 1;
+    params.p4dscm = 2;
+    drawing_test::install_recorder();
+    draw_knot();
+    EXPECT_EQ(drawing_test::recorder.vertex_calls, 6);   // two line strips through corners 0, 1, 2
+}
+
 }  // namespace
 }  // namespace fourd_test
