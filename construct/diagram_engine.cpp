@@ -243,7 +243,6 @@ bool embed(CrossingGraph& g) {
 // ---- Faces and the triangulation
 
 // Dart 2 e runs along edge e the way it was walked, dart 2 e + 1 against it.
-int dart_tail(const CrossingGraph& g, int d) { return d % 2 ? g.edge_in[d / 2] : g.edge_out[d / 2]; }
 int dart_head(const CrossingGraph& g, int d) { return d % 2 ? g.edge_out[d / 2] : g.edge_in[d / 2]; }
 int dart_leaving(const CrossingGraph& g, int h) {
     return 2 * g.half_edge_edge[h] + (g.half_edge_is_out[h] ? 0 : 1);

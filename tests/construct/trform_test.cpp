@@ -56,7 +56,9 @@ TEST_F(TrformTest, legendre_lifts_by_the_slope_and_refuses_open_components_first
         const double* n = arena.bead_pos[(b + 1) % 40];
         const double* a = p[0] > n[0] ? p : n;
         const double* c = a == p ? n : p;
-        if (a[0] != c[0]) EXPECT_DOUBLE_EQ(arena.bead_pos[b][2], 2 * (a[1] - c[1]) / (a[0] - c[0]));
+        if (a[0] != c[0]) {
+            EXPECT_DOUBLE_EQ(arena.bead_pos[b][2], 2 * (a[1] - c[1]) / (a[0] - c[0]));
+        }
     }
     // A closed component first, then an open one: neither changes.
     knot({{ring_points(30, 4), true}, {line_points(5), false}});

@@ -58,7 +58,9 @@ TEST_F(EnergyTest, md_of_regular_polygons_and_mdnorm_takes_it_away) {
         EXPECT_NEAR(energy_md_reference(), expected, 1e-9 * expected) << n;
         // The table holds these energies to its digits, but for 15 and 17
         // beads, where its entries lie 0.004 lower.
-        if (n <= 18) EXPECT_NEAR(energy_mdnorm(), 0, n == 15 || n == 17 ? 5e-3 : 1e-5) << n;
+        if (n <= 18) {
+            EXPECT_NEAR(energy_mdnorm(), 0, n == 15 || n == 17 ? 5e-3 : 1e-5) << n;
+        }
     }
     EXPECT_NEAR(regular_polygon_md(80), 131.383141, 5e-7);
 }

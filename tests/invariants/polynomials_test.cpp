@@ -225,7 +225,9 @@ TEST_F(Polynomials, homfly_of_braid_closures_keeps_the_bound_and_the_known_value
         EXPECT_EQ(seifert_circles(d), c.strands);
         EXPECT_EQ(seifert_circle_count(d), c.strands);
         expect_mfw_bound(d, std::to_string(c.word.size()));
-        if (*c.vz) EXPECT_EQ(homfly_text(homfly_of(d), HomflyForm::VZ), c.vz);
+        if (*c.vz) {
+            EXPECT_EQ(homfly_text(homfly_of(d), HomflyForm::VZ), c.vz);
+        }
     }
 }
 
@@ -287,8 +289,12 @@ TEST_F(Polynomials, mirror_images_follow_the_mirror_rule) {
         const HomflyPolynomial after = homfly_of(live_diagram());
         EXPECT_EQ(after, homfly_mirror_vz(before));
         // The figure-eight knot is its own mirror image, the trefoil is not.
-        if (word.size() == 4) EXPECT_EQ(after, before);
-        if (word.size() == 3) EXPECT_NE(after, before);
+        if (word.size() == 4) {
+            EXPECT_EQ(after, before);
+        }
+        if (word.size() == 3) {
+            EXPECT_NE(after, before);
+        }
     }
 }
 

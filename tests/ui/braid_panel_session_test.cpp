@@ -14,8 +14,7 @@ class BraidPanelSession : public xtest::SessionTest {};
 
 TEST_F(BraidPanelSession, a_generator_press_raises_the_string_count) {
     Program yw(server);
-    ASSERT_TRUE(yw.start({"-log"}));
-    ASSERT_TRUE(server.wait_for_window(xtest::kView) && server.wait_for_window(xtest::kCommand));
+    ASSERT_TRUE(start_logged(yw));
     run_script(yw, "panel set Cons\npanel click c\ninfo short > info.txt");
     EXPECT_NE(yw.log().find("Braiding initialized."), std::string::npos) << yw.log();
     const std::string info = xtest::read_file(yw.folder() + "/info.txt");

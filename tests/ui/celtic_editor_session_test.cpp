@@ -12,7 +12,6 @@
 
 namespace {
 
-using xtest::kView;
 using xtest::Program;
 
 constexpr char kCelticView[] = "Yarnwork Celtic";
@@ -21,8 +20,7 @@ class CelticEditorSession : public xtest::SessionTest {
 protected:
     void start(Program& yw) {
         yw_ = &yw;
-        ASSERT_TRUE(yw.start({"-log"}));
-        ASSERT_TRUE(server.wait_for_window(kView) && server.wait_for_window(xtest::kCommand));
+        ASSERT_TRUE(start_logged(yw));
     }
     void run(const std::string& lines) { run_script(*yw_, lines); }
     bool logged(const std::string& text) const {

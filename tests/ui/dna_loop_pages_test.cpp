@@ -28,29 +28,16 @@ namespace {
 
 constexpr uint32_t kCons = 1u << kPanelCons;
 
-class DnaLoopPages : public FileFixture {
+class DnaLoopPages : public OpenPanelFixture {
 protected:
     void SetUp() override {
-        FileFixture::SetUp();
-        panel_toolkit_clear();
-        panel_pages_clear();
-        panel_toolkit.initialised = true;
-        startup.main_loop_entered = 1;
-        saved_record_ = windows.records[1];
-        set_reference_panel_record(windows.records[1]);
-        install_panel_hooks();
+        OpenPanelFixture::SetUp();
         reset_model();
     }
     void TearDown() override {
-        windows.records[1] = saved_record_;
-        startup.main_loop_entered = 0;
-        panel_toolkit.initialised = false;
-        panel_toolkit.hooks = PanelHooks();
-        panel_pages_clear();
-        panel_toolkit_clear();
         reset_model();
         draw_state.show_flags = kShowSmoothTubes;
-        FileFixture::TearDown();
+        OpenPanelFixture::TearDown();
     }
     static void reset_model() {
         dna_loop = DnaLoopState{};
@@ -77,7 +64,6 @@ protected:
         EXPECT_NE(at, std::string::npos) << label << ": " << out;
         return at == std::string::npos ? out : out.substr(out.find('\n', at) + 1);
     }
-    WindowRecord saved_record_;
 };
 
 TEST_F(DnaLoopPages, both_pages_show_their_widgets_and_switch_to_each_other) {

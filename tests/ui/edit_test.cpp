@@ -404,7 +404,9 @@ TEST_F(Editing, while_relaxing_q_and_w_drag_the_target_along_the_ray_and_e_at_it
         view_keyboard(c.key, 1, 128, 128);
         EXPECT_EQ(manipulate.tool, c.tool) << c.key;
         EXPECT_EQ(forces.drag_target_moving, c.z != 0) << c.key;
-        if (c.z != 0) EXPECT_NEAR(forces.drag_target_velocity[2], c.z, 1e-12) << c.key;
+        if (c.z != 0) {
+            EXPECT_NEAR(forces.drag_target_velocity[2], c.z, 1e-12) << c.key;
+        }
         EXPECT_EQ(selection.hover_drawer, c.z != 0 ? hover_draw_depth_drag : hover_draw_drag) << c.key;
         view_keyboard(c.key, 0, 128, 128);   // the release ends the depth drag
         EXPECT_EQ(manipulate.tool, kToolDrag) << c.key;

@@ -10,15 +10,13 @@
 
 namespace {
 
-using xtest::kView;
 using xtest::Program;
 
 class LatticePanelSession : public xtest::SessionTest {};
 
 TEST_F(LatticePanelSession, step_is_guarded_and_0_only_keeps_the_length) {
     Program yw(server);
-    ASSERT_TRUE(yw.start({"-log"}));
-    ASSERT_TRUE(server.wait_for_window(kView) && server.wait_for_window(xtest::kCommand));
+    ASSERT_TRUE(start_logged(yw));
     run_script(yw, "panel set CLK");
     run_script(yw, "panel click step");
     EXPECT_NE(yw.log().find(" *** nuthin' loaded in BFACF engine"), std::string::npos) << yw.log();

@@ -49,33 +49,19 @@ int count_of(const std::string& text, const std::string& piece) {
     return n;
 }
 
-class PanelPages : public FileFixture {
+class PanelPages : public OpenPanelFixture {
 protected:
     void SetUp() override {
-        FileFixture::SetUp();
-        panel_toolkit_clear();
-        panel_colours = PanelColourScheme();
-        panel_pages_clear();
-        panel_toolkit.initialised = true;
-        startup.main_loop_entered = 1;
-        saved_record_ = windows.records[1];
-        set_reference_panel_record(windows.records[1]);
+        OpenPanelFixture::SetUp();
         draw_state.show_flags = kShowSmoothTubes;
         specials.flags = 0;
         mover_settings = MoverSettings();
-        install_panel_hooks();
     }
     void TearDown() override {
-        windows.records[1] = saved_record_;
-        startup.main_loop_entered = 0;
-        panel_toolkit.initialised = false;
-        panel_toolkit.hooks = PanelHooks();
-        panel_pages_clear();
-        panel_toolkit_clear();
         draw_state.show_flags = kShowSmoothTubes;
         specials.flags = 0;
         mover_settings = MoverSettings();
-        FileFixture::TearDown();
+        OpenPanelFixture::TearDown();
     }
     // Shows a panel (by number) at a page and returns what that printed.
     std::string show(int panel, int page = 0) {
@@ -92,7 +78,6 @@ protected:
         return nullptr;
     }
     std::string press(int32_t id) { return shown([&] { panel_button_action(id); }); }
-    WindowRecord saved_record_;
 };
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/startup.h"
+#include "tests/model/arena_fixture.h"
+#include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/windows.h"
 
@@ -28,3 +31,32 @@ inline void set_reference_panel_record(WindowRecord& r) {
     r.y1 = 825 * 160.0 / 429;
     r.units_per_pixel_x = r.units_per_pixel_y = 160.0 / 429;
 }
+
+// A test of the control panel's pages without a window, as if its window
+// were open and the main loop ran: the toolkit and pages start empty with
+// the default colours and the reference window record, and are emptied
+// again afterwards.
+class OpenPanelFixture : public FileFixture {
+protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        panel_toolkit_clear();
+        panel_colours = PanelColourScheme();
+        panel_pages_clear();
+        panel_toolkit.initialised = true;
+        startup.main_loop_entered = 1;
+        saved_record_ = windows.records[1];
+        set_reference_panel_record(windows.records[1]);
+        install_panel_hooks();
+    }
+    void TearDown() override {
+        windows.records[1] = saved_record_;
+        startup.main_loop_entered = 0;
+        panel_toolkit.initialised = false;
+        panel_toolkit.hooks = PanelHooks();
+        panel_pages_clear();
+        panel_toolkit_clear();
+        FileFixture::TearDown();
+    }
+    WindowRecord saved_record_;
+};

@@ -23,8 +23,7 @@ class SketchSession : public xtest::SessionTest {
 protected:
     void start(Program& yw) {
         yw_ = &yw;
-        ASSERT_TRUE(yw.start({"-log"}));
-        ASSERT_TRUE(server.wait_for_window(kView) && server.wait_for_window(xtest::kCommand));
+        ASSERT_TRUE(start_logged(yw));
         auto g = server.geometry(kView);
         view_ = {g.x, g.y, g.width, g.height};
         ASSERT_GT(view_.w, 100);

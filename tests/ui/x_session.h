@@ -347,6 +347,12 @@ protected:
         const std::string marker = "done" + std::to_string(++typed_lines_) + ".txt";
         EXPECT_TRUE(type_command_line_and_wait(server, yw, line, marker)) << line;
     }
+    // Starts the program with its windows and a log (its output goes to
+    // YWput.log; lines come through the command window) and waits until
+    // the view and command windows are up.
+    bool start_logged(Program& yw) {
+        return yw.start({"-log"}) && server.wait_for_window(kView) && server.wait_for_window(kCommand);
+    }
     // Runs the lines from a script typed into the command window (quicker
     // than typing them) and waits until they have run: a marker line after
     // them writes a file.
