@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ enum : uint32_t {
 // empty slot does nothing.
 struct Spin4dHooks {
     void (*refresh_sliders)() = nullptr;   // the control panel's sliders follow the angles
+    // The wire-frame PostScript capture of draw mode 102: start (false when
+    // its file cannot be made), one visible record, finish.
+    bool (*capture_start)() = nullptr;
+    void (*capture_line)(const struct SpinSegment4d& record) = nullptr;
+    void (*capture_finish)() = nullptr;
 };
 extern Spin4dHooks fourd_hooks;
 
@@ -142,6 +148,10 @@ struct Spin4dState {
     // window of the slice sliders.
     uint32_t draw_flags = 1;
     std::string axis_label[4] = {"x", "y", "z", "w"};
+    int label_font = 4;
+    int polytope_index = 4;        // the 120-cell
+    int sine_points = 0;           // the sine curve of `4doptions mrg`
+    double sine_step = 0.1;
     double slice_centre = 0, slice_range = 90;
 
     // The control panel's 4-D page: the movie toggle, the angle increments
@@ -205,6 +215,64 @@ void spin_from_panel();              // the Spin button
 void spin4d_update_increments();     // the theta sliders
 void respin_and_redisplay();         // the appearance sliders
 void spin4d_toggle_from_panel();     // the increment sliders and the movie toggle
+
+// The 4-D scene, drawn by the knot drawing while the drawing-mode word is
+// 0x800, and its parts.
+void draw_4d_scene();
+void draw_spun_surface();
+void draw_suspension();
+void draw_tesseract();
+// Latitude in degrees to a record index, clamped to 0..RECORDS.
+int latitude_index(double latitude, int records);
+// `spslice`: POLE bead pairs hidden at both ends, then bands of SLICE shown
+// and GAP hidden pairs.
+void spin_slice_bands(int pole, int slice, int gap);
+// `spactivate` LO HI [FLAG [QUIET]] (VALUES and INTS the arguments).
+void spin_activate_range(const double* values, const int* ints, int nargs);
+// The panel's latitude sliders.
+void spin_slice_visibility();
+// The draw flags from letters s c a p; "~" toggles, "+" adds.
+void set_4d_draw_mode(const char* letters, const char* next, int further);
+void fourdoptions_command(COMMAND_ARGS);
+
+// Surface files: `ssave` (FILE empty: "surface"), `sload`.
+void save_4ds(const char* file);
+void load_4ds(const char* name);
+
+// The polytope read last from "%dcell.ascii": vertices as x y z w, edges
+// as vertex index pairs.
+struct PolytopeCache {
+    int index = -1;
+    bool loaded = false;
+    std::vector<std::array<double, 4>> vertices;
+    std::vector<std::array<int, 2>> edges;
+};
+extern PolytopeCache polytope_cache;
+// Draws polytope INDEX (0 to 7), reading its file when the index changed.
+void load_cell_file(int index);
+void draw_4d_edge(const double* a, const double* b);
+
+// Exports and spun movies: the movie settings and the open wire-frame
+// capture.
+struct Spin4dExportState {
+    int renderer = 1;              // 0 `renderer`, 1 `raytracer`
+    std::string shader, patch, sdl;   // filled with their defaults when first needed
+    FILE* capture = nullptr;
+    std::string capture_path;
+};
+extern Spin4dExportState spin4d_export;
+// `spsdl`: 1 when written.
+int spun_sdl_patch(const char* file, const char* patch, const char* shader);
+// `asmsetup` [OPTION VALUE] (NUMBER the value as a real).
+void spun_movie_setup(const char* option, const char* value, double number, int nargs);
+// `asmovie` N DA DB DC: 1 when the frames were rendered.
+int spun_movie(int frames, double da, double db, double dc);
+// `spdxf` and `spface`, which only work while debugging.
+void spun_dxf_mesh(const char* file, int option, int nargs);
+void spun_face_dxf(const char* file);
+// The older PostScript writer's pass over the spun surface.
+void spun_segment_normals();
+void register_4d_export_hooks();
 
 // Start-up and `reset`.
 void fourd_startup();

@@ -7,7 +7,7 @@
 #include "core/view_hooks.h"
 #include "model/arena.h"
 #include "models/fourd.h"
-#include "models/placeholders.h"
+#include "models/fourd.h"
 #include "render/draw.h"
 #include "scene/extras_pass.h"
 #include "scene/specials.h"
@@ -58,18 +58,52 @@ static void fourdcurve_command(COMMAND_ARGS) { set_curve_hue_map(rvals, nargs); 
 // `4dto3d`: without a word only the current mode is reported.
 static void fourdto3d_command(COMMAND_ARGS) { set_4d_projection(ivals[0], nargs >= 1 ? words[1] : "", nargs); }
 
+static void spactivate_command(COMMAND_ARGS) { spin_activate_range(rvals, ivals, nargs); }
+
+static void spslice_command(COMMAND_ARGS) { spin_slice_bands(ivals[0], ivals[1], ivals[2]); }
+
+static void asmovie_command(COMMAND_ARGS) { spun_movie(nargs >= 1 ? ivals[0] : 0, rvals[1], rvals[2], rvals[3]); }
+
+static void asmsetup_command(COMMAND_ARGS) {
+    spun_movie_setup(nargs >= 1 ? words[1] : "", nargs >= 2 ? words[2] : "", rvals[1], nargs);
+}
+
+// Kept for old scripts; it does nothing.
+static void smovie_command(COMMAND_ARGS) {}
+
+static void spsdl_command(COMMAND_ARGS) {
+    spun_sdl_patch(nargs >= 1 ? words[1] : "", nargs >= 2 ? words[2] : "", nargs >= 3 ? words[3] : "");
+}
+
+static void spdxf_command(COMMAND_ARGS) { spun_dxf_mesh(nargs >= 1 ? words[1] : "", ivals[1], nargs); }
+
+static void spface_command(COMMAND_ARGS) { spun_face_dxf(nargs >= 1 ? words[1] : ""); }
+
+static void sload_command(COMMAND_ARGS) { load_4ds(nargs >= 1 ? words[1] : ""); }
+
+static void ssave_command(COMMAND_ARGS) { save_4ds(nargs >= 1 ? words[1] : ""); }
+
 void register_4d_commands() {
-    // asmovie asmsetup spactivate spslice smovie sload ssave come here
+    register_command("asmovie", asmovie_command, kEffectWritesFiles | kEffectRunsPrograms);
+    register_command("asmsetup", asmsetup_command);
+    register_command("spactivate", spactivate_command);
+    register_command("spslice", spslice_command);
+    register_command("smovie", smovie_command);
+    register_command("sload", sload_command, 0);
+    register_command("ssave", ssave_command, kEffectWritesFiles);
     register_command("suspend", suspend_command);
     register_command("spin", spin_command);
     register_command("splane", splane_command);
-    // spdxf spsdl spface come here
+    register_command("spdxf", spdxf_command, kEffectWritesFiles);
+    register_command("spsdl", spsdl_command, kEffectWritesFiles);
+    register_command("spface", spface_command, kEffectWritesFiles);
     register_command("saxes,4dplane", saxes_command);
     register_command("tscheck", tscheck_command);
     register_command("4dcurve", fourdcurve_command);
     register_command("4dto3d", fourdto3d_command);
-    // 4doptions comes here
+    register_command("4doptions,4dop", fourdoptions_command);
 
+    register_4d_export_hooks();
     extras_hooks.spin_plane_update = spin_plane_update;
     // A changed knot may keep its bead count, so the change test alone
     // would only project the old knot's surface again.

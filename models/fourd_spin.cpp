@@ -267,6 +267,17 @@ int spin_knot() {
     s.segment_colour = 0;
     if (!inputs_unchanged() && !s.loaded_from_file) s.respin_needed = 1;
     if (s.respin_needed) {
+        // A respin replaces a loaded surface by the knot's, so the knot
+        // must be one that spins.
+        if (s.loaded_from_file) {
+            s.loaded_from_file = 0;
+            if (arena.component_count != 1) {
+                complain("!Spinning only implemented for proper knots.");
+                return 0;
+            }
+            s.cached_beads = n;
+            s.cached_steps = steps;
+        }
         // Every respin must fit the array, whatever sized it last.
         if (needed > static_cast<int64_t>(s.spun.size()) && !allocate_spun(needed)) return 0;
         respin();
@@ -534,7 +545,7 @@ void fourd_startup() {
 // The angles, the spin frame and the surfaces stay as they are.
 void fourd_reset() {
     Spin4dState& s = spin4d;
-    s.draw_flags = 1;   // the surface alone
+    set_4d_draw_mode("s", "", 0);   // the surface alone
     set_4d_rotation_planes(0, 0, 3, 3);
     set_4d_rotation_planes(1, 1, 2, 3);
     set_4d_rotation_planes(2, 2, 3, 3);

@@ -28,7 +28,7 @@
 #include "model/transform.h"
 #include "model/view_rotation.h"
 #include "models/fourd.h"
-#include "models/placeholders.h"
+#include "models/fourd.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
 #include "render/materials.h"

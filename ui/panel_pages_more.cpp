@@ -19,7 +19,7 @@
 #include "core/view_hooks.h"
 #include "invariants/catalogue.h"
 #include "models/fourd.h"
-#include "models/placeholders.h"
+#include "models/fourd.h"
 #include "tangles/conway_parser.h"
 #include "tangles/placeholders.h"
 #include "tangles/tangle_calc.h"

@@ -104,6 +104,33 @@ TEST_F(FourDView, the_matrix_stack_and_the_software_accumulator_compose_the_same
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(FourDView, the_scene_draws_its_polytope_and_axes_and_leaves_lighting_on) {
+    add_component(drawing_test::trefoil_points(24), true);
+    run_windowed("splane 0 5");
+    run_windowed("spin 10 20 30");
+    polytope_cache = PolytopeCache{};
+    run_windowed("4doptions display scap 0");
+    for (int mode : {0, 1, 4, 10}) {
+        params.p4dsm = mode;
+        params.p4dscm = 2;
+        glDisable(GL_LIGHTING);
+        draw_4d_scene();
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING)) << mode;
+    }
+    EXPECT_TRUE(polytope_cache.loaded);   // found through the read path
+    EXPECT_EQ(polytope_cache.vertices.size(), 5u);
+    display_scene();
+    GLint view[4];
+    glGetIntegerv(GL_VIEWPORT, view);
+    std::vector<unsigned char> p(static_cast<size_t>(view[2]) * view[3] * 3);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, view[2], view[3], GL_RGB, GL_UNSIGNED_BYTE, p.data());
+    long differing = 0;
+    for (size_t i = 3; i < p.size(); i += 3) differing += p[i] != p[0] || p[i + 1] != p[1] || p[i + 2] != p[2];
+    EXPECT_GT(differing, 500);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(FourDView, the_suspension_is_built_with_graphics) {
     add_component(drawing_test::trefoil_points(24), true);
     EXPECT_EQ(run_windowed("suspend 30 0 60"), "");
