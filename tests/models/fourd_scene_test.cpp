@@ -101,7 +101,9 @@ TEST_F(FourD, every_surface_style_draws_its_corners_in_its_order) {
         EXPECT_EQ(seen[0].kind, c.kind);
         EXPECT_EQ(corners(seen[0]), c.order);
         ASSERT_EQ(seen[0].normals.size(), c.normal ? 1u : 0u);
-        if (c.normal) EXPECT_EQ(seen[0].normals[0][2], -1);
+        if (c.normal) {
+            EXPECT_EQ(seen[0].normals[0][2], -1);
+        }
     }
     // A hidden record is not drawn.
     one_record(0);
