@@ -1,5 +1,6 @@
 // The lattice engine with knots too large for fixed buffers, obstacles in
 // the box, and the display sites, checked against the walk built here.
+#include "tests/dynamics/lattice_fixture.h"
 #include "dynamics/bfacf.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,7 @@
 
 namespace {
 
-class Bfacf : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fresh_arena();
-        params.verbose = 0;
-        run_line("bfacf init");
-    }
-    void TearDown() override { run_line("bfacf init"); }
+class Bfacf : public FreshLatticeEngine {
 };
 
 // A closed lattice rectangle of width w and height h in the xy plane:

@@ -1,6 +1,7 @@
 // Recombination, t-clasp reduction and strand passage on small lattice
 // knots built here: after every rewiring the knot passes the integrity and
 // occupancy checks and every shown step is a unit step.
+#include "tests/dynamics/lattice_fixture.h"
 #include "dynamics/lattice_recombination.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,8 @@ namespace {
 
 using Walk = std::vector<Point3>;
 
-class Recombination : public ::testing::Test {
+class Recombination : public FreshLatticeEngine {
 protected:
-    void SetUp() override {
-        fresh_arena();
-        params.verbose = 0;
-        run_line("bfacf init");
-    }
-    void TearDown() override { run_line("bfacf init"); }
 
     LatticeKnot* load(const std::vector<TestComponent>& components) {
         set_arena(components);
