@@ -1,6 +1,5 @@
 // The lattice engine with knots too large for fixed buffers, obstacles in
 // the box, and the display sites, checked against the walk built here.
-#include "tests/dynamics/lattice_fixture.h"
 #include "dynamics/bfacf.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "dynamics/lattice_obstacles.h"
 #include "dynamics/news_strings.h"
 #include "model/arena.h"
+#include "tests/dynamics/lattice_fixture.h"
 
 namespace {
 

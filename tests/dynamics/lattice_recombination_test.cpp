@@ -1,7 +1,6 @@
 // Recombination, t-clasp reduction and strand passage on small lattice
 // knots built here: after every rewiring the knot passes the integrity and
 // occupancy checks and every shown step is a unit step.
-#include "tests/dynamics/lattice_fixture.h"
 #include "dynamics/lattice_recombination.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "dynamics/lattice_obstacles.h"
 #include "dynamics/news_strings.h"
 #include "model/arena.h"
+#include "tests/dynamics/lattice_fixture.h"
 
 namespace {
 
