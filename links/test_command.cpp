@@ -374,13 +374,16 @@ void sorvane_test(int n, int k) {
 
 void tween_test(char (*words)[kWordSize], const int* iv, const double* rv, const unsigned char* kinds,
                 int nargs) {
-    if (nargs >= 2 && !strcmp(words[2], "a")) return blend_knot(0).capture_arena();
-    if (nargs >= 2 && !strcmp(words[2], "b")) return blend_knot(1).capture_arena();
+    // words[0] is the subcommand, words[1] the first word after it.
+    if (nargs >= 2 && !strcmp(words[1], "a")) return blend_knot(0).capture_arena();
+    if (nargs >= 2 && !strcmp(words[1], "b")) return blend_knot(1).capture_arena();
     double t = rv[1];
     if (nargs == 3 && (kinds[1] & kKindInteger) && (kinds[2] & kKindInteger) && iv[2] != 0)
         t = static_cast<double>(iv[1]) / iv[2];
     message_printf("interpolating by %.3f\n", t);
     Knot a = blend_knot(0), b = blend_knot(1);
+    // The blend takes its layout from the result knot, which starts as A.
+    blend_knot(2) = a;
     if (blend_knot(2).interpolate(a, b, t)) blend_knot(2).install_arena();
 }
 
