@@ -456,7 +456,13 @@ void link_test(int n) {
             complainf_int2("!gave up after %d iterations, %d trials", 25000 * reps, reps);
             return;
         }
+        // A step that fails (no lattice knot loaded) fails every time.
+        params.panic = 0;
         run("bfacf step 25000");
+        if (params.panic) {
+            complainf_int("!test link stopped: the lattice step failed after %d trials", reps);
+            return;
+        }
         reps++;
         if (arena.component_count < 2) return;
     }
