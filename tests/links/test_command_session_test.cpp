@@ -1,6 +1,7 @@
 // The `test` words that need the windows, in the main loop on a private X
 // server: the replay of knot codes through `diagram`, one line per idle call,
-// with its counts shown as text overlays.
+// with its counts shown as text overlays; the mouse and view probes; the
+// spending display made of text overlays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,11 +38,50 @@ TEST_F(TestCommandSession, window_words_run_in_the_view) {
     ASSERT_TRUE(yw.start({"-log", "-nopanel"}));
     ASSERT_TRUE(server.wait_for_window(kView));
     ASSERT_TRUE(server.wait_for_window(kCommand));
-    run_script(yw, "test select 1\ntest select 0\ntest drag 1\ntest drag 0\ntest bug\ntest depth");
-    const std::string out = yw.log();
+    run_script(yw, "test select 1\ntest select 0\ntest drag 1\nparam drag\ntest drag 0\nparam drag\ntest bug");
+    std::string out = yw.log();
     EXPECT_NE(out.find("select on"), std::string::npos) << out;
-    EXPECT_NE(out.find("drag on"), std::string::npos) << out;
-    EXPECT_NE(out.find("drag off"), std::string::npos) << out;
+    EXPECT_NE(out.find("drag on\ndrag = true"), std::string::npos) << out;
+    EXPECT_NE(out.find("drag off\ndrag = false"), std::string::npos) << out;
+    // The depth curve replaces the knot by one open component of 201 beads.
+    run_script(yw, "test depth\nparam nbeads\nparam ncomps");
+    out = yw.log();
+    EXPECT_NE(out.find("nbeads = 201\nncomps = 1"), std::string::npos) << out;
+}
+
+// The spending display: blank lines for the first two stages, then the
+// three texts; stage 5 runs "<waste-clear.yws", which removes every overlay.
+TEST_F(TestCommandSession, waste_counter_shows_its_texts_from_stage_two_and_clears_at_stage_five) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-log", "-nopanel"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    ASSERT_TRUE(server.wait_for_window(kCommand));
+    run_script(yw, "test waste reset\ntest waste go\ntxt list");
+    std::string out = yw.log();
+    EXPECT_EQ(out.find("Congratulations"), std::string::npos) << out;
+    const size_t shown_from = out.size();
+    run_script(yw, "test waste go\ntxt list");
+    out = yw.log().substr(shown_from);
+    EXPECT_NE(out.find("Congratulations!  You've wasted $30,000 of the public's funds!"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Spending at this rate, you will successfully waste"), std::string::npos) << out;
+    EXPECT_NE(out.find("ONE BILLION DOLLARS in about "), std::string::npos) << out;
+    // A marker overlay survives stage 4 and goes at stage 5.
+    size_t from = yw.log().size();
+    run_script(yw, "txt c 200 \"marker\"\ntest waste go\ntxt list");
+    out = yw.log().substr(from);
+    EXPECT_NE(out.find("marker"), std::string::npos) << out;
+    EXPECT_NE(out.find("$40,000"), std::string::npos) << out;
+    from = yw.log().size();
+    run_script(yw, "test waste go\ntest waste go\ntxt list");
+    out = yw.log().substr(from);
+    EXPECT_EQ(out.find("marker"), std::string::npos) << out;
+    EXPECT_NE(out.find("$60,000"), std::string::npos) << out;
+    // clear empties the total; bills and their value set the next step.
+    from = yw.log().size();
+    run_script(yw, "test waste clear\ntest waste nbills 3\ntest waste v 7\ntest waste go\ntxt list");
+    out = yw.log().substr(from);
+    EXPECT_NE(out.find("You've wasted $21 of"), std::string::npos) << out;
 }
 
 }  // namespace
