@@ -35,6 +35,13 @@ bool one_part(const LinkDiagram& part, Terms& out, std::string& error) {
         out = {{{0, 0}, 1}};
         return true;
     }
+    // The library's search on a code of no planar diagram can grow without
+    // bound (past a gigabyte on a 70-crossing table); such a code has no
+    // polynomial anyway.
+    if (!diagram_is_planar(part)) {
+        error = "the crossing table is no planar diagram (the projection passes through beads?)";
+        return false;
+    }
     static bool started = false;
     if (!started) {
         GC_INIT();

@@ -140,6 +140,47 @@ std::vector<LinkDiagram> connected_parts(const LinkDiagram& d) {
     return parts;
 }
 
+bool diagram_is_planar(const LinkDiagram& d) {
+    const int n = d.crossing_count();
+    if (n == 0) return true;
+    // Four ends per crossing: 0 over in, 1 over out, 2 under in, 3 under out.
+    std::vector<int> other_end(4 * static_cast<size_t>(n), -1);
+    std::vector<int> over_seen(n, 0), under_seen(n, 0);
+    for (const auto& component : d.components) {
+        const size_t m = component.size();
+        for (size_t k = 0; k < m; ++k) {
+            const DiagramPassage& p = component[k];
+            const DiagramPassage& q = component[(k + 1) % m];
+            if (p.crossing < 0 || p.crossing >= n || q.crossing < 0 || q.crossing >= n) return false;
+            (p.over ? over_seen : under_seen)[p.crossing]++;
+            const int out = 4 * p.crossing + (p.over ? 1 : 3);
+            const int in = 4 * q.crossing + (q.over ? 0 : 2);
+            other_end[out] = in;
+            other_end[in] = out;
+        }
+    }
+    for (int x = 0; x < n; ++x)
+        if (over_seen[x] != 1 || under_seen[x] != 1 || (d.signs[x] != 1 && d.signs[x] != -1)) return false;
+    // Counterclockwise around a crossing the under strand leaves a quarter
+    // turn after the over strand when the crossing is right-handed
+    // (over out, under out, over in, under in), a quarter turn before it
+    // otherwise (over out, under in, over in, under out).
+    auto turn = [&](int end) {
+        static const int right[4] = {2, 3, 1, 0};   // next end counterclockwise
+        static const int left[4] = {3, 2, 0, 1};
+        const int x = end / 4, e = end % 4;
+        return 4 * x + (d.signs[x] > 0 ? right[e] : left[e]);
+    };
+    std::vector<char> used(other_end.size(), 0);
+    int faces = 0;
+    for (size_t start = 0; start < other_end.size(); ++start) {
+        if (used[start]) continue;
+        ++faces;
+        for (int end = static_cast<int>(start); !used[end]; end = turn(other_end[end])) used[end] = 1;
+    }
+    return faces == n + 2;
+}
+
 LinkDiagram mirrored(const LinkDiagram& d) {
     LinkDiagram m = d;
     for (int& s : m.signs) s = -s;

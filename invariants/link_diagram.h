@@ -38,6 +38,14 @@ bool parse_crossing_data(const std::string& text, LinkDiagram& diagram, std::str
 // crossings is a part of its own.
 std::vector<LinkDiagram> connected_parts(const LinkDiagram& diagram);
 
+// Whether a diagram of one connected part can be drawn in the plane: every
+// crossing has one over and one under passage, and the faces that the
+// crossings' turning orders give number crossings + 2 (Euler's formula for
+// a sphere). A table made from a projection that passes exactly through
+// beads can count a crossing twice or miss one, and the code it gives then
+// belongs to no planar diagram.
+bool diagram_is_planar(const LinkDiagram& part);
+
 // The mirror image: every crossing changed.
 LinkDiagram mirrored(const LinkDiagram& diagram);
 // Writhe (sum of signs) and the number of Seifert circles of the diagram.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,41 @@ TEST_F(Polynomials, crossing_data_reads_back_and_bad_data_is_refused) {
     for (const char* bad : {"", "1 2 0 1 0 1 0 1", "1 2 0 1 0 -1 0 2", "1 2 0 1 1 -1 0 1 1 1", "-1",
                             "1 4 0 1 0 -1 1 1 1 -1 0 1 0 1"})
         EXPECT_FALSE(parse_crossing_data(bad, back, error)) << bad;
+}
+
+TEST_F(Polynomials, only_codes_of_planar_diagrams_reach_the_library) {
+    for (const auto& [strands, word] : {std::pair<int, std::vector<int>>{2, {1, 1, 1}}, {3, {1, -2, 1, -2}},
+                                        {2, {1, 1}}, {4, {1, 2, 3, -1, 2, -3, 1}}, {4, {1, 1, -3, 2, -1, 3}}}) {
+        set_arena(braid_closure(strands, word));
+        for (const LinkDiagram& part : connected_parts(live_diagram())) EXPECT_TRUE(diagram_is_planar(part));
+    }
+    // One component's passages ("ID 1" over, "ID -1" under), then the signs.
+    auto knot = [](const std::string& passages, const std::string& signs) {
+        LinkDiagram d;
+        std::string error;
+        std::istringstream in(passages);
+        int count = 0;
+        for (std::string w; in >> w;) ++count;
+        EXPECT_TRUE(parse_crossing_data("1\n" + std::to_string(count / 2) + "\n" + passages + "\n" + signs, d, error))
+            << error;
+        return d;
+    };
+    // The trefoil, and the trefoil with a Reidemeister II pair (crossings 3
+    // and 4) in the bigon between crossings 0 and 1: planar.
+    EXPECT_TRUE(diagram_is_planar(knot("0 1 1 -1 2 1 0 -1 1 1 2 -1", "0 1 1 1 2 1")));
+    EXPECT_TRUE(diagram_is_planar(knot("0 1 3 1 4 1 1 -1 2 1 0 -1 3 -1 4 -1 1 1 2 -1",
+                                       "0 1 1 1 2 1 3 -1 4 1")));
+    // A crossing counted twice (3 beside 0, of the same sign, and met in
+    // the same order both times) and the two-crossing virtual code: no
+    // planar diagram, and the polynomial is refused at once.
+    for (const LinkDiagram& bad : {knot("0 1 3 1 1 -1 2 1 0 -1 3 -1 1 1 2 -1", "0 1 1 1 2 1 3 1"),
+                                   knot("0 1 1 1 0 -1 1 -1", "0 1 1 1")}) {
+        EXPECT_FALSE(diagram_is_planar(bad));
+        HomflyPolynomial p;
+        std::string error;
+        EXPECT_FALSE(homfly_lm(bad, p, error));
+        EXPECT_NE(error.find("no planar diagram"), std::string::npos) << error;
+    }
 }
 
 TEST_F(Polynomials, mirror_images_follow_the_mirror_rule) {
