@@ -6,10 +6,22 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <vector>
 
 namespace {
+
+size_t heap_limit = size_t{1} << 30;
+// Where an allocation that the collector cannot satisfy returns to while
+// the library computes; the library's memory is the collector's, so the
+// abandoned search is collected later.
+std::jmp_buf* out_of_memory = nullptr;
+
+void* on_out_of_memory(size_t) {
+    if (out_of_memory) std::longjmp(*out_of_memory, 1);
+    return nullptr;
+}
 
 using Terms = std::map<std::pair<int, int>, int64_t>;
 
@@ -45,12 +57,28 @@ bool one_part(const LinkDiagram& part, Terms& out, std::string& error) {
     static bool started = false;
     if (!started) {
         GC_INIT();
+        GC_set_oom_fn(on_out_of_memory);
+        GC_set_warn_proc(GC_ignore_warn_proc);   // the error says it once
         started = true;
     }
+    GC_set_max_heap_size(heap_limit);
     std::string text = crossing_data_text(part);
     std::vector<char> input(text.begin(), text.end());
     input.push_back('\0');
-    Poly* poly = homfly(input.data());
+    // The library's search can outgrow any memory on large diagrams: past
+    // the limit it is abandoned with a message.
+    static std::jmp_buf jump;
+    Poly* poly = nullptr;
+    if (setjmp(jump) != 0) {
+        out_of_memory = nullptr;
+        GC_gcollect();
+        error = "the HOMFLY-PT computation needs more than " + std::to_string(heap_limit >> 20) +
+                " MB of memory";
+        return false;
+    }
+    out_of_memory = &jump;
+    poly = homfly(input.data());
+    out_of_memory = nullptr;
     if (!poly || poly->len <= 0) {
         error = "the HOMFLY-PT library gave no polynomial";
         return false;
@@ -61,6 +89,8 @@ bool one_part(const LinkDiagram& part, Terms& out, std::string& error) {
 }
 
 }  // namespace
+
+void set_homfly_memory_limit(size_t bytes) { heap_limit = bytes; }
 
 bool homfly_lm(const LinkDiagram& diagram, HomflyPolynomial& out, std::string& error) {
     Terms total = {{{0, 0}, 1}};

@@ -14,6 +14,7 @@
 // each with P(unknot) = 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,6 +30,10 @@ struct HomflyPolynomial {
     std::map<std::pair<int, int>, int64_t> terms;
     bool operator==(const HomflyPolynomial&) const = default;
 };
+
+// The memory the library may use for one diagram (1 GiB at start); a
+// diagram that needs more gets an error instead of the polynomial.
+void set_homfly_memory_limit(size_t bytes);
 
 // The polynomial of the diagram in the (l, m) variables; false with the
 // reason when the library cannot take it.

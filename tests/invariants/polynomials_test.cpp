@@ -458,7 +458,8 @@ TEST_F(Polynomials, small_knots_have_their_determinants_and_chirality) {
     }
 }
 
-TEST_F(Polynomials, the_gordian_unknot_has_the_unknots_polynomials) {
+// The 141-crossing diagram of the Gordian unknot.
+LinkDiagram gordian_unknot_diagram() {
     // Edges 1 .. 282 along the knot, each ending at the crossing it enters.
     const int edges = 2 * static_cast<int>(kGordianUnknotPd.size());
     std::vector<DiagramPassage> at_head(edges + 1);
@@ -473,6 +474,24 @@ TEST_F(Polynomials, the_gordian_unknot_has_the_unknots_polynomials) {
     }
     d.components.resize(1);
     for (int k = 1; k <= edges; ++k) d.components[0].push_back(at_head[k]);
+    return d;
+}
+
+TEST_F(Polynomials, a_diagram_that_outgrows_the_memory_limit_gets_an_error_and_the_next_one_its_polynomial) {
+    const LinkDiagram big = gordian_unknot_diagram();
+    set_homfly_memory_limit(size_t{4} << 20);
+    HomflyPolynomial p;
+    std::string error;
+    EXPECT_FALSE(homfly_lm(big, p, error));
+    EXPECT_EQ(error, "the HOMFLY-PT computation needs more than 4 MB of memory");
+    set_homfly_memory_limit(size_t{1} << 30);
+    set_arena(braid_closure(2, {1, 1, 1}));
+    EXPECT_EQ(homfly_text(homfly_of(live_diagram()), HomflyForm::VZ), "2*v^2 - v^4 + v^2*z^2");
+    EXPECT_EQ(homfly_text(homfly_of(big), HomflyForm::VZ), "1");
+}
+
+TEST_F(Polynomials, the_gordian_unknot_has_the_unknots_polynomials) {
+    const LinkDiagram d = gordian_unknot_diagram();
     EXPECT_EQ(diagram_writhe(d), -33);
     EXPECT_EQ(homfly_text(homfly_of(d), HomflyForm::VZ), "1");
     OverArcKnot knot;
