@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/executor.h"
 #include "core/util/random.h"
 #include "model/utility_sphere.h"
 #include "tests/construct/construct_fixture.h"
@@ -156,6 +157,37 @@ TEST_F(TestCommandTest, a_data_run_writes_one_row_per_trial_with_the_parameters)
         ++rows;
     }
     EXPECT_EQ(rows, 3);
+    fs::current_path(here);
+    fs::remove_all(folder);
+}
+
+// Each output a link to a device that takes no data: the open succeeds and
+// the writes fail, which the words report instead of success.
+TEST_F(TestCommandTest, writes_that_fail_are_reported) {
+    namespace fs = std::filesystem;
+    const fs::path here = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / ("yw-full-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    executor.developer = true;
+    const struct {
+        const char* file;
+        const char* lines;
+        const char* message;
+    } cases[] = {
+        {"full.csv", "test data 10 2 5;test data full;test data run 1;test data close", "error writing `full.csv'"},
+        {"full.eobj", "line from 0 0 0 to 1 0 0 beads 2;test cell full 1", "error writing `full.eobj'"},
+        {"vert.tmp", "test icos 1", "error writing `vert.tmp' or `face.tmp'"},
+    };
+    for (const auto& c : cases) {
+        fs::create_symlink("/dev/full", c.file);
+        std::string out;
+        std::istringstream lines(c.lines);
+        for (std::string line; std::getline(lines, line, ';');) out += run(line);
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.file << ": " << out;
+        fs::remove(c.file);
+    }
+    executor.developer = false;
     fs::current_path(here);
     fs::remove_all(folder);
 }
