@@ -14,16 +14,22 @@ using xtest::kCommand;
 using xtest::kView;
 using xtest::Program;
 
-class TestCommandSession : public xtest::SessionTest {};
+class TestCommandSession : public xtest::SessionTest {
+protected:
+    // The program in the main loop with a log and no control panel, once
+    // its view and command windows are up.
+    bool start_without_panel(Program& yw) {
+        return yw.start({"-log", "-nopanel"}) && server.wait_for_window(kView) &&
+               server.wait_for_window(kCommand);
+    }
+};
 
 TEST_F(TestCommandSession, diagram_replay_counts_passes_and_stops_on_a_bad_line) {
     Program yw(server);
     // Codes of the knot table (3_1, 4_1, 5_2) that the diagram command
     // reproduces, then a line without two leading integers.
     yw.write_file("codes.txt", "3 1 4 6 2\n4 1 4 6 8 2\n5 2 -6 -8 -10 -4 -2\nbad line\n");
-    ASSERT_TRUE(yw.start({"-log", "-nopanel"}));
-    ASSERT_TRUE(server.wait_for_window(kView));
-    ASSERT_TRUE(server.wait_for_window(kCommand));
+    ASSERT_TRUE(start_without_panel(yw));
     run_script(yw, "test diagram codes.txt");
     ASSERT_TRUE(xtest::wait_until([&] { return yw.log().find("bad input") != std::string::npos; }, 30000))
         << yw.log();
@@ -35,9 +41,7 @@ TEST_F(TestCommandSession, diagram_replay_counts_passes_and_stops_on_a_bad_line)
 
 TEST_F(TestCommandSession, window_words_run_in_the_view) {
     Program yw(server);
-    ASSERT_TRUE(yw.start({"-log", "-nopanel"}));
-    ASSERT_TRUE(server.wait_for_window(kView));
-    ASSERT_TRUE(server.wait_for_window(kCommand));
+    ASSERT_TRUE(start_without_panel(yw));
     run_script(yw, "test select 1\ntest select 0\ntest drag 1\nparam drag\ntest drag 0\nparam drag\ntest bug");
     std::string out = yw.log();
     EXPECT_NE(out.find("select on"), std::string::npos) << out;
@@ -53,9 +57,7 @@ TEST_F(TestCommandSession, window_words_run_in_the_view) {
 // three texts; stage 5 runs "<waste-clear.yws", which removes every overlay.
 TEST_F(TestCommandSession, waste_counter_shows_its_texts_from_stage_two_and_clears_at_stage_five) {
     Program yw(server);
-    ASSERT_TRUE(yw.start({"-log", "-nopanel"}));
-    ASSERT_TRUE(server.wait_for_window(kView));
-    ASSERT_TRUE(server.wait_for_window(kCommand));
+    ASSERT_TRUE(start_without_panel(yw));
     run_script(yw, "test waste reset\ntest waste go\ntxt list");
     std::string out = yw.log();
     EXPECT_EQ(out.find("Congratulations"), std::string::npos) << out;

@@ -21,6 +21,24 @@ namespace {
 
 constexpr double kDeg = M_PI / 180;
 
+// A fresh scratch folder as the working folder while it lives.
+class InScratchFolder {
+public:
+    explicit InScratchFolder(const std::string& name)
+        : here_(std::filesystem::current_path()),
+          folder_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+    }
+    ~InScratchFolder() {
+        std::filesystem::current_path(here_);
+        std::filesystem::remove_all(folder_);
+    }
+
+private:
+    std::filesystem::path here_, folder_;
+};
+
 class TestCommandTest : public ConstructTest {
 protected:
     void SetUp() override {
@@ -126,11 +144,7 @@ TEST_F(TestCommandTest, cone_segments_come_from_the_cap_above_the_sphere_top) {
 }
 
 TEST_F(TestCommandTest, a_data_run_writes_one_row_per_trial_with_the_parameters) {
-    namespace fs = std::filesystem;
-    const fs::path here = fs::current_path();
-    const fs::path folder = fs::temp_directory_path() / ("yw-trials-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    InScratchFolder scratch("yw-trials");
     run("test data 12 3 20");
     run("test data rows");
     run("verbose = 2");
@@ -157,18 +171,13 @@ TEST_F(TestCommandTest, a_data_run_writes_one_row_per_trial_with_the_parameters)
         ++rows;
     }
     EXPECT_EQ(rows, 3);
-    fs::current_path(here);
-    fs::remove_all(folder);
 }
 
 // Each output a link to a device that takes no data: the open succeeds and
 // the writes fail, which the words report instead of success.
 TEST_F(TestCommandTest, writes_that_fail_are_reported) {
-    namespace fs = std::filesystem;
-    const fs::path here = fs::current_path();
-    const fs::path folder = fs::temp_directory_path() / ("yw-full-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    InScratchFolder scratch("yw-full");
+    run("");   // registers the commands, which sets the developer switch from the environment
     executor.developer = true;
     const struct {
         const char* file;
@@ -180,16 +189,14 @@ TEST_F(TestCommandTest, writes_that_fail_are_reported) {
         {"vert.tmp", "test icos 1", "error writing `vert.tmp' or `face.tmp'"},
     };
     for (const auto& c : cases) {
-        fs::create_symlink("/dev/full", c.file);
+        std::filesystem::create_symlink("/dev/full", c.file);
         std::string out;
         std::istringstream lines(c.lines);
         for (std::string line; std::getline(lines, line, ';');) out += run(line);
         EXPECT_NE(out.find(c.message), std::string::npos) << c.file << ": " << out;
-        fs::remove(c.file);
+        std::filesystem::remove(c.file);
     }
     executor.developer = false;
-    fs::current_path(here);
-    fs::remove_all(folder);
 }
 
 }  // namespace
