@@ -122,6 +122,7 @@ HomflyPolynomial homfly_from_lm(const HomflyPolynomial& lm, HomflyForm form) {
 
 bool homfly_polynomial(const LinkDiagram& diagram, HomflyForm form, HomflyPolynomial& out,
                        std::string& error) {
+    if (!components_cross_evenly(diagram, error)) return false;
     HomflyPolynomial lm;
     if (!homfly_lm(diagram, lm, error)) return false;
     for (const auto& [e, c] : lm.terms)

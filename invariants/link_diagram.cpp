@@ -1,5 +1,7 @@
 #include "invariants/link_diagram.h"
 
+#include <algorithm>
+#include <map>
 #include <numeric>
 #include <sstream>
 
@@ -93,6 +95,27 @@ bool parse_crossing_data(const std::string& text, LinkDiagram& d, std::string& e
             return false;
         }
     }
+    return true;
+}
+
+bool components_cross_evenly(const LinkDiagram& d, std::string& error) {
+    const int n = d.crossing_count();
+    std::vector<int> first(n, -1), second(n, -1);
+    for (int c = 0; c < static_cast<int>(d.components.size()); ++c)
+        for (const DiagramPassage& p : d.components[c]) {
+            if (p.crossing < 0 || p.crossing >= n) continue;
+            (first[p.crossing] < 0 ? first : second)[p.crossing] = c;
+        }
+    std::map<std::pair<int, int>, int> shared;
+    for (int k = 0; k < n; ++k)
+        if (first[k] >= 0 && second[k] >= 0 && first[k] != second[k])
+            ++shared[{std::min(first[k], second[k]), std::max(first[k], second[k])}];
+    for (const auto& [pair, count] : shared)
+        if (count % 2 != 0) {
+            error = "bad data in xing info: components " + std::to_string(pair.first) + " and " +
+                    std::to_string(pair.second) + " cross " + std::to_string(count) + " times";
+            return false;
+        }
     return true;
 }
 

@@ -46,6 +46,12 @@ std::vector<LinkDiagram> connected_parts(const LinkDiagram& diagram);
 // belongs to no planar diagram.
 bool diagram_is_planar(const LinkDiagram& part);
 
+// Two closed curves in the plane cross an even number of times: false, with
+// the reason, when two components of the diagram share an odd number of
+// crossings (the crossing table met a degenerate projection, such as a
+// strand that touches another at a bead and turns back).
+bool components_cross_evenly(const LinkDiagram& diagram, std::string& error);
+
 // The mirror image: every crossing changed.
 LinkDiagram mirrored(const LinkDiagram& diagram);
 // Writhe (sum of signs) and the number of Seifert circles of the diagram.

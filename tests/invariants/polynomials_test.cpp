@@ -27,6 +27,7 @@
 #include "model/load.h"
 #include "bench/gordian_unknot_pd.h"
 #include "tests/invariants/knot_diagrams.h"
+#include "tests/shown_output.h"
 
 namespace {
 
@@ -315,6 +316,30 @@ TEST_F(Polynomials, only_codes_of_planar_diagrams_reach_the_library) {
         EXPECT_FALSE(homfly_lm(bad, p, error));
         EXPECT_NE(error.find("no planar diagram"), std::string::npos) << error;
     }
+}
+
+// A strand of the second curve touches the first curve's edge at a bead and
+// turns back: the crossing table counts one crossing there, and a HOMFLY-PT
+// polynomial of that diagram would be no link's. The polynomial is refused,
+// as the linking report refuses the diagram; the Hopf link's two crossings
+// between its components still give its polynomial.
+TEST_F(Polynomials, components_that_cross_an_odd_number_of_times_give_no_polynomial) {
+    set_arena({{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true},
+               {{{2, -1, 1}, {2, 0, 1}, {3, -1, 1}, {3, -2, -1}}, true}});
+    HomflyPolynomial p;
+    std::string error;
+    EXPECT_FALSE(homfly_polynomial(live_diagram(), HomflyForm::VZ, p, error));
+    EXPECT_EQ(error, "bad data in xing info: components 0 and 1 cross 1 times");
+    LinkDiagram one;
+    ASSERT_TRUE(parse_crossing_data("2 1 0 1 1 0 -1 0 1", one, error)) << error;
+    EXPECT_FALSE(homfly_polynomial(one, HomflyForm::VZ, p, error));
+    std::string text;
+    bool made = true;
+    const std::string out = shown([&] { made = live_knot_homfly(HomflyForm::VZ, text); });
+    EXPECT_FALSE(made);
+    EXPECT_EQ(out, " *** bad data in xing info: components 0 and 1 cross 1 times\n");
+    set_arena(braid_closure(2, {1, 1}));
+    EXPECT_TRUE(homfly_polynomial(live_diagram(), HomflyForm::VZ, p, error)) << error;
 }
 
 TEST_F(Polynomials, mirror_images_follow_the_mirror_rule) {
