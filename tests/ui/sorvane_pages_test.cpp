@@ -241,6 +241,40 @@ TEST_F(SorvanePages, a_picked_cell_sets_its_target) {
     EXPECT_NE(odd.find("Impossible (or at least extremely unlikely) situation."), std::string::npos) << odd;
 }
 
+TEST_F(SorvanePages, table_cells_number_their_entries_and_picks_set_the_target) {
+    fraction_zoo.target = 2;
+    reaction_paths.tables_made = false;
+    std::string out = shown([] { sorvane_zoo_show_page(1, 0); });
+    EXPECT_NE(out.find("ctsfrz: null"), std::string::npos) << out;
+    reaction_paths.tables_made = true;
+    // A paged f1/g1 table holding the entries 26 and 27 of its enumeration.
+    FractionTable& t = reaction_paths.tables[1];
+    t = FractionTable();
+    t.paged = 1;
+    t.first = 25;
+    t.count = 2;
+    t.numerators = {3, 5};
+    t.denominators = {1, 2};
+    sorvane_zoo_show_page(27, 0);
+    EXPECT_EQ(zoo_view.label, "27:  5/2");
+    EXPECT_GT(arena.bead_count, 0);
+    sorvane.buttons_shown[0] = true;
+    sorvane_zoo_show_page(26, 1);
+    EXPECT_EQ(sorvane.f1, 3);
+    EXPECT_EQ(sorvane.g1, 1);
+    EXPECT_FALSE(sorvane.buttons_shown[0]);
+    out = shown([] { sorvane_zoo_show_page(28, 0); });
+    EXPECT_NE(out.find("index out of bounds."), std::string::npos) << out;
+    EXPECT_EQ(zoo_view.label, "---");
+    EXPECT_EQ(arena.bead_count, 0);
+    t = FractionTable();
+    // The distance-1 steps need entries.
+    reaction_paths.tables[0] = FractionTable();
+    out = shown([] { sorvane_distance_step(1); });
+    EXPECT_NE(out.find("Absurd size for distance 1 zoo!"), std::string::npos) << out;
+    reaction_paths.tables_made = false;
+}
+
 TEST_F(SorvanePages, example_buttons_are_laid_out_in_rows_and_hidden_without_files) {
     struct Place {
         int k;
