@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "core/interpreter.h"
 #include "core/messages.h"
@@ -153,20 +154,48 @@ void map_compute() {
     // among threads (interleaved, as the rows shorten) without changing any
     // value. A pair of segments in line is reported once, afterwards.
     const int mode = pm.mode;
+    // The segments one coordinate per array, for the row routine.
+    std::vector<double> seg;
+    SegmentArrays q{};
+    if (mode == 1) {
+        seg.resize(static_cast<size_t>(7) * n);
+        double* col[7];
+        for (int k = 0; k < 7; ++k) col[k] = seg.data() + static_cast<size_t>(k) * n;
+        for (int j = 0; j < n; ++j) {
+            const double* a = pos(j);
+            const double* b = pos(arena.bead_next[j]);
+            double len2 = 0;
+            for (int k = 0; k < 3; ++k) {
+                col[k][j] = a[k];
+                col[3 + k][j] = b[k] - a[k];
+                len2 += col[3 + k][j] * col[3 + k][j];
+            }
+            col[6][j] = len2;
+        }
+        q = SegmentArrays{col[0], col[1], col[2], col[3], col[4], col[5], col[6]};
+    }
     std::atomic<bool> any_in_line{false};
-    auto fill_rows = [n, mode, &any_in_line](int first, int stride) {
+    auto fill_rows = [n, mode, &q, &any_in_line](int first, int stride) {
         bool in_line = false;
+        std::vector<double> dist(mode == 1 ? n : 0);
+        std::vector<unsigned char> hard(mode == 1 ? n : 0);
         for (int i = first; i < n; i += stride) {
             double* row = &pm.table[map_index(n, i, i)];
             if (mode == 1) {
                 const double* a0 = pos(i);
                 const double* a1 = pos(arena.bead_next[i]);
+                const double d[3] = {a1[0] - a0[0], a1[1] - a0[1], a1[2] - a0[2]};
+                segment_distances_row(a0, d, q, i, n - i, dist.data(), hard.data());
                 for (int j = i; j < n; ++j) {
-                    double pa[3], pb[3];
-                    bool flag = false;
-                    const double d = segment_distance_quiet(a0, a1, pos(j), pos(arena.bead_next[j]), pa, pb, &flag);
-                    in_line |= flag;
-                    row[j - i] = static_cast<float>(d);
+                    double v = dist[j - i];
+                    if (hard[j - i]) {
+                        // Points and nearly parallel pairs take the general routine.
+                        double pa[3], pb[3];
+                        bool flag = false;
+                        v = segment_distance_quiet(a0, a1, pos(j), pos(arena.bead_next[j]), pa, pb, &flag);
+                        in_line |= flag;
+                    }
+                    row[j - i] = static_cast<float>(v);
                 }
             } else {
                 for (int j = i; j < n; ++j) {

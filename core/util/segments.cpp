@@ -188,6 +188,47 @@ double segment_distance_quiet(const Vec3 a0, const Vec3 a1, const Vec3 b0, const
     return vec3_distance(pb, pa);
 }
 
+void segment_distances_row(const Vec3 p, const Vec3 d, const SegmentArrays& q, int first, int count,
+                           double* out, unsigned char* hard) {
+    // Pairs whose cross product is this small, relative to the lengths, are
+    // the ones segment_distance_quiet treats as parallel (with a margin); a
+    // segment this short is a point to it.
+    constexpr double kParallel = 2e-5;
+    constexpr double kPoint2 = 4 * kPointLength * kPointLength;
+    const double a = vec3_dot(d, d);
+    const bool point_p = !(a > kPoint2);
+    const double a_safe = point_p ? 1 : a;
+    const double* qx = q.x + first;
+    const double* qy = q.y + first;
+    const double* qz = q.z + first;
+    const double* ex = q.dx + first;
+    const double* ey = q.dy + first;
+    const double* ez = q.dz + first;
+    const double* e2 = q.len2 + first;
+    // Written without branches (selects, min and max), so that it vectorises.
+    for (int j = 0; j < count; ++j) {
+        const double rx = p[0] - qx[j], ry = p[1] - qy[j], rz = p[2] - qz[j];
+        const double e = e2[j];
+        const double b = d[0] * ex[j] + d[1] * ey[j] + d[2] * ez[j];
+        const double c = d[0] * rx + d[1] * ry + d[2] * rz;
+        const double f = ex[j] * rx + ey[j] * ry + ez[j] * rz;
+        const double denom = a * e - b * b;
+        const bool odd = point_p | !(e > kPoint2) | !(denom > kParallel * a * e);
+        const double e_safe = odd ? 1.0 : e;
+        const double denom_safe = odd ? 1.0 : denom;
+        const double s0 = std::min(std::max((b * f - c * e_safe) / denom_safe, 0.0), 1.0);
+        const double t = (b * s0 + f) / e_safe;
+        const double tc = std::min(std::max(t, 0.0), 1.0);
+        const double s1 = std::min(std::max((b * tc - c) / a_safe, 0.0), 1.0);
+        const double s = t == tc ? s0 : s1;
+        const double wx = rx + d[0] * s - ex[j] * tc;
+        const double wy = ry + d[1] * s - ey[j] * tc;
+        const double wz = rz + d[2] * s - ez[j] * tc;
+        out[j] = std::sqrt(wx * wx + wy * wy + wz * wz);
+        hard[j] = odd;
+    }
+}
+
 void report_segments_in_line() {
     complain("khat_mag is zero! the knot embedding may be bad or the projection is not well defined!");
 }

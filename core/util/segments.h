@@ -18,6 +18,24 @@ double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 
 // report_segments_in_line.
 double segment_distance_quiet(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
                               Vec3 pb, bool* in_line);
+
+// Many segments laid out one coordinate per array, so that a loop over them
+// runs on contiguous values: segment k runs from (x, y, z)[k] along
+// (dx, dy, dz)[k], whose squared length is len2[k].
+struct SegmentArrays {
+    const double *x, *y, *z, *dx, *dy, *dz, *len2;
+};
+
+// Distances from the segment p .. p + d to the segments first .. first +
+// count - 1 of Q, into out[0 .. count - 1]. The closest pair is found by
+// clamping: the line solution's parameter on p's segment is clamped to the
+// segment, the other parameter is the best for it and, when that one must be
+// clamped, the first is the best for the clamped one. That pair is the
+// closest for segments that have a length and are not nearly parallel; any
+// other pair gets hard[j] = 1 and an unspecified distance, and is left to
+// segment_distance_quiet, which also knows segments in line. Thread-safe.
+void segment_distances_row(const Vec3 p, const Vec3 d, const SegmentArrays& q, int first, int count,
+                           double* out, unsigned char* hard);
 void report_segments_in_line();
 // 1e6 without writing pa and pb when the boxes of the two segments lie
 // further apart than the `close` parameter on some axis; otherwise

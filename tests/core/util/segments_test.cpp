@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -197,4 +200,53 @@ TEST(RayAndSideTests, ray_crossing_and_sides_of_a_line) {
     EXPECT_TRUE(point_right_of_line_xy(right, origin, up));
     EXPECT_FALSE(point_right_of_line_xy(left, origin, up));
     EXPECT_TRUE(point_not_right_of_line_xy(origin, origin, up));
+}
+
+// The row routine against the general one: random segments in a small box
+// (so that many closest pairs are clamped at ends), plus pairs that share an
+// end, a point, and parallel segments, which must be left to the general
+// routine.
+TEST(SegmentDistance, row_routine_matches_the_general_routine) {
+    std::mt19937 gen(12345);
+    std::uniform_real_distribution<double> u(-2, 2);
+    std::vector<std::array<double, 6>> segs;
+    for (int k = 0; k < 400; ++k) segs.push_back({u(gen), u(gen), u(gen), u(gen), u(gen), u(gen)});
+    segs.push_back({0, 0, 0, 1, 0, 0});      // shares an end with the next
+    segs.push_back({1, 0, 0, 1, 1, 0.5});
+    segs.push_back({0.5, 0.5, 0.5, 0.5, 0.5, 0.5});  // a point
+    segs.push_back({0, 1, 0, 1, 1, 0});      // parallel to the first special one
+    const int n = static_cast<int>(segs.size());
+    std::vector<double> col(7 * static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        double len2 = 0;
+        for (int k = 0; k < 3; ++k) {
+            col[k * n + j] = segs[j][k];
+            col[(3 + k) * n + j] = segs[j][3 + k] - segs[j][k];
+            len2 += col[(3 + k) * n + j] * col[(3 + k) * n + j];
+        }
+        col[6 * n + j] = len2;
+    }
+    const double* c = col.data();
+    const SegmentArrays q{c, c + n, c + 2 * n, c + 3 * n, c + 4 * n, c + 5 * n, c + 6 * n};
+    std::vector<double> out(n);
+    std::vector<unsigned char> hard(n);
+    int hard_pairs = 0;
+    for (int i = 0; i < n; ++i) {
+        const double d[3] = {segs[i][3] - segs[i][0], segs[i][4] - segs[i][1], segs[i][5] - segs[i][2]};
+        segment_distances_row(segs[i].data(), d, q, i, n - i, out.data(), hard.data());
+        for (int j = i; j < n; ++j) {
+            Vec3 pa, pb;
+            bool in_line = false;
+            const double want =
+                segment_distance_quiet(segs[i].data(), segs[i].data() + 3, segs[j].data(), segs[j].data() + 3, pa, pb, &in_line);
+            if (hard[j - i]) {
+                ++hard_pairs;
+                continue;
+            }
+            ASSERT_NEAR(out[j - i], want, 1e-12) << "pair " << i << ", " << j;
+        }
+    }
+    // Each segment with itself, the point with everything, the parallel pair.
+    EXPECT_GE(hard_pairs, n + n - 1);
+    EXPECT_LT(hard_pairs, 2 * n + 10);
 }
