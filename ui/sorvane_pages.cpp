@@ -202,6 +202,23 @@ void all_set_changed() {
     params.charge = sorvane_pages.all_charge;
 }
 
+// A fraction's rows: the caption, the zoo hint with its Load Zoo button
+// for TARGET, and the two wheels.
+struct KnotEntry {
+    ControlPanelObject *load_zoo, *p, *q;
+};
+
+KnotEntry knot_entry(uint32_t page, const char* caption, double y, int32_t target, int32_t* p, const char* p_label,
+                     int32_t* q, const char* q_label) {
+    page_label(page, caption, 4, y);
+    page_label(page, "Use rollers or click for zoo --> ", 4, y - 10);
+    KnotEntry e;
+    e.load_zoo = page_button(page, load_zoo_button, target, "Load Zoo", 108, y - 10, 48);
+    e.p = int_wheel(page, p, p_label, 4, y - 22);
+    e.q = int_wheel(page, q, q_label, 82, y - 22);
+    return e;
+}
+
 // The rows shared by Sorvane-R and Sorvane-X: zoo size, zoo and name mode.
 void zoo_mode_widgets(uint32_t page, double y, double radio_y) {
     SorvanePagesState& p = sorvane_pages;
@@ -357,27 +374,13 @@ void sorvane_r_panel() {
     SorvaneProblem& s = sorvane;
     const uint32_t R = kRPage;
     page_label(R, "Sorvane-R", 4, 275);
-    page_label(R, "Enter first knot, N(A/B)", 4, 263);
-    page_label(R, "Use rollers or click for zoo --> ", 4, 253);
-    new_button_ex(nullptr, load_zoo_button, 0, "Load Zoo", "  ---  ", panel_colours.button_colour,
-                  panel_colours.button_colour, kSorvane, R, 108, 253, 48, 10);
-    int_wheel(R, &s.A, " A", 4, 241);
-    int_wheel(R, &s.B, " B", 82, 241);
-    page_label(R, "Enter second knot, N(Z/V)", 4, 229);
-    page_label(R, "Use rollers or click for zoo --> ", 4, 219);
-    page_button(R, load_zoo_button, 1, "Load Zoo", 108, 219, 48);
-    int_wheel(R, &s.Z, " Z", 4, 207);
-    int_wheel(R, &s.V, " V", 82, 207);
-    page_label(R, "Choose", 4, 195);
-    page_label(R, "Use rollers or click for zoo --> ", 4, 185);
-    page_button(R, load_zoo_button, 2, "Load Zoo", 108, 185, 48);
-    int_wheel(R, &s.f1, " f1", 4, 173);
-    int_wheel(R, &s.g1, " g1", 82, 173);
-    page_label(R, "Choose", 4, 161);
-    page_label(R, "Use rollers or click for zoo --> ", 4, 151);
-    p.f2_widgets[0] = hidden(page_button(R, load_zoo_button, 3, "Load Zoo", 108, 151, 48));
-    p.f2_widgets[1] = hidden(int_wheel(R, &s.f2, " f2", 4, 139));
-    p.f2_widgets[2] = hidden(int_wheel(R, &s.g2, " g2", 82, 139));
+    knot_entry(R, "Enter first knot, N(A/B)", 263, 0, &s.A, " A", &s.B, " B");
+    knot_entry(R, "Enter second knot, N(Z/V)", 229, 1, &s.Z, " Z", &s.V, " V");
+    knot_entry(R, "Choose", 195, 2, &s.f1, " f1", &s.g1, " g1");
+    const KnotEntry f2 = knot_entry(R, "Choose", 161, 3, &s.f2, " f2", &s.g2, " g2");
+    p.f2_widgets[0] = hidden(f2.load_zoo);
+    p.f2_widgets[1] = hidden(f2.p);
+    p.f2_widgets[2] = hidden(f2.q);
     p.filter_bits = s.filter_f2g2 ? 1 : 0;
     p.mass_bits = fraction_zoo.bead_masses ? 1 : 0;
     p.duplicates_bits = s.filter_duplicates ? 1 : 0;
@@ -405,22 +408,14 @@ void sorvane_x_panel() {
     SorvaneProblem& s = sorvane;
     const uint32_t X = kXPage;
     page_label(X, "Sorvane-X", 4, 275);
-    page_label(X, "Enter first knot, N(A/B)", 4, 263);
-    page_label(X, "Use rollers or click for zoo --> ", 4, 253);
-    page_button(X, load_zoo_button, 0, "Load Zoo", 108, 253, 48);
-    int_wheel(X, &s.A, " A", 4, 241);
-    int_wheel(X, &s.B, " B", 82, 241);
+    knot_entry(X, "Enter first knot, N(A/B)", 263, 0, &s.A, " A", &s.B, " B");
     page_label(X, "Find all knots of distance 1 from above knot", 4, 229);
     page_button(X, load_zoo_button, 4, "Find Now", 4, 217, 48);
     page_button(X, path_to_unknot_button, 0, "Path to unknot", 56, 217, 48);
     page_label(X, "Previous reaction paths:", 4, 205);
     for (int k = 0; k < 6; ++k)
         p.memo_buttons[k] = hidden(page_button(X, memo_button, k, "---", 4 + 52 * (k % 3), k < 3 ? 193 : 181, 48));
-    page_label(X, "Optional: Enter second knot, N(Z/V)", 4, 169);
-    page_label(X, "Use rollers or click for zoo --> ", 4, 159);
-    page_button(X, load_zoo_button, 1, "Load Zoo", 108, 159, 48);
-    int_wheel(X, &s.Z, " Z", 4, 147);
-    int_wheel(X, &s.V, " V", 82, 147);
+    knot_entry(X, "Optional: Enter second knot, N(Z/V)", 169, 1, &s.Z, " Z", &s.V, " V");
     p.solve_buttons[1] = page_button(X, solve_button, 0, "Find solutions", 56, 133, 48);
     page_label(X, "For more solutions:", 4, 121);
     page_label(X, "same knot pair (new U):", 4, 111);
