@@ -147,6 +147,42 @@ TEST_F(SorvanePages, random_gives_four_values_in_range_and_relaxing_restores_sil
     params.silent = 0;
 }
 
+TEST_F(SorvanePages, relax_actions_set_the_wall_and_the_parameters_of_their_set) {
+    struct Case {
+        int k;
+        int32_t walindex, wall;
+        double hooke, charge;
+    };
+    const Case cases[] = {{0, 101, 1, 2.0, 1.5}, {1, 102, 1, 2.0, 1.5}, {3, 7, 0, 1.0, 15.0}};
+    for (const Case& c : cases) {
+        params.walindex = 7;
+        sorvane_pages.relax_inside = sorvane_pages.relax_outside = sorvane_pages.relax_all = 0;
+        (c.k == 0 ? sorvane_pages.relax_outside : sorvane_pages.relax_inside) = 1;
+        sorvane_relax(c.k);
+        EXPECT_EQ(params.walindex, c.walindex) << c.k;
+        EXPECT_EQ(params.wall, c.wall) << c.k;
+        EXPECT_DOUBLE_EQ(params.hooke, c.hooke) << c.k;
+        EXPECT_DOUBLE_EQ(params.charge, c.charge) << c.k;
+        // The other toggles are cleared.
+        EXPECT_EQ(c.k == 0 ? sorvane_pages.relax_outside : sorvane_pages.relax_inside, 0) << c.k;
+    }
+    // The radius follows its slider in Sorvane-X only; auto set hides it.
+    run("panel set sorvane 1");
+    ControlPanelObject* radius = visible(" radius");
+    ASSERT_NE(radius, nullptr);
+    EXPECT_EQ(radius->hidden, 1);
+    sorvane.tool = kSorvaneR;
+    EXPECT_NE(shown([&] { radius->slider->callback(); }).find("Feature available only in Sorvane-X"),
+              std::string::npos);
+    for (ControlPanelObject* o = panel_toolkit.first_visible; o; o = o->next_visible)
+        if (o->type == kPanelRadio && o->radio->labels[0] == " auto set") {
+            const std::string out = shown([&] { o->radio->callback(1, o->radio->value, 0); });
+            EXPECT_NE(out.find("Sphere radius will be set to slider value"), std::string::npos) << out;
+        }
+    EXPECT_EQ(radius->hidden, 0);
+    EXPECT_FALSE(sorvane.automatic_radius);
+}
+
 TEST_F(SorvanePages, load_zoo_needs_the_sorvane_x_page) {
     const std::string out = shown([] { sorvane_load_zoo(0); });
     EXPECT_NE(out.find("something is wrong!"), std::string::npos) << out;
@@ -300,6 +336,9 @@ TEST_F(SorvanePages, example_buttons_are_laid_out_in_rows_and_hidden_without_fil
     EXPECT_EQ(sorvane_pages.examples[10]->hidden, 0);
     EXPECT_EQ(sorvane_pages.examples[0]->hidden, 1);
     EXPECT_EQ(sorvane_pages.examples[10]->button->on_label, "000-07");
+    // A click shows Sorvane-X first (the switch is on), then loads the file.
+    const std::string click = run("panel click 000-07");
+    EXPECT_EQ(panel_toolkit.current_page, 1u << 3) << click;
 }
 
 }  // namespace
