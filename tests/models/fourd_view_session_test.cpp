@@ -124,6 +124,7 @@ TEST_F(FourDView, the_scene_draws_its_polytope_and_axes_and_leaves_lighting_on) 
     glGetIntegerv(GL_VIEWPORT, view);
     std::vector<unsigned char> p(static_cast<size_t>(view[2]) * view[3] * 3);
     glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);   // rows of 3-byte pixels, unpadded
     glReadPixels(0, 0, view[2], view[3], GL_RGB, GL_UNSIGNED_BYTE, p.data());
     long differing = 0;
     for (size_t i = 3; i < p.size(); i += 3) differing += p[i] != p[0] || p[i + 1] != p[1] || p[i + 2] != p[2];
