@@ -452,10 +452,11 @@ void sorvane_dyna_panel() {
     new_button_ex(&p.relax_outside, relax_button, 1, "stop relaxing", "relax outside", fill, fill, kSorvane, D, 4,
                   227, 48, 10);
     page_label(D, "using parameters:", 56, 227);
+    // The all set's sliders reach 20, so that its charge of 15 lies on them.
     new_slider_tab(kParameterFlags, &p.all_charge, nullptr, " charge", all_set_changed, kSorvane, D, 4, 215, 10, 74,
-                   0.01, 2);
+                   0.01, 20);
     new_slider_tab(kParameterFlags, &p.all_hooke, nullptr, " hooke", all_set_changed, kSorvane, D, 82, 215, 10, 74,
-                   0.01, 2);
+                   0.01, 20);
     new_button_ex(&p.relax_all, relax_button, 3, "stop relaxing", "relax all", fill, fill, kSorvane, D, 4, 191, 48,
                   10);
     new_slider_tab(N, nullptr, &params.dstep, " dstep", nullptr, kSorvane, D, 4, 167, 10, 74, 1, 10);
