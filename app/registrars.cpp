@@ -20,6 +20,8 @@
 #include "core/frames.h"
 #include "ui/dna_loop_pages.h"
 #include "ui/history.h"
+#include "ui/sorvane_pages.h"
+#include "ui/sorvane_quadrants.h"
 #include "core/home.h"
 #include "core/internal_files.h"
 #include "core/parameters.h"
@@ -317,10 +319,11 @@ void init_commands() {
     register_tsolver_command();         //  99: tsolver
     sorvane_hooks.save_history_command = history_save_command;   // the legacy solve's line
     sorvane_hooks.save_history_knot = history_save_knot;         // the knot `tsolver get' loads
-    sorvane_hooks.refresh_sliders = refresh_sliders;
     register_reaction_path_tools();     //      tsolver distances rpdata rpath 3drpath tzoo, option cat|rat, action memo
     reaction_path_hooks.run_constructor = run_constructor;   // the legacy knot-distance requests
     register_sorvane_zoo();             //      the fraction zoos and the Sorvane guipref lines
+    register_sorvane_pages();           //      the Sorvane pages (the panel's sliders, the memo's panel)
+    register_quadrant_view();           //      the Sorvane quadrant view of interaction mode 18
     register_reaction_tree_view();      //      the reaction-path tree of interaction mode 20
     register_gentrace_command();        // 100: gentrace
     register_trackmouse_command();      // 101: trackmouse

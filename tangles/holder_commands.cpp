@@ -14,7 +14,6 @@
 #include "model/load.h"
 #include "model/native_file.h"
 #include "tangles/holders.h"
-#include "tangles/placeholders.h"
 #include "tangles/tangle_calc.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tangles/sorvane_zoo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -80,6 +81,35 @@ std::string sorvane_zoo_name(int32_t p, int32_t q) {
     for (const ZooFraction& f : list.entries)
         if (f.p == p && f.q == q) return f.name;
     return "";
+}
+
+bool sorvane_bead_mass_option() { return fraction_zoo.bead_masses != 0; }
+
+void sorvane_zoo_mode_changed(int32_t mode) {
+    FractionZoo& z = fraction_zoo;
+    z.zoo_mode = mode;
+    for (int32_t& start : z.page_start) start = 0;
+    if (mode == 1) z.current = 0;
+    if (mode == 2) z.current = 1;
+}
+
+bool sorvane_zoo_page_step(int direction) {
+    FractionZoo& z = fraction_zoo;
+    const int32_t step = direction * z.zoo_size * z.zoo_size;
+    if (z.target >= 2 && z.target <= 4) {
+        if (!reaction_paths.tables_made) return false;
+        // Target 4 is the distance-1 table (0), 2 and 3 the f1/g1 and f2/g2 tables.
+        FractionTable& t = reaction_paths.tables[z.target == 4 ? 0 : z.target - 1];
+        if (t.paged || t.first + step < t.count) t.first += step;
+        t.first = std::max(t.first, 0);
+        return true;
+    }
+    const int source = std::clamp(z.source, 0, 3);
+    int32_t& start = z.page_start[source];
+    start += step;
+    const int32_t count = z.lists[std::clamp(z.current, 0, 1)].count;
+    start = std::max(std::min(start, count - z.zoo_size * z.zoo_size), 0);
+    return true;
 }
 
 std::string sorvane_preference_lines() {

@@ -12,7 +12,7 @@
 #include "model/load.h"
 #include "tangles/conway_parser.h"
 #include "tangles/holders.h"
-#include "tangles/placeholders.h"
+#include "tangles/sorvane_zoo.h"
 #include "tangles/tangle_calc.h"
 
 TangleTemplate* tangle_template_find(char letter) {

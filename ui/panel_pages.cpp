@@ -34,7 +34,6 @@
 #include "render/materials.h"
 #include "render/stereo.h"
 #include "render/scene.h"
-#include "tangles/placeholders.h"
 #include "tangles/sorvane.h"
 #include "tangles/tangle_calc.h"
 #include "ui/camera.h"
@@ -43,6 +42,7 @@
 #include "ui/history.h"
 #include "ui/panel_toolkit.h"
 #include "ui/placeholders.h"
+#include "ui/sorvane_pages.h"
 #include "ui/sketch.h"
 #include "ui/celtic_editor.h"
 #include "ui/lattice_panel.h"
@@ -329,7 +329,8 @@ static void leave_panel(uint32_t panel, uint32_t page) {
 
 // Before each drawing: "Hide"/"Show" of the Dynamics page says whether the
 // anchors are on show.
-static void draw_panel_hook(uint32_t) {
+static void draw_panel_hook(uint32_t panel) {
+    if (panel == panel_mask_of(kPanelSorvane)) sorvane_pages_sync();
     panel_pages.anchors_shown =
         (draw_state.show_flags & kShowAnchors) && params.anchor ? 1 : 0;
 }

@@ -21,7 +21,6 @@
 #include "models/fourd.h"
 #include "models/fourd.h"
 #include "tangles/conway_parser.h"
-#include "tangles/placeholders.h"
 #include "tangles/tangle_calc.h"
 #include "tangles/tangle.h"
 #include "ui/panel_page_widgets.h"

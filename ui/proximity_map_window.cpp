@@ -14,6 +14,7 @@
 #include "core/view_hooks.h"
 #include "invariants/proximity_map.h"
 #include "model/arena.h"
+#include "render/draw.h"
 #include "ui/console.h"
 #include "ui/panel_page_widgets.h"
 #include "ui/panel_pages.h"
@@ -247,6 +248,12 @@ void no_paint_button(int32_t) {
     execute_line(std::string("clrfun zf"));
     execute_line(std::string("disp t"));
 }
+// The view between its line drawing (1) and its tubes with beads (18).
+void toggle_drawing_button(int32_t) {
+    draw_state.show_flags = draw_state.show_flags == 1 ? 18 : 1;
+    params.dirty = 1;
+    post_view_redisplay();
+}
 void mode_chosen(uint32_t, uint32_t*, uint32_t now) { execute_printf("map mode %d", static_cast<int>(now)); }
 void heatmap_chosen(uint32_t, uint32_t*, uint32_t now) {
     int k = 0;
@@ -279,6 +286,7 @@ void build_map_panel_page() {
     button(paint_button, 0, "paint", panel, 5, y, 35, 10);
     button(no_paint_button, 0, "no paint", panel, 42, y, 45, 10);
     button(untran_button, 0, "untran", panel, 89, y, 40, 10);
+    button(toggle_drawing_button, 0, "toggle drawing mode", panel, 5, row(), 80, 10);
 }
 
 }  // namespace

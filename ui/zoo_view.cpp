@@ -20,8 +20,9 @@
 #include "model/zoo.h"
 #include "render/draw.h"
 #include "scene/specials.h"
-#include "tangles/placeholders.h"
+#include "tangles/sorvane_zoo.h"
 #include "ui/interaction.h"
+#include "ui/sorvane_pages.h"
 #include "ui/windows.h"
 
 ZooViewState zoo_view;
@@ -197,7 +198,7 @@ void zoo_view_draw_next() {
     } else if (z.kind == 1) {
         torus_cell(v);
     } else {
-        sorvane_zoo_build_cell(v);
+        sorvane_zoo_show_page(v, 0);
     }
     if (label_flag() && z.set_info_line) z.set_info_line(z.label.c_str());
     if (gl_view()) {
@@ -234,7 +235,7 @@ void zoo_view_finish(int, int state) {
     if (z.kind == 2) {
         static const char* const kPairs[5] = {"A and B", "Z and V", "f1 and g1", "f2 and g2",
                                               "Z and V"};
-        const int kind = sorvane_zoo_kind();
+        const int kind = fraction_zoo.target;
         message_printf("Click on a knot to set %s values.\n",
                        kind >= 0 && kind < 5 ? kPairs[kind] : kPairs[0]);
     } else {
@@ -269,7 +270,7 @@ void zoo_view_click(int, int state, int x, int y) {
         files.complain_when_not_found = false;
         knot_memory.undo_dirty = 0;
         if (z.kind == 2) {
-            sorvane_zoo_choose(v);
+            sorvane_zoo_show_page(v, 1);
         } else if (z.kind == 1) {
             torus_cell(v);
         } else {
