@@ -25,7 +25,6 @@
 #include "core/home.h"
 #include "core/internal_files.h"
 #include "core/parameters.h"
-#include "app/placeholders.h"
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/scripts.h"
@@ -109,7 +108,6 @@
 #include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/proximity_map_window.h"
-#include "ui/placeholders.h"
 #include "ui/select.h"
 #include "ui/zoo_view.h"
 #include "ui/text.h"
@@ -346,6 +344,5 @@ void init_commands() {
     register_dna_worm_commands();       // 114: dna worm
     register_crossing_commands();       // 115: crossing lnknum dowker writhe homfly gauss clwrithe
     register_xsection_command();        // 116: xsection
-    register_placeholder_conditions();  // `if` and `until` measures that are still stand-ins
     register_registry_commands();       // cdinfo, cdclear
 }

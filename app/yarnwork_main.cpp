@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/placeholders.h"
 #include "app/registrars.h"
 #include "core/clock.h"
 #include "core/executor.h"
@@ -26,6 +25,7 @@
 #include "core/util/random.h"
 #include "core/version.h"
 #include "dynamics/forces.h"
+#include "links/placeholder_commands.h"
 #include "dynamics/lattice_searches.h"
 #include "export/ps_options.h"
 #include "links/music.h"
@@ -49,7 +49,6 @@
 #include "ui/windows.h"
 #include "ui/panel_commands.h"
 #include "ui/menus.h"
-#include "ui/placeholders.h"
 #include "ui/sketch.h"
 #include "tangles/holders.h"
 #include "render/stereo.h"

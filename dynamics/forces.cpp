@@ -813,6 +813,8 @@ static void velocity_command(COMMAND_ARGS) {
 
 static void forget_anchors() { forces.anchors_set = false; }
 
+void anchors_off() { forget_anchors(); }
+
 void register_forces_commands() {
     register_command("anchor", anchor_command);
     register_command("rocket", rocket_command);

@@ -41,6 +41,9 @@ extern ForceState forces;
 void update_force_constants();
 void reset_force_defaults();
 void init_anchors();
+// Forgets the anchors, so that they are taken anew from the current
+// positions at their next use (the Dynamics page's "anch" button).
+void anchors_off();
 
 // Pair kernels.
 void pair_spring_force(int i, int j, double out[3]);

@@ -23,7 +23,7 @@
 #include "model/arena.h"
 #include "model/measure_crossings.h"
 #include "model/reset_hooks.h"
-#include "scene/placeholders.h"
+#include "scene/scenery.h"
 
 MusicState music_state;
 
@@ -177,7 +177,7 @@ void step_bead(int bead, int mode, double duration) {
     M.last_class = c;
     M.step_bead = next;
     music_nap(M.bead_step_duration);
-    scenery_move_first_bead_object(next);
+    scenery_set_time(next);   // a marker attached to a bead follows the walk
 }
 
 void play_code(int nargs, double max_time) {

@@ -44,3 +44,5 @@ void register_python_command() {
 }
 
 void register_video_command() { register_command("video", video_command); }
+
+bool video_recording_active() { return false; }

@@ -19,3 +19,6 @@ void print_environment(int* major, int* minor);
 // Registers `python` and `video`, and fills the run-loop slot of `idle`.
 void register_python_command();
 void register_video_command();
+// Whether a video recording is running, as the shutdown asks before it
+// closes one: the placeholder `video` never starts one.
+bool video_recording_active();

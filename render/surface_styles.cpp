@@ -291,14 +291,15 @@ void rotation_about(double* m, int axis, double degrees) {
     m[v * 4 + v] = c;
 }
 
-void install_transform_style() {
-    compose_broken_matrix();
-    sink_state.quad_modifier = broken_transform_quad;
-}
 
 void print_vector(const char* format, const double* v) { message_printf(format, v[0], v[1], v[2]); }
 
 }  // namespace
+
+void install_transform_style() {
+    compose_broken_matrix();
+    sink_state.quad_modifier = broken_transform_quad;
+}
 
 void band_bead_and_step(int band_index, int* bead, int* step) {
     int r = band_index - params.ncurve / 2 + 1;

@@ -53,6 +53,9 @@ void set_broken_mode(int style);
 // The transform matrix from the view rotation, translation, the rotations
 // about x, y and z, and the scale, multiplied as OpenGL's stack does.
 void compose_broken_matrix();
+// Composes the matrix and makes the transform style the quad modifier, as
+// `breakup r`, `s` and `t` and the Broken page's sliders do.
+void install_transform_style();
 
 // The body of `breakup`: option word, the integer of word 2, the number of
 // argument words, the reals of words 2 to 4.

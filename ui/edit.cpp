@@ -16,7 +16,7 @@
 #include "invariants/proximity_map.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
-#include "scene/placeholders.h"
+#include "scene/scenery.h"
 #include "scene/specials.h"
 #include "ui/camera.h"
 #include "ui/interaction.h"
@@ -319,7 +319,7 @@ void build_edit_page() {
     int_slider(N, &params.nsegments, " nseg", ncur_nseg_changed, kEdit, 50, 44.83, 106, 3, 12);
     slider(L, &params.cradius, " cradius", refresh_if_dirty, kEdit, 50, 32.83, 106, 0.02, 2);
     slider(L, &params.bradius, " bradius", refresh_if_dirty, kEdit, 50, 20.83, 106, 0.01, 1);
-    slider(L, &scenery_scale, " scenery", scenery_changed, kEdit, 50, 8.83, 106, 0.25, 4);
+    slider(L, &scenery.display_scale, " scenery", scenery_changed, kEdit, 50, 8.83, 106, 0.25, 4);
     check(&specials.flags,
           " labels| axes| grid| orientation| xings| tholders| energy| euler| acn| rog| sphere",
           show_flags_panel_changed, kEdit, 4, 2.69, 44, 11 * kRow);

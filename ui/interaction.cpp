@@ -1,5 +1,4 @@
 #include "ui/panel_toolkit.h"
-#include "ui/placeholders.h"
 #include "ui/sketch.h"
 #include "ui/interaction.h"
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "construct/modify.h"
+#include "core/conditions.h"
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -309,4 +309,5 @@ void register_idle_commands() {
     view_hooks.set_interaction_mode = install_interaction_mode;
     view_hooks.interaction_mode = [] { return interaction.mode; };
     view_hooks.set_idle_function = set_view_idle;
+    set_if_condition("idling", [] { return interaction.has_idle_command; });
 }

@@ -19,14 +19,13 @@
 #include "model/transform.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
-#include "render/placeholders.h"
+#include "render/surface_styles.h"
 #include "render/tube.h"
 #include "scene/extras_pass.h"
 #include "scene/specials.h"
 #include "ui/panel_page_widgets.h"
 #include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
-#include "ui/placeholders.h"
 #include "ui/sketch.h"
 
 namespace {
@@ -212,9 +211,12 @@ void build_broken_page() {
         {" z trans", N, -2, 2, 201},    {" y trans", N, -2, 2, 213},   {" x trans", N, -2, 2, 225},
         {" z scale", L, 0.2, 5, 237},   {" y scale", L, 0.2, 5, 249},  {" x scale", L, 0.2, 5, 261},
     };
+    // Each group runs z, y, x: the slider of row k sets axis 2 - k % 3.
+    BrokenSurfaceSettings& b = surface_styles.broken;
+    double* groups[3] = {b.rotation, b.translation, b.scale};
     for (int k = 0; k < 9; k++)
-        slider(kRows[k].flags, &broken_transform[k], kRows[k].text, broken_transform_setup, kBroken,
-               4, kRows[k].y, 150, kRows[k].min, kRows[k].max);
+        slider(kRows[k].flags, &groups[k / 3][2 - k % 3], kRows[k].text, install_transform_style, kBroken, 4,
+               kRows[k].y, 150, kRows[k].min, kRows[k].max);
 }
 
 void draw_mode_radio_changed(uint32_t previous, uint32_t* flags, uint32_t) {

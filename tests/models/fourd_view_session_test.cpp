@@ -243,11 +243,13 @@ TEST_F(FourDView, the_movie_toggle_installs_and_clears_the_spin_idle_command) {
     shown([] { spin4d_toggle_from_panel(); }, true);
     EXPECT_TRUE(interaction.has_idle_command);
     EXPECT_EQ(interaction.idle_command, "spin tincr 1.500000 0.000000 -20.000000");
+    EXPECT_EQ(run_windowed("if idling then \"echo idling\" else \"echo not\""), "idling\n");
     EXPECT_EQ(spin4d.mode, 2);   // "spin tincr 0 0 0" restarted the clock and spun
     EXPECT_NEAR(spin4d.last_tincr, elapsed_time(), 1.0);
     spin4d.movie_on = 0;
     shown([] { spin4d_toggle_from_panel(); }, true);
     EXPECT_FALSE(interaction.has_idle_command);
+    EXPECT_EQ(run_windowed("if idling then \"echo idling\" else \"echo not\""), "not\n");
 }
 
 // The program itself: `tscheck` animates in the main loop's idle calls, and

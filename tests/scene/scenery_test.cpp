@@ -325,6 +325,19 @@ TEST_F(SceneryTest, shift_wraps_bead_attachments_into_the_knot) {
     EXPECT_EQ(o->attach_index, 0);
 }
 
+// `play bead` walks a marker along the knot: the first object attached to a
+// bead moves to each bead the walk reaches.
+TEST_F(SceneryTest, the_bead_walk_moves_the_first_bead_attached_object) {
+    execute_line(std::string("unknot 10"));
+    SceneryObject* marker = new_scenery_object(kSceneryEobj, kSceneryBead);
+    SceneryObject* second = new_scenery_object(kSceneryEobj, kSceneryBead);
+    marker->attach_index = second->attach_index = 0;
+    execute_line(std::string("play bead 3 0"));
+    execute_line(std::string("play bead"));
+    EXPECT_EQ(marker->attach_index, 4);
+    EXPECT_EQ(second->attach_index, 0);
+}
+
 TEST_F(SceneryTest, the_command_words_with_a_window) {
     window.install();
     write("cube.eobj", cube_text(1));

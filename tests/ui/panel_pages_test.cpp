@@ -25,6 +25,8 @@
 #include "model/arena.h"
 #include "models/fourd.h"
 #include "render/draw.h"
+#include "render/geometry_sink.h"
+#include "render/surface_styles.h"
 #include "scene/specials.h"
 #include "tests/model/arena_fixture.h"
 #include "tests/ui/panel_record.h"
@@ -199,6 +201,29 @@ TEST_F(PanelPages, widgets_stand_where_the_page_tables_put_them) {
         const std::string info = run_line("panel info");
         EXPECT_TRUE(contains(info, c.line)) << c.line << "\n" << info;
     }
+}
+
+// The Broken page's sliders set the broken surface's transform (each group
+// z, y, x), and a change installs the transform style.
+TEST_F(PanelPages, the_broken_sliders_set_the_surface_transform) {
+    show(kPanelBroken);
+    BrokenSurfaceSettings& b = surface_styles.broken;
+    const struct {
+        const char* label;
+        double* bound;
+    } cases[] = {{" z rot", &b.rotation[2]}, {" x rot", &b.rotation[0]}, {" y trans", &b.translation[1]},
+                 {" x scale", &b.scale[0]}};
+    for (const auto& c : cases) {
+        PanelSlider* found = nullptr;
+        for (ControlPanelObject* o = panel_toolkit.first_visible; o; o = o->next_visible)
+            if (o->type == kPanelSlider && c.label == std::string(o->slider->label)) found = o->slider;
+        ASSERT_NE(found, nullptr) << c.label;
+        EXPECT_EQ(found->value, c.bound) << c.label;
+        sink_state.quad_modifier = nullptr;
+        found->callback();
+        EXPECT_EQ(sink_state.quad_modifier, broken_transform_quad) << c.label;
+    }
+    sink_state.quad_modifier = nullptr;
 }
 
 // ---------------------------------------------------------------------------
