@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,15 +11,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/files.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/view_hooks.h"
+#include "export/image_files.h"
 #include "render/scene.h"
 #include "render/stereo.h"
 #include "render/textures.h"
+#include "scene/extras_pass.h"
 #include "scene/specials.h"
 
 ImageReaderState image_readers;
@@ -610,9 +614,28 @@ bool texture_pnm(const char* name, std::vector<unsigned char>& pixels, int& widt
     return !pixels.empty();
 }
 
+// A background image by its extension, or the view for "*".
+std::vector<unsigned char> background_pixels(const char* name, int size, const unsigned char key[3], bool keying,
+                                             int* width, int* height) {
+    if (std::strcmp(name, "*") == 0) {
+        *width = *height = size;
+        return read_framebuffer(width, height, GL_FRONT, GL_RGBA);
+    }
+    std::string file = name;
+    auto ends_with = [&](const char* ext) {
+        const size_t n = std::strlen(ext);
+        return file.size() >= n && strcasecmp(file.c_str() + file.size() - n, ext) == 0;
+    };
+    if (ends_with(".pix")) return read_pix_image(name, width, height, key[0], key[1], key[2], keying);
+    if (ends_with(".pam")) return load_pam_image(name, width, height);
+    if (!ends_with(".ppm")) file += ".ppm";
+    return read_ppm_transparent(file.c_str(), width, height, key[0], key[1], key[2], keying);
+}
+
 }  // namespace
 
 void register_showpnm() {
+    extras_hooks.background_pixels = background_pixels;
     register_command("showpnm", showpnm_command);
     textures.readers.pix = texture_pix;
     textures.readers.pam = texture_pam;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/files.h"
 #include "core/messages.h"
@@ -25,6 +26,7 @@
 #include "render/geometry_sink.h"
 #include "render/materials.h"
 #include "render/stereo.h"
+#include "render/textures.h"
 #include "render/scene.h"
 #include "scene/bitmap_text.h"
 #include "scene/info_texts.h"
@@ -485,7 +487,55 @@ void bead_frame_z(int b) {
 // ---------------------------------------------------------------------------
 // `3dop bgimage`
 
-static void bgimage_load_unavailable() { complain("!background images are not available yet"); }
+// The image's scale: B (the default scale for 0) times the multiplier; a
+// third word that begins "background" makes the image a background.
+static void bgimage_set_scale(double b, int n, const char* c) {
+    BackgroundImage& im = extras_pass.image;
+    im.scale = (b == 0 ? im.default_scale : b) * im.multiplier;
+    message_printf("bgimage_scale set to %f", im.scale);
+    if (n >= 3 && c[0] && abbrev_match(c, "background")) {
+        im.background = true;
+        message_out(", image used as a background\n");
+    } else {
+        message_out("\n");
+    }
+}
+
+// Replaces the texture by the image NAME ("*": the view), on a quad 1280 /
+// scale units wide whatever the image's size. False after the reader's
+// report, with no texture left.
+static bool bgimage_load(const char* name, int size) {
+    BackgroundImage& im = extras_pass.image;
+    if (im.texture) {
+        const GLuint old = im.texture;
+        glDeleteTextures(1, &old);
+        im.texture = 0;
+    }
+    make_view_current();
+    if (!extras_hooks.background_pixels) {
+        complain("!no image readers");
+        return false;
+    }
+    int w = 0, h = 0;
+    std::vector<unsigned char> pixels =
+        extras_hooks.background_pixels(name, size, im.transparent_colour, im.transparent, &w, &h);
+    if (pixels.empty() || w <= 0 || h <= 0) return false;
+    im.texture = create_texture(pixels.data(), w, h, GL_RGBA);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    if (params.verbose)
+        message_printf("Background texture image of size %d x %d loaded from file `%s' (%d).\n", w, h, name,
+                       static_cast<int>(im.texture));
+    const double factor = 1280.0 / w / im.scale;
+    im.lower_left[0] = -w / 2.0 * factor;
+    im.lower_left[1] = -h / 2.0 * factor;
+    im.upper_right[0] = w / 2.0 * factor;
+    im.upper_right[1] = h / 2.0 * factor;
+    im.lower_left[2] = im.upper_right[2] = 0;
+    params.dirty = 1;
+    post_view_redisplay();
+    return true;
+}
 
 void bgimage_command(int n, const char* const* w) {
     BackgroundImage& im = extras_pass.image;
@@ -520,7 +570,8 @@ void bgimage_command(int n, const char* const* w) {
             params.dirty = 1;
             post_view_redisplay();
         } else {
-            bgimage_load_unavailable();
+            bgimage_set_scale(value, n, "");
+            bgimage_load(a, 0);
         }
         return;
     }
@@ -529,10 +580,14 @@ void bgimage_command(int n, const char* const* w) {
         message_printf("image depth is %f\n", im.depth);
         return;
     }
-    if (n == 0)
+    if (n == 0) {
         message_out("\n");
-    else
-        bgimage_load_unavailable();
+    } else if (n == 1) {
+        bgimage_load(a, 0);
+    } else {
+        bgimage_set_scale(value, n, w[2]);
+        bgimage_load(a, std::atoi(w[2]));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,13 @@ struct ExtrasHooks {
     void (*block_labels)() = nullptr;           // in the current colour
     void (*selection_overlay)() = nullptr;      // picking and editing feedback, after the extras
     void (*dna_loops)() = nullptr;              // the DNA looping construction, after the extras
+    // A background image's pixels, 4 bytes each, bottom row first: "*" grabs
+    // the view window's front buffer, SIZE pixels square (0: the window's
+    // size); another name is read by its extension (".pix", ".pam", else a
+    // PPM, ".ppm" added when missing), the PIX and PPM readers making the KEY
+    // colour transparent when KEYING. Empty after the reader's report.
+    std::vector<unsigned char> (*background_pixels)(const char* name, int size, const unsigned char key[3],
+                                                    bool keying, int* width, int* height) = nullptr;
 };
 extern ExtrasHooks extras_hooks;
 

@@ -20,6 +20,7 @@ class SceneSession : public xtest::SessionTest {};
 TEST_F(SceneSession, the_window_options_and_txt_forms_work_with_a_window) {
     Program yw(server);
     yw.write_file("two.txt", "0 0 0\n1 0 0\n");
+    yw.write_file("picture.ppm", std::string("P6\n4 2\n255\n") + std::string(24, '\x7f'));
     const xtest::LineCase cases[] = {
         {"3dop point size 0", " *** point size must be positive, not something like 0.000000\n"},
         {"3dop point s 2", "point size set to 2.000000\n"},
@@ -31,8 +32,11 @@ TEST_F(SceneSession, the_window_options_and_txt_forms_work_with_a_window) {
         {"3dop bgimage depth 2", "image depth is 2.000000\n"},
         {"3dop bgimage depth", "image depth is 2.000000\n"},
         {"3dop bgimage sc 40", "default scale set to 40.000000\n"},
-        {"3dop bgimage picture.ppm", " *** background images are not available yet\n"},
-        {"3dop bgimage * 0 0", " *** background images are not available yet\n"},
+        {"3dop bgimage missing.ppm", " *** can't open file `missing.ppm'\n"},
+        {"verbose = 0", ""},   // the texture's number is not fixed
+        {"3dop bgimage picture 20 back", "bgimage_scale set to 20.000000, image used as a background\n"},
+        {"3dop bgimage * 0 0", "bgimage_scale set to 40.000000\n"},
+        {"verbose = 1", ""},
         {"3dop oshape two", " *** bad number of vertices (2)!\n"},
         {"txt 10 20 hello", ""},
         {"txt r a world \"echo hi\"", ""},
@@ -70,6 +74,22 @@ TEST_F(SceneSession, the_window_options_and_txt_forms_work_with_a_window) {
     };
     auto [out, expected] = xtest::run_line_cases(yw, cases);
     xtest::expect_same_lines(out, expected);
+}
+
+// Background images load from a file and from the view itself, the quad as
+// wide as 1280 / scale units whatever the pixels.
+TEST_F(SceneSession, background_images_load_from_files_and_from_the_view) {
+    Program yw(server);
+    yw.write_file("picture.ppm", std::string("P6\n4 2\n255\n") + std::string(24, '\x7f'));
+    ASSERT_TRUE(yw.start({"-stdin", "-nomonitor", "-nopanel"}));
+    yw.send("3dop bgimage picture 20\n3dop bgimage * 16 16\n");
+    yw.close_input();
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+    const std::string out = yw.output();
+    EXPECT_NE(out.find("Background texture image of size 4 x 2 loaded from file `picture' ("), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Background texture image of size 16 x 16 loaded from file `*' ("), std::string::npos)
+        << out;
 }
 
 // The independent truths of the crossing labels: a Hopf link is linked
