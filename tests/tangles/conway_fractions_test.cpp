@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
+#include "core/interpreter.h"
 #include "model/arena.h"
 #include "tangles/sorvane_zoo.h"
 #include "tangles/tangle_calc.h"
@@ -55,6 +57,37 @@ TEST(ConwayFractions, BothZoosReadWithTheirCountsAndCloseToTheirDeterminants) {
             EXPECT_EQ(arena.component_count, z.components) << what;
             EXPECT_EQ(link_det::of_arena(), std::abs(f.p)) << what;
         }
+    }
+    fraction_zoo = saved;
+}
+
+// A link's polynomial depends on its components' orientations: each link
+// entry's N(p/q) has the catalogue file's polynomials (mirrored for a '*'
+// entry) in both orientations of its second component, not just in one.
+TEST(ConwayFractions, EveryLinkEntryHasItsCatalogueLinksPolynomialsInBothOrientations) {
+    fresh_tangle_state();
+    const FractionZoo saved = fraction_zoo;
+    fraction_zoo.lists[1] = FractionZooList();
+    shown([] { sorvane_zoo_read(1); });
+    auto polynomials = [] {
+        std::set<std::string> both;
+        both.insert(shown([] { execute_line(std::string("homfly")); }));
+        shown([] { execute_line(std::string("revbeads 1")); });
+        both.insert(shown([] { execute_line(std::string("homfly")); }));
+        return both;
+    };
+    ASSERT_FALSE(fraction_zoo.lists[1].entries.empty());
+    for (const ZooFraction& f : fraction_zoo.lists[1].entries) {
+        shown([&] {
+            tcalc_run_rational(f.p, f.q);
+            tcalc_step('N');
+        });
+        const std::set<std::string> built = polynomials();
+        shown([&] {
+            execute_line("load " + kBasic + f.name);
+            if (f.marked) execute_line(std::string("scale 1 1 -1"));
+        });
+        EXPECT_EQ(built, polynomials()) << f.display_name << " " << f.p << "/" << f.q;
     }
     fraction_zoo = saved;
 }
