@@ -811,16 +811,14 @@ static void velocity_command(COMMAND_ARGS) {
     }
 }
 
-static void forget_anchors() { forces.anchors_set = false; }
-
-void anchors_off() { forget_anchors(); }
+void anchors_off() { forces.anchors_set = false; }
 
 void register_forces_commands() {
     register_command("anchor", anchor_command);
     register_command("rocket", rocket_command);
     register_collision_commands();
     register_command("velocity,velo,veloc", velocity_command);
-    arena.change_hooks.clear_anchors = forget_anchors;
+    arena.change_hooks.clear_anchors = anchors_off;
     add_reset_hook(reset_force_defaults, "forces");
     extras.anchor_point = anchor_of_bead;
 }

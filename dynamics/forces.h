@@ -42,7 +42,8 @@ void update_force_constants();
 void reset_force_defaults();
 void init_anchors();
 // Forgets the anchors, so that they are taken anew from the current
-// positions at their next use (the Dynamics page's "anch" button).
+// positions at their next use (every change of the knot, and the Dynamics
+// page's "anch" button).
 void anchors_off();
 
 // Pair kernels.

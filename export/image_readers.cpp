@@ -2,7 +2,6 @@
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/util/numeric.h"
 #include "core/view_hooks.h"
 #include "export/image_files.h"
 #include "render/scene.h"
@@ -621,14 +621,11 @@ std::vector<unsigned char> background_pixels(const char* name, int size, const u
         *width = *height = size;
         return read_framebuffer(width, height, GL_FRONT, GL_RGBA);
     }
+    if (has_suffix_nocase(".pix", name))
+        return read_pix_image(name, width, height, key[0], key[1], key[2], keying);
+    if (has_suffix_nocase(".pam", name)) return load_pam_image(name, width, height);
     std::string file = name;
-    auto ends_with = [&](const char* ext) {
-        const size_t n = std::strlen(ext);
-        return file.size() >= n && strcasecmp(file.c_str() + file.size() - n, ext) == 0;
-    };
-    if (ends_with(".pix")) return read_pix_image(name, width, height, key[0], key[1], key[2], keying);
-    if (ends_with(".pam")) return load_pam_image(name, width, height);
-    if (!ends_with(".ppm")) file += ".ppm";
+    if (!has_suffix_nocase(".ppm", name)) file += ".ppm";
     return read_ppm_transparent(file.c_str(), width, height, key[0], key[1], key[2], keying);
 }
 
