@@ -6,14 +6,16 @@
 // are not rational; (0, 0) is an empty slot. The slots are grouped by
 // crossing number (0..12 up to six crossings, 16.. seven, 32.. eight,
 // 80.. nine, 146.. ten, 277..1503 eleven to thirteen), in the order of the
-// standard table up to ten crossings; a chiral knot takes two slots, the
-// knot and then its mirror image. Slot i is row and column i of the
+// standard table up to ten crossings; a chiral knot takes two slots, one
+// for each of its mirror images. Slot i is row and column i of the
 // distance matrix in home/basic/tDistvalues3.lzwe.
 //
 // The names: one entry for each of the 1408 rational slots, stored bucket
 // by bucket (bucket (q mod p) mod 47), with the knot's number within its
 // crossing number (0 when it has none) and a byte holding the crossing
-// number in its low 7 bits and the mirror flag in bit 7.
+// number in its low 7 bits and the mirror flag in bit 7. Up to ten
+// crossings the flag marks the slot whose knot N(p/q), as the tangle
+// calculator builds it, is the mirror image of the catalogue entry c.n.
 #pragma once
 
 #include <cstdint>

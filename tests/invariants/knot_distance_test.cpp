@@ -205,7 +205,7 @@ TEST_F(KnotDistanceTest, the_neighbours_script_lists_levels_and_writes_both_side
     const std::string images = read_text(dir + "/__3drpImages07.yws");
     EXPECT_EQ(images.rfind("% Knot Distance Version Mar 17 2025\n% neigh001-5\n% 3 1\nsave &__3drpTemp07.k LOCC\n", 0), 0u)
         << images;
-    EXPECT_NE(images.find("load 3.1\nfitto 10\nscenery snapshot"), std::string::npos) << images;
+    EXPECT_NE(images.find("load 3.1;refl z\nfitto 10\nscenery snapshot"), std::string::npos) << images;
     EXPECT_TRUE(images.ends_with("\n\nparrestore\nload &__3drpTemp07.k\nscenery on\ntex mode norm\n")) << images;
     const std::string annote = read_text(dir + "/__3drpAnnote07.yws");
     EXPECT_EQ(annote.rfind("% Knot Distance Version Mar 17 2025\ntxt init\ntxt font 2\ntxt centre\n\ntxt voff", 0), 0u)

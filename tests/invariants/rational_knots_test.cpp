@@ -7,6 +7,8 @@
 #include <string>
 
 #include "tangles/tangle_crossings.h"
+#include "tests/tangles/tangle_fixture.h"
+#include "tests/shown_output.h"
 
 namespace {
 
@@ -74,17 +76,50 @@ TEST(RationalKnotTable, crossing_groups_and_mirror_pairs_agree_with_the_fraction
             else
                 EXPECT_TRUE(c >= 11 && c <= 13) << k;
         }
-    // A chiral knot's two slots are mirror images; the names mark the second.
+    // A chiral knot's two slots are mirror images, and the names mark one
+    // of them.
     for (int k = 1; k < 1504; ++k) {
         if (!rational_slot(k)) continue;
         const RationalKnotName* e = rational_knot_name_entry(t.p[k], t.q[k]);
         ASSERT_NE(e, nullptr) << k;
-        if (e->crossings_and_mirror & 0x80) {
-            EXPECT_EQ(t.p[k - 1], t.p[k]) << k;
-            EXPECT_TRUE(mirror_pair(t.p[k], t.q[k - 1], t.q[k])) << k;
-            EXPECT_EQ(e->number, rational_knot_name_entry(t.p[k - 1], t.q[k - 1])->number) << k;
-        }
+        if (!(e->crossings_and_mirror & 0x80)) continue;
+        const int other = k + 1 < 1504 && t.p[k + 1] == t.p[k] && mirror_pair(t.p[k], t.q[k], t.q[k + 1]) ? k + 1 : k - 1;
+        EXPECT_EQ(t.p[other], t.p[k]) << k;
+        EXPECT_TRUE(mirror_pair(t.p[k], t.q[other], t.q[k])) << k;
+        const RationalKnotName* pair = rational_knot_name_entry(t.p[other], t.q[other]);
+        ASSERT_NE(pair, nullptr) << k;
+        EXPECT_EQ(e->number, pair->number) << k;
+        EXPECT_FALSE(pair->crossings_and_mirror & 0x80) << k;
     }
+}
+
+// Every named knot of the catalogue's range is the knot that the tangle
+// calculator builds for its fraction, in the chirality `id` finds: `id`
+// names it (among entries that share its invariants) as the name says,
+// with the "*" of the mirror image exactly when the name has it.
+TEST(RationalKnotNames, every_named_knot_is_what_the_calculator_builds_and_id_names) {
+    fresh_tangle_state();
+    int checked = 0, mirrored = 0;
+    for (const RationalKnotName* e = kRationalKnotNameEntries; e->p != 0; ++e) {
+        const int crossings = e->crossings_and_mirror & 0x7f;
+        if (!e->number || crossings > 10) continue;
+        const std::string name = rational_knot_name(e->p, e->q);
+        const std::string fraction = std::to_string(e->p) + "/" + std::to_string(e->q);
+        ASSERT_EQ(name.compare(0, fraction.size() + 2, fraction + "  "), 0) << name;
+        const std::string knot = name.substr(fraction.size() + 2);
+        const std::string out = shown([&] {
+            execute_line("tangle (" + fraction + ")");
+            execute_line(std::string("id"));
+        });
+        const std::string head = "identified as ";
+        ASSERT_EQ(out.compare(0, head.size(), head), 0) << fraction << ": " << out;
+        std::string found = " or " + out.substr(head.size(), out.size() - head.size() - 1) + " or ";
+        EXPECT_NE(found.find(" or " + knot + " or "), std::string::npos) << fraction << " is not " << knot << ": " << out;
+        ++checked;
+        if (knot.back() == '*') ++mirrored;
+    }
+    EXPECT_EQ(checked, 181);
+    EXPECT_EQ(mirrored, 85);
 }
 
 TEST(RationalKnotNames, buckets_numbers_and_lookups) {
@@ -109,8 +144,8 @@ TEST(RationalKnotNames, buckets_numbers_and_lookups) {
         int p, q;
         const char *name, *short_name, *catalogue, *plain;
     } names[] = {
-        {3, 1, "3/1  3.1", "3/1 (3.1)", "load 3.1", "tangle (3/1)"},
-        {3, 2, "3/2  3.1*", "3/2 (3.1*)", "load 3.1;refl z", "tangle (3/2)"},
+        {3, 1, "3/1  3.1*", "3/1 (3.1*)", "load 3.1;refl z", "tangle (3/1)"},
+        {3, 2, "3/2  3.1", "3/2 (3.1)", "load 3.1", "tangle (3/2)"},
         {7, 5, "7/5  5.2", "7/5 (5.2)", "load 5.2", "tangle (7/5)"},
         {11, 1, "11/1  11.1", "11/1 (11.1)", "load 11.1", "tangle (11/1)"},
         {377, 233, "S(377,233)", "S(377,233)", "tangle (377/233)", "tangle (377/233)"},
