@@ -24,10 +24,12 @@ KnotToolHooks knot_tool_hooks;
 
 namespace {
 
-// Lines of the raw form are read up to the length of the line buffer, the
-// others up to 101 characters.
+// Lines of the raw form are read up to the length of the line buffer. The
+// Mathematica and one-line forms relay every line of the answer whole, a
+// long polynomial included: only a line beyond the bound below (far longer
+// than any polynomial the program can compute) is left out.
 constexpr size_t kRawLine = 3000;
-constexpr size_t kShortLine = 101;
+constexpr size_t kJoinedLine = size_t{1} << 20;
 
 void homfly_scripts(const char* word) {
     if (std::strcmp(word, "mm") == 0) run_knot_tool("YW-flypmoth-mm");
@@ -160,7 +162,7 @@ void legacy_homfly(const char* file_word, bool keep_file) {
             free_crossings();
             return;
         }
-        const size_t limit = form == 0 ? kRawLine : kShortLine;
+        const size_t limit = form == 0 ? kRawLine : kJoinedLine;
         std::string line;
         if (child.read_line(line, limit) != 1 || line.compare(0, 8, "The poly") != 0) {
             child.wait();
