@@ -9,6 +9,7 @@
 #include <flint/fmpz_poly_mat.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/home.h"
 #include "invariants/alexander_engine.h"
 #include "invariants/catalogue.h"
 #include "invariants/crossing_table.h"
@@ -462,6 +464,41 @@ TEST_P(CatalogueEntries, every_entry_keeps_the_bound_and_its_polynomials_agree) 
         EXPECT_EQ(knot_determinant_text(knot), polynomial_value_text(delta, -1)) << names[i];
     }
     EXPECT_EQ(knots, expected_knots);
+}
+
+// Under the writhe convention `knot number` loads every entry from files of
+// their own: the entry itself when the writhe of its diagram is positive or
+// 0, its mirror image (as the HOMFLY-PT polynomial tells) when negative, so
+// that no entry has a negative writhe.
+TEST_P(CatalogueEntries, the_writhe_convention_loads_every_entry_with_a_writhe_that_is_not_negative) {
+    static const bool home = [] {
+        find_Yarnwork_home();
+        return true;
+    }();
+    (void)home;
+    const std::vector<std::string> names = catalogue_file_names();
+    int entries = 0;
+    for (int i = GetParam(); i < kCatalogueSize; i += kEntryChunks) {
+        ASSERT_TRUE(load_catalogue_file(names[i])) << names[i];
+        const LinkDiagram own = live_diagram();
+        const int writhe = crossing_table.writhe;
+        std::string file = names[i];
+        std::replace(file.begin(), file.end(), '.', '_');
+        catalogue_state.writhe_convention = 1;
+        params.verbose = 1;
+        const std::string out = run_line("knot number " + std::to_string(i + 1));
+        params.verbose = 0;
+        catalogue_state.writhe_convention = 0;
+        EXPECT_NE(out.find(" loaded from `" + file + "'\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("***"), std::string::npos) << out;
+        const LinkDiagram loaded = live_diagram();
+        EXPECT_EQ(crossing_table.writhe, std::abs(writhe)) << names[i];
+        EXPECT_EQ(loaded.crossing_count(), own.crossing_count()) << names[i];
+        const HomflyPolynomial p = homfly_of(own);
+        EXPECT_EQ(homfly_of(loaded), writhe < 0 ? homfly_mirror_vz(p) : p) << names[i];
+        ++entries;
+    }
+    EXPECT_EQ(entries, (kCatalogueSize - GetParam() + kEntryChunks - 1) / kEntryChunks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, CatalogueEntries, testing::Range(0, kEntryChunks));
