@@ -131,12 +131,16 @@ void run_constructor(const char* command, const std::string& name, const std::ve
         complainf("!constructor `%s' not found in path", (kConstructorPrefix + name).c_str());
         return;
     }
+    // The program is started as exactly the file the search found: a name
+    // found in the working folder (which has no slash) would otherwise be
+    // looked up on PATH.
+    const std::string program = path.find('/') == std::string::npos ? "./" + path : path;
     const ExternalConstructorState& s = external_constructors;
     bool remove = s.base_name.empty();
     const std::string base = remove ? temp_file_name() : s.base_name;
     int counter = 0;
     bool failed = false;
-    while (run_once(path, base, &counter, args, &remove, &failed)) {
+    while (run_once(program, base, &counter, args, &remove, &failed)) {
     }
     if (remove)
         remove_temporary_files(base.c_str());

@@ -265,6 +265,8 @@ TEST_F(NativeFileTest, embedded_command_runs_after_the_load_and_may_not_touch_fi
         {"path /tmp w", " *** `path' is not allowed in a knot file's command line\n"},
         {"cd /tmp", " *** `cd' is not allowed in a knot file's command line\n"},
         {"liz " + target, " *** `liz' is not allowed in a knot file's command line\n"},
+        // Programs run from a file's line neither, from any folder.
+        {"construct hello", " *** `construct' is not allowed in a knot file's command line\n"},
         // A loaded file does not end the session it was loaded into.
         {"exit", " *** `exit' is not allowed in a knot file's command line\n"},
         {"quit force", " *** `quit' is not allowed in a knot file's command line\n"},
