@@ -3,6 +3,7 @@
 // link's line assembly, the notification's command lines, and the names of
 // the process environment.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +196,12 @@ TEST(PlatformGlue, the_environment_is_listed_by_names_only) {
     print_environment(&major, &minor);
     EXPECT_GT(major, 0);
     EXPECT_GE(minor, 0);
+    // The numbers are the running kernel's release, whatever machine runs the test.
+    struct utsname u;
+    ASSERT_EQ(uname(&u), 0);
+    const std::string release = u.release;
+    const std::string prefix = std::to_string(major) + "." + std::to_string(minor);
+    EXPECT_EQ(release.compare(0, prefix.size(), prefix), 0) << release;
 }
 
 }  // namespace
