@@ -131,6 +131,6 @@ BENCHMARK(BM_relax_step)->Arg(1000)->Arg(3000)->Arg(20000)->Unit(benchmark::kMil
 BENCHMARK(BM_reference_step)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_reference_step)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_repulsion_yardstick)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_relax_step_vs_yardstick)->Args({20000, 8})->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_relax_step_vs_yardstick)->Args({20000, 1})->Args({20000, 8})->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
