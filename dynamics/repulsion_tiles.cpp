@@ -79,55 +79,71 @@ template <int N>
 
 [[gnu::always_inline]] inline void store(double* p, v4d v) { memcpy(p, &v, sizeof v); }
 
+// Adds the pairs of row i with the column blocks j0, j0 + 4, ... below j1
+// to the row sums a and the column sums c (indexed from j = 0).
+template <int N, bool kCutoff, bool kMasked>
+[[gnu::always_inline]] inline void row_blocks(const Rows& t, int i, int j0, int j1, v4d (&a)[3],
+                                              double* const (&c)[3]) {
+    const v4d zero = {}, floor2 = zero + t.floor2, cutoff2 = zero + t.cutoff2;
+    const v4d xi = zero + t.x[i], yi = zero + t.y[i], zi = zero + t.z[i];
+    for (int j = j0; j < j1; j += kLanes) {
+        const v4d dx = xi - load(t.x + j), dy = yi - load(t.y + j), dz = zi - load(t.z + j);
+        const v4d r2 = dx * dx + dy * dy + dz * dz;
+        // The charge is applied once to the sums, when they are gathered.
+        v4d k = inverse_power<N>(r2 < floor2 ? floor2 : r2, t.exponent);
+        if constexpr (kCutoff) k = r2 > cutoff2 ? zero : k;   // far pairs of the short-range term
+        if constexpr (kMasked) {
+            // A block that holds a neighbour, the padding or beads up to i.
+            for (int l = 0; l < kLanes; ++l) {
+                const int b = j + l;
+                if (b == t.prev[i] || b == t.next[i] || b >= t.n || b <= i) k[l] = 0;
+            }
+        }
+        const v4d fx = dx * k, fy = dy * k, fz = dz * k;
+        a[0] += fx;
+        a[1] += fy;
+        a[2] += fz;
+        store(c[0] + j, load(c[0] + j) - fx);
+        store(c[1] + j, load(c[1] + j) - fy);
+        store(c[2] + j, load(c[2] + j) - fz);
+    }
+}
+
 // The pairs (i, j), i in tile a, j in tile b, i < j, not neighbours.
 template <int N, bool kCutoff>
 [[gnu::always_inline]] inline void unit_n(const Rows& t, int a, int b) {
     const int T = t.tile;
     double* out = t.sums + size_t(unit_index(t.tiles, a, b)) * 6 * T;
-    double *rx = out, *ry = out + T, *rz = out + 2 * T;
-    double *cx = out + 3 * T, *cy = out + 4 * T, *cz = out + 5 * T;
-    memset(out, 0, sizeof(double) * 6 * T);
     const int n = t.n, tail = (n - 1) / kLanes * kLanes;
     const int i0 = a * T, i1 = std::min(n, i0 + T);
     const int j0 = b * T, j1 = std::min(t.padded, j0 + T);
-    const v4d zero = {}, floor2 = zero + t.floor2, cutoff2 = zero + t.cutoff2;
+    double* const rows[3] = {out, out + T, out + 2 * T};
+    double* const columns[3] = {out + 3 * T - j0, out + 4 * T - j0, out + 5 * T - j0};
+    memset(out, 0, sizeof(double) * 6 * T);
     for (int s0 = j0; s0 < j1; s0 += kSub) {
         const int s1 = std::min(j1, s0 + kSub);
         for (int i = i0; i < i1; ++i) {
-            const v4d xi = zero + t.x[i], yi = zero + t.y[i], zi = zero + t.z[i];
-            const int p = t.prev[i], q = t.next[i];
-            const int bp = p / kLanes * kLanes, bq = q / kLanes * kLanes;
             // Within one tile only j > i counts; start at i's own block.
             const int own = i / kLanes * kLanes;
             const int first = a == b ? std::max(s0, own) : s0;
             if (first >= s1) continue;
-            v4d ax = zero, ay = zero, az = zero;
-            for (int j = first; j < s1; j += kLanes) {
-                const v4d dx = xi - load(t.x + j), dy = yi - load(t.y + j), dz = zi - load(t.z + j);
-                const v4d r2 = dx * dx + dy * dy + dz * dz;
-                // The charge is applied once to the sums, when they are gathered.
-                v4d c = inverse_power<N>(r2 < floor2 ? floor2 : r2, t.exponent);
-                if constexpr (kCutoff) c = r2 > cutoff2 ? zero : c;   // far pairs of the short-range term
-                // Blocks that hold a neighbour, the padding or beads up to i
-                // have lanes that must not count.
-                if (__builtin_expect(j == bp || j == bq || j == tail || j == own, 0)) {
-                    for (int l = 0; l < kLanes; ++l) {
-                        const int k = j + l;
-                        if (k == p || k == q || k >= n || k <= i) c[l] = 0;
-                    }
-                }
-                const v4d fx = dx * c, fy = dy * c, fz = dz * c;
-                ax += fx;
-                ay += fy;
-                az += fz;
-                const int col = j - j0;
-                store(cx + col, load(cx + col) - fx);
-                store(cy + col, load(cy + col) - fy);
-                store(cz + col, load(cz + col) - fz);
+            // The blocks whose lanes must not all count, in order: those of
+            // the neighbours, of i itself and of the padding. The blocks
+            // between them take the plain loop; the order of the blocks,
+            // and so of the sums, is the same either way.
+            int marks[4] = {t.prev[i] / kLanes * kLanes, t.next[i] / kLanes * kLanes, own, tail};
+            std::sort(marks, marks + 4);
+            v4d sum[3] = {};
+            int j = first;
+            for (int m = 0; m < 4; ++m) {
+                const int mark = marks[m];
+                if (mark < j || mark >= s1) continue;
+                row_blocks<N, kCutoff, false>(t, i, j, mark, sum, columns);
+                row_blocks<N, kCutoff, true>(t, i, mark, mark + kLanes, sum, columns);
+                j = mark + kLanes;
             }
-            rx[i - i0] += (ax[0] + ax[1]) + (ax[2] + ax[3]);
-            ry[i - i0] += (ay[0] + ay[1]) + (ay[2] + ay[3]);
-            rz[i - i0] += (az[0] + az[1]) + (az[2] + az[3]);
+            row_blocks<N, kCutoff, false>(t, i, j, s1, sum, columns);
+            for (int k = 0; k < 3; ++k) rows[k][i - i0] += (sum[k][0] + sum[k][1]) + (sum[k][2] + sum[k][3]);
         }
     }
 }
