@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "model/arena.h"
 #include "bench/bench_knots.h"
 #include "bench/relax_yardstick.h"
+#include "bench/timing.h"
 
 namespace {
 
@@ -66,12 +66,6 @@ void BM_reference_step(benchmark::State& state) {
     relaxed_trefoil(int(state.range(0)));
     for (auto _ : state) reference_step();
     state.counters["steps_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-double seconds_of(void (*work)()) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void yardstick_repulsion() {

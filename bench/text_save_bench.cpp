@@ -5,13 +5,13 @@
 // "x_fprintf" is the save's time over the plain writer's.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "core/parameters.h"
 #include "model/arena.h"
 #include "model/text_file.h"
 #include "bench/bench_knots.h"
+#include "bench/timing.h"
 
 namespace {
 
@@ -26,16 +26,16 @@ void BM_text_save_vs_fprintf(benchmark::State& state) {
     closed_gaussian_polygon(int(state.range(0)));
     params.sformat = 3;
     FILE* sink = fopen("/dev/null", "w");
-    auto seconds = [&](auto write) {
-        const auto start = std::chrono::steady_clock::now();
-        write();
-        fflush(sink);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     double save = 0, plain = 0;
     for (auto _ : state) {
-        save += seconds([&] { write_text_knot(sink); });
-        plain += seconds([&] { plain_fprintf_writer(sink); });
+        save += seconds_of([&] {
+            write_text_knot(sink);
+            fflush(sink);
+        });
+        plain += seconds_of([&] {
+            plain_fprintf_writer(sink);
+            fflush(sink);
+        });
     }
     fclose(sink);
     state.counters["save_ms"] = 1e3 * save / double(state.iterations());
