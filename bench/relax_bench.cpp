@@ -122,6 +122,8 @@ void BM_relax_step_vs_yardstick(benchmark::State& state) {
 }
 
 BENCHMARK(BM_relax_step)->Arg(1000)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Growth: all pairs, so about 100 times the time for 10 times the beads.
+BENCHMARK(BM_relax_step)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_reference_step)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_reference_step)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_repulsion_yardstick)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
