@@ -249,9 +249,13 @@ bool tiled_repulsion(const RepulsionPairs& pairs, double (*force)[3]) {
     }
     const Rows rows{s.x.data(), s.y.data(), s.z.data(), pairs.prev, pairs.next, n, padded, tile, tiles,
                     pairs.exponent, pairs.floor2, pairs.cutoff2, s.sums.data()};
+    // The units of two tiles first, then those of one (half the pairs), so
+    // that the threads run out of work at about the same time. Each unit
+    // writes sums of its own, so the order changes no result.
     std::vector<std::pair<int, int>> unit_tiles;
     for (int a = 0; a < tiles; ++a)
-        for (int b = a; b < tiles; ++b) unit_tiles.push_back({a, b});
+        for (int b = a + 1; b < tiles; ++b) unit_tiles.push_back({a, b});
+    for (int a = 0; a < tiles; ++a) unit_tiles.push_back({a, a});
     const int hardware = usable_cpus();
     run_jobs(units, std::min(hardware, units),
              [&](int k) { repulsion_unit(rows, unit_tiles[k].first, unit_tiles[k].second); });
