@@ -79,34 +79,78 @@ template <int N>
 
 [[gnu::always_inline]] inline void store(double* p, v4d v) { memcpy(p, &v, sizeof v); }
 
-// Adds the pairs of row i with the column blocks j0, j0 + 4, ... below j1
-// to the row sums a and the column sums c (indexed from j = 0).
-template <int N, bool kCutoff, bool kMasked>
-[[gnu::always_inline]] inline void row_blocks(const Rows& t, int i, int j0, int j1, v4d (&a)[3],
+// Adds the pairs of the R rows i, i + 1, ... with the column blocks j0,
+// j0 + 4, ... below j1 to the row sums a and the column sums c (indexed
+// from j = 0). Two rows at a time share the loads of a column block and
+// its column sums, and give the processor two independent divisions.
+template <int N, bool kCutoff, bool kMasked, int R>
+[[gnu::always_inline]] inline void row_blocks(const Rows& t, int i, int j0, int j1, v4d (&a)[R][3],
                                               double* const (&c)[3]) {
     const v4d zero = {}, floor2 = zero + t.floor2, cutoff2 = zero + t.cutoff2;
-    const v4d xi = zero + t.x[i], yi = zero + t.y[i], zi = zero + t.z[i];
+    const double *x = t.x, *y = t.y, *z = t.z;
+    v4d p[R][3];
+    for (int r = 0; r < R; ++r) {
+        p[r][0] = zero + x[i + r];
+        p[r][1] = zero + y[i + r];
+        p[r][2] = zero + z[i + r];
+    }
     for (int j = j0; j < j1; j += kLanes) {
-        const v4d dx = xi - load(t.x + j), dy = yi - load(t.y + j), dz = zi - load(t.z + j);
-        const v4d r2 = dx * dx + dy * dy + dz * dz;
-        // The charge is applied once to the sums, when they are gathered.
-        v4d k = inverse_power<N>(r2 < floor2 ? floor2 : r2, t.exponent);
-        if constexpr (kCutoff) k = r2 > cutoff2 ? zero : k;   // far pairs of the short-range term
-        if constexpr (kMasked) {
-            // A block that holds a neighbour, the padding or beads up to i.
-            for (int l = 0; l < kLanes; ++l) {
-                const int b = j + l;
-                if (b == t.prev[i] || b == t.next[i] || b >= t.n || b <= i) k[l] = 0;
+        const v4d q[3] = {load(x + j), load(y + j), load(z + j)};
+        v4d f[R][3];
+        for (int r = 0; r < R; ++r) {
+            const v4d d[3] = {p[r][0] - q[0], p[r][1] - q[1], p[r][2] - q[2]};
+            const v4d r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            // The charge is applied once to the sums, when they are gathered.
+            v4d k = inverse_power<N>(r2 < floor2 ? floor2 : r2, t.exponent);
+            if constexpr (kCutoff) k = r2 > cutoff2 ? zero : k;   // far pairs of the short-range term
+            if constexpr (kMasked) {
+                // A block that holds a neighbour, the padding or beads up to the row's.
+                const int row = i + r;
+                for (int l = 0; l < kLanes; ++l) {
+                    const int b = j + l;
+                    if (b == t.prev[row] || b == t.next[row] || b >= t.n || b <= row) k[l] = 0;
+                }
+            }
+            for (int m = 0; m < 3; ++m) {
+                f[r][m] = d[m] * k;
+                a[r][m] += f[r][m];
             }
         }
-        const v4d fx = dx * k, fy = dy * k, fz = dz * k;
-        a[0] += fx;
-        a[1] += fy;
-        a[2] += fz;
-        store(c[0] + j, load(c[0] + j) - fx);
-        store(c[1] + j, load(c[1] + j) - fy);
-        store(c[2] + j, load(c[2] + j) - fz);
+        for (int m = 0; m < 3; ++m) {
+            v4d both = f[0][m];
+            for (int r = 1; r < R; ++r) both += f[r][m];
+            store(c[m] + j, load(c[m] + j) - both);
+        }
     }
+}
+
+// The R rows from i over the columns of one sub-block.
+template <int N, bool kCutoff, int R>
+[[gnu::always_inline]] inline void rows_over(const Rows& t, int i, int first, int s1, int tail,
+                                             double* const (&rows)[3], double* const (&columns)[3]) {
+    // The blocks whose lanes must not all count, in order: those of the
+    // rows' neighbours, of the rows' own beads and of the padding. The
+    // blocks between them take the plain loop; the order of the blocks,
+    // and so of the sums, is the same either way.
+    int marks[3 * R + 1];
+    for (int r = 0; r < R; ++r) {
+        marks[3 * r] = t.prev[i + r] / kLanes * kLanes;
+        marks[3 * r + 1] = t.next[i + r] / kLanes * kLanes;
+        marks[3 * r + 2] = (i + r) / kLanes * kLanes;
+    }
+    marks[3 * R] = tail;
+    std::sort(marks, marks + 3 * R + 1);
+    v4d sum[R][3] = {};
+    int j = first;
+    for (const int mark : marks) {
+        if (mark < j || mark >= s1) continue;
+        row_blocks<N, kCutoff, false, R>(t, i, j, mark, sum, columns);
+        row_blocks<N, kCutoff, true, R>(t, i, mark, mark + kLanes, sum, columns);
+        j = mark + kLanes;
+    }
+    row_blocks<N, kCutoff, false, R>(t, i, j, s1, sum, columns);
+    for (int r = 0; r < R; ++r)
+        for (int k = 0; k < 3; ++k) rows[k][i + r] += (sum[r][k][0] + sum[r][k][1]) + (sum[r][k][2] + sum[r][k][3]);
 }
 
 // The pairs (i, j), i in tile a, j in tile b, i < j, not neighbours.
@@ -117,33 +161,19 @@ template <int N, bool kCutoff>
     const int n = t.n, tail = (n - 1) / kLanes * kLanes;
     const int i0 = a * T, i1 = std::min(n, i0 + T);
     const int j0 = b * T, j1 = std::min(t.padded, j0 + T);
-    double* const rows[3] = {out, out + T, out + 2 * T};
+    double* const rows[3] = {out - i0, out + T - i0, out + 2 * T - i0};
     double* const columns[3] = {out + 3 * T - j0, out + 4 * T - j0, out + 5 * T - j0};
     memset(out, 0, sizeof(double) * 6 * T);
     for (int s0 = j0; s0 < j1; s0 += kSub) {
         const int s1 = std::min(j1, s0 + kSub);
-        for (int i = i0; i < i1; ++i) {
-            // Within one tile only j > i counts; start at i's own block.
-            const int own = i / kLanes * kLanes;
-            const int first = a == b ? std::max(s0, own) : s0;
-            if (first >= s1) continue;
-            // The blocks whose lanes must not all count, in order: those of
-            // the neighbours, of i itself and of the padding. The blocks
-            // between them take the plain loop; the order of the blocks,
-            // and so of the sums, is the same either way.
-            int marks[4] = {t.prev[i] / kLanes * kLanes, t.next[i] / kLanes * kLanes, own, tail};
-            std::sort(marks, marks + 4);
-            v4d sum[3] = {};
-            int j = first;
-            for (int m = 0; m < 4; ++m) {
-                const int mark = marks[m];
-                if (mark < j || mark >= s1) continue;
-                row_blocks<N, kCutoff, false>(t, i, j, mark, sum, columns);
-                row_blocks<N, kCutoff, true>(t, i, mark, mark + kLanes, sum, columns);
-                j = mark + kLanes;
-            }
-            row_blocks<N, kCutoff, false>(t, i, j, s1, sum, columns);
-            for (int k = 0; k < 3; ++k) rows[k][i - i0] += (sum[k][0] + sum[k][1]) + (sum[k][2] + sum[k][3]);
+        int i = i0;
+        for (; i < i1; i += 2) {
+            // Within one tile only j > i counts; start at the first row's own
+            // block (whatever of it is at or before a row is masked).
+            const int first = a == b ? std::max(s0, i / kLanes * kLanes) : s0;
+            if (first >= s1) break;
+            if (i + 1 < i1) rows_over<N, kCutoff, 2>(t, i, first, s1, tail, rows, columns);
+            else rows_over<N, kCutoff, 1>(t, i, first, s1, tail, rows, columns);
         }
     }
 }
