@@ -172,6 +172,8 @@ template <int N, bool kCutoff>
             // block (whatever of it is at or before a row is masked).
             const int first = a == b ? std::max(s0, i / kLanes * kLanes) : s0;
             if (first >= s1) break;
+            // Tiles hold whole lane blocks, so only the last tile may end
+            // in a row of its own (the knot's last bead).
             if (i + 1 < i1) rows_over<N, kCutoff, 2>(t, i, first, s1, tail, rows, columns);
             else rows_over<N, kCutoff, 1>(t, i, first, s1, tail, rows, columns);
         }
