@@ -1,15 +1,19 @@
 // The crossing table of a projected knot: the grid pass (on the cores it
 // takes, and on one) beside the plain walk over every segment pair, on a
 // closed Gaussian random polygon and on a finely sampled trefoil, both of
-// 100,000 segments.
+// 100,000 segments; and the table beside its yardstick, a plain uniform
+// grid on one thread, on Gaussian polygons of 10^4 to 10^6 segments.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "invariants/crossing_table.h"
 #include "bench/bench_knots.h"
+#include "bench/crossings_yardstick.h"
+#include "bench/timing.h"
 #include "model/arena.h"
 
 namespace {
@@ -52,8 +56,38 @@ void BM_fine_trefoil_reference(benchmark::State& s) {
     run<fine_trefoil, compute_crossings_reference>(s);
 }
 
+// The table (on the processors it takes) and the yardstick timed in the
+// same iteration, so that a loaded machine slows both alike: "x_grid" is
+// the table's time over the grid's.
+void BM_random_polygon_vs_grid(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    closed_gaussian_polygon(n);
+    double table = 0, grid = 0;
+    int count = 0, writhe = 0;
+    std::vector<GridCrossing> found;
+    for (auto _ : state) {
+        table += seconds_of([&] {
+            count = compute_crossings();
+            writhe = crossing_table.writhe;
+            free_crossings();
+        });
+        grid += seconds_of([&] { found = grid_crossings_yardstick(arena.bead_pos, n); });
+    }
+    int grid_writhe = 0;
+    for (const GridCrossing& c : found) grid_writhe += c.sign;
+    state.counters["crossings"] = count;
+    state.counters["grid_crossings"] = double(found.size());
+    state.counters["writhe"] = writhe;
+    state.counters["grid_writhe"] = grid_writhe;
+    state.counters["table_ms"] = 1e3 * table / double(state.iterations());
+    state.counters["grid_ms"] = 1e3 * grid / double(state.iterations());
+    state.counters["x_grid"] = table / grid;
+}
+
 }  // namespace
 
+BENCHMARK(BM_random_polygon_vs_grid)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_random_polygon_vs_grid)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_random_polygon)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_random_polygon_one_thread)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_random_polygon_reference)->Arg(10000)->Unit(benchmark::kMillisecond);

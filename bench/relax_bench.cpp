@@ -1,10 +1,16 @@
 // The relaxation step with the default forces (neighbour springs, all-pairs
 // repulsion, position mover, safe moves) on relaxed closed knots, beside a
 // plain reference that walks every pair of beads for the repulsion and
-// every segment for each safe-move test.
+// every segment for each safe-move test, and beside the yardstick: the
+// plainest one-thread all-pairs loop of the same repulsion, built with
+// -O3 -march=native. The step on eight processors is timed together with
+// the yardstick, so that a loaded machine slows both alike, and reports how
+// many times faster it is.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/interpreter.h"
 #include "core/messages.h"
@@ -14,6 +20,8 @@
 #include "dynamics/relax.h"
 #include "model/arena.h"
 #include "bench/bench_knots.h"
+#include "bench/relax_yardstick.h"
+#include "bench/timing.h"
 
 namespace {
 
@@ -60,8 +68,65 @@ void BM_reference_step(benchmark::State& state) {
     state.counters["steps_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void yardstick_repulsion() {
+    plain_repulsion_yardstick(arena.bead_pos, arena.bead_prev, arena.bead_next, arena.bead_count,
+                              forces.k_charge, arena.bead_force);
+    benchmark::ClobberMemory();
+}
+
+// The bead pairs that the repulsion visits (neighbours left out).
+double repulsion_pairs() {
+    const double n = arena.bead_count;
+    return n * (n - 1) / 2 - n;
+}
+
+// The yardstick alone, on one thread.
+void BM_repulsion_yardstick(benchmark::State& state) {
+    relaxed_trefoil(int(state.range(0)));
+    for (auto _ : state) yardstick_repulsion();
+    state.counters["pairs_per_s"] =
+        benchmark::Counter(repulsion_pairs() * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The step with this process held to state.range(1) processors, each step
+// timed beside one yardstick pass: "x_yardstick" is the yardstick's time
+// over the step's, and "pairs_per_s_per_core" the repulsion pairs of a step
+// over its time and the processors (the step's other work counted in).
+void BM_relax_step_vs_yardstick(benchmark::State& state) {
+    relaxed_trefoil(int(state.range(0)));
+    relax.relaxing = 1;
+    const int cpus = int(state.range(1));
+    cpu_set_t all, some;
+    sched_getaffinity(0, sizeof all, &all);
+    CPU_ZERO(&some);
+    for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < cpus; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &some);
+            ++taken;
+        }
+    const int used = CPU_COUNT(&some);
+    double step_time = 0, yardstick_time = 0;
+    for (auto _ : state) {
+        sched_setaffinity(0, sizeof some, &some);
+        const double t = seconds_of(relax_step);
+        sched_setaffinity(0, sizeof all, &all);
+        step_time += t;
+        state.PauseTiming();
+        yardstick_time += seconds_of(yardstick_repulsion);
+        state.ResumeTiming();
+    }
+    state.counters["cpus"] = used;
+    state.counters["x_yardstick"] = yardstick_time / step_time;
+    state.counters["pairs_per_s_per_core"] = repulsion_pairs() * double(state.iterations()) / step_time / used;
+    state.counters["yardstick_pairs_per_s"] = repulsion_pairs() * double(state.iterations()) / yardstick_time;
+}
+
 BENCHMARK(BM_relax_step)->Arg(1000)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Growth: all pairs, so about 100 times the time for 10 times the beads.
+BENCHMARK(BM_relax_step)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_reference_step)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_reference_step)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_repulsion_yardstick)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_relax_step_vs_yardstick)->Args({20000, 1})->Args({20000, 8})->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

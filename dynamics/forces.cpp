@@ -1,16 +1,10 @@
 #include "dynamics/forces.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <thread>
-#include <vector>
 
 #include "core/clock.h"
 #include "core/messages.h"
@@ -21,6 +15,7 @@
 #include "core/values.h"
 #include "dynamics/movers.h"
 #include "dynamics/relax.h"
+#include "dynamics/repulsion_tiles.h"
 #include "model/arena.h"
 #include "model/reset_hooks.h"
 #include "model/utility_sphere.h"
@@ -279,211 +274,6 @@ void anchor_force() {
 }
 
 // ---- Repulsions
-//
-// The all-pairs repulsion is the cost of a step. The beads are cut into
-// tiles of a fixed size; each pair of tiles is one unit of work that visits
-// its pairs i < j once and keeps, apart, the sums it adds to its row beads
-// and to its column beads. Each bead's force is then the sum of its tile's
-// entries in every unit, in a fixed order of units. Neither the tiling nor
-// the summation order depends on the number of threads, so neither does the
-// result. The power of the floored squared distance is written as
-// multiplications when the exponent is a small whole number.
-
-namespace {
-
-// The lane types are used only inside always-inlined helpers, so the
-// vector ABI warning about passing them between functions does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-typedef double v8d __attribute__((vector_size(64)));
-constexpr int kLanes = 8;
-constexpr int kMinTile = 1024;   // beads per tile at least; tiles are whole lane blocks
-constexpr int kMaxTiles = 16;    // bounds the memory of the unit sums to 24 kMaxTiles n doubles
-
-struct RepulsionRows {
-    const double* x;
-    const double* y;
-    const double* z;
-    const int32_t* prev;
-    const int32_t* next;
-    int n;           // beads
-    int padded;      // n rounded up to whole lane blocks
-    int tile;        // beads per tile
-    int tiles;
-    double k_charge;
-    double exponent;
-    double cutoff2;  // pairs farther apart than this (squared) are skipped
-    double* sums;    // per unit: row sums x, y, z, then column sums x, y, z (tile each)
-};
-
-int unit_index(int tiles, int a, int b) { return a * tiles - a * (a - 1) / 2 + (b - a); }
-
-template <int N>
-[[gnu::always_inline]] inline v8d inverse_power(v8d inv, double exponent) {
-    if constexpr (N > 0) {
-        v8d w = inv;
-        for (int k = 1; k < N; ++k) w *= inv;
-        return w;
-    } else {
-        v8d w;
-        for (int l = 0; l < kLanes; ++l) w[l] = std::pow(inv[l], exponent);
-        return w;
-    }
-}
-
-template <class V>
-[[gnu::always_inline]] inline V load(const double* p) {
-    V v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class V>
-[[gnu::always_inline]] inline void store(double* p, V v) {
-    memcpy(p, &v, sizeof v);
-}
-
-// The pairs (i, j), i in tile a, j in tile b, i < j, not neighbours.
-template <int N, bool kCutoff>
-[[gnu::always_inline]] inline void repulsion_unit_n(const RepulsionRows& t, int a, int b) {
-    const int T = t.tile;
-    double* out = t.sums + size_t(unit_index(t.tiles, a, b)) * 6 * T;
-    double *rx = out, *ry = out + T, *rz = out + 2 * T;
-    double *cx = out + 3 * T, *cy = out + 4 * T, *cz = out + 5 * T;
-    memset(out, 0, sizeof(double) * 6 * T);
-    const int i0 = a * T, i1 = std::min(t.n, i0 + T);
-    const int j0 = b * T, j1 = std::min(t.padded, j0 + T);
-    const int n = t.n, tail = (n - 1) / kLanes * kLanes;
-    const v8d zero = {};
-    // Columns are taken in sub-blocks small enough that their positions and
-    // sums stay in the first-level cache while every row passes over them.
-    constexpr int kSub = 256;
-    for (int s0 = j0; s0 < j1; s0 += kSub) {
-        const int s1 = std::min(j1, s0 + kSub);
-        for (int i = i0; i < i1; ++i) {
-            const double xi = t.x[i], yi = t.y[i], zi = t.z[i];
-            const int p = t.prev[i], q = t.next[i];
-            const int bp = p / kLanes * kLanes, bq = q / kLanes * kLanes;
-            // Within one tile only j > i counts; start at i's own block.
-            const int own = i / kLanes * kLanes;
-            const int first = a == b ? std::max(s0, own) : s0;
-            if (first >= s1) continue;
-            v8d ax = zero, ay = zero, az = zero;
-            for (int j = first; j < s1; j += kLanes) {
-                const v8d dx = xi - load<v8d>(t.x + j), dy = yi - load<v8d>(t.y + j),
-                          dz = zi - load<v8d>(t.z + j);
-                const v8d r2 = dx * dx + dy * dy + dz * dz;
-                const v8d r2m = r2 < kRepulsionFloor ? kRepulsionFloor + zero : r2;
-                // k_charge is applied once to the sums, when they are gathered.
-                v8d c = inverse_power<N>(1.0 / r2m, t.exponent);
-                if constexpr (kCutoff) c = r2 > t.cutoff2 ? zero : c;   // far pairs of the short-range term
-                // Blocks that hold a neighbour, the padding or beads up to i
-                // have lanes that must not count.
-                if (__builtin_expect(j == bp || j == bq || j == tail || j == own, 0)) {
-                    for (int l = 0; l < kLanes; ++l) {
-                        const int k = j + l;
-                        if (k == p || k == q || k >= n || k <= i) c[l] = 0;
-                    }
-                }
-                const v8d fx = dx * c, fy = dy * c, fz = dz * c;
-                ax += fx;
-                ay += fy;
-                az += fz;
-                const int col = j - j0;
-                store(cx + col, load<v8d>(cx + col) - fx);
-                store(cy + col, load<v8d>(cy + col) - fy);
-                store(cz + col, load<v8d>(cz + col) - fz);
-            }
-            double sum[3] = {0, 0, 0};
-            for (int l = 0; l < kLanes; ++l) {
-                sum[0] += ax[l];
-                sum[1] += ay[l];
-                sum[2] += az[l];
-            }
-            rx[i - i0] += sum[0];
-            ry[i - i0] += sum[1];
-            rz[i - i0] += sum[2];
-        }
-    }
-}
-
-__attribute__((target_clones("avx512f", "avx2", "default"))) void repulsion_unit(
-    const RepulsionRows& t, int a, int b) {
-    const double e = t.exponent;
-    const int whole = e == std::floor(e) && e >= 1 && e <= 8 ? int(e) : 0;
-    const bool cut = t.cutoff2 < INFINITY;
-#define YW_REPULSION_CASE(k)                                  \
-    case k:                                                   \
-        if (cut) repulsion_unit_n<k, true>(t, a, b);          \
-        else repulsion_unit_n<k, false>(t, a, b);             \
-        break;
-    switch (whole) {
-        YW_REPULSION_CASE(1)
-        YW_REPULSION_CASE(2)
-        YW_REPULSION_CASE(3)
-        YW_REPULSION_CASE(4)
-        YW_REPULSION_CASE(5)
-        YW_REPULSION_CASE(6)
-        YW_REPULSION_CASE(7)
-        YW_REPULSION_CASE(8)
-        YW_REPULSION_CASE(0)
-    }
-#undef YW_REPULSION_CASE
-}
-
-// Adds to each bead of tile a its entries of every unit, units in order.
-void gather_tile(const RepulsionRows& t, int a, double (*force)[3]) {
-    const int T = t.tile;
-    const int i0 = a * T, i1 = std::min(t.n, i0 + T);
-    for (int i = i0; i < i1; ++i) {
-        const int r = i - i0;
-        double s[3] = {0, 0, 0};
-        for (int b = 0; b < t.tiles; ++b) {
-            const double* u = t.sums;
-            if (b < a) {
-                u += size_t(unit_index(t.tiles, b, a)) * 6 * T + 3 * T;   // as a column
-            } else {
-                u += size_t(unit_index(t.tiles, a, b)) * 6 * T;               // as a row
-            }
-            for (int k = 0; k < 3; ++k) s[k] += u[k * T + r];
-            if (b == a)
-                for (int k = 0; k < 3; ++k) s[k] += u[(3 + k) * T + r];
-        }
-        for (int k = 0; k < 3; ++k) force[i][k] += t.k_charge * s[k];
-    }
-}
-
-struct RepulsionScratch {
-    std::vector<double> x, y, z, sums;
-};
-RepulsionScratch repulsion_scratch;
-
-// The processors this process may run on (a restricted affinity counts).
-int usable_cpus() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-// Runs job(k) for k = 0 ... count - 1 on up to `threads` threads, handing
-// the jobs out as threads ask for them.
-template <class F>
-void run_jobs(int count, int threads, F job) {
-    std::atomic<int> next{0};
-    auto worker = [&] {
-        for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1)) job(k);
-    };
-    if (threads <= 1) {
-        worker();
-        return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (int k = 1; k < threads; ++k) pool.emplace_back(worker);
-    worker();
-    for (std::thread& th : pool) th.join();
-}
-
-}  // namespace
 
 // The pairs one by one, when there is no memory for the tiles.
 static void plain_repulsion(double cutoff2) {
@@ -498,39 +288,11 @@ static void plain_repulsion(double cutoff2) {
         }
 }
 
+// All pairs in tiles shared among threads (see repulsion_tiles.cpp).
 static void all_pairs_repulsion(double cutoff2) {
-    const int n = arena.bead_count;
-    if (n < 2) return;
-    const int padded = (n + kLanes - 1) / kLanes * kLanes;
-    const int per_tile = (n + kMaxTiles - 1) / kMaxTiles;
-    const int tile = std::max(kMinTile, (per_tile + kLanes - 1) / kLanes * kLanes);
-    const int tiles = (n + tile - 1) / tile;
-    const int units = tiles * (tiles + 1) / 2;
-    RepulsionScratch& s = repulsion_scratch;
-    try {
-        s.x.assign(padded, 0.0);
-        s.y.assign(padded, 0.0);
-        s.z.assign(padded, 0.0);
-        s.sums.resize(size_t(units) * 6 * tile);
-    } catch (const std::bad_alloc&) {
-        plain_repulsion(cutoff2);   // slow, but needs no memory
-        return;
-    }
-    for (int b = 0; b < n; ++b) {
-        s.x[b] = arena.bead_pos[b][0];
-        s.y[b] = arena.bead_pos[b][1];
-        s.z[b] = arena.bead_pos[b][2];
-    }
-    const RepulsionRows rows{s.x.data(), s.y.data(), s.z.data(), arena.bead_prev, arena.bead_next,
-                             n, padded, tile, tiles, forces.k_charge, forces.charge_exponent, cutoff2,
-                             s.sums.data()};
-    std::vector<std::pair<int, int>> unit_tiles;
-    for (int a = 0; a < tiles; ++a)
-        for (int b = a; b < tiles; ++b) unit_tiles.push_back({a, b});
-    const int hardware = usable_cpus();
-    const int threads = std::min(hardware, units);
-    run_jobs(units, threads, [&](int k) { repulsion_unit(rows, unit_tiles[k].first, unit_tiles[k].second); });
-    run_jobs(tiles, std::min(hardware, tiles), [&](int a) { gather_tile(rows, a, arena.bead_force); });
+    const RepulsionPairs pairs{arena.bead_pos, arena.bead_prev, arena.bead_next, arena.bead_count,
+                               forces.k_charge, forces.charge_exponent, kRepulsionFloor, cutoff2};
+    if (!tiled_repulsion(pairs, arena.bead_force)) plain_repulsion(cutoff2);   // slow, but needs no memory
 }
 
 void elec_force() { all_pairs_repulsion(INFINITY); }

@@ -1,6 +1,8 @@
 #include "model/text_file.h"
 
 #include <cctype>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -76,19 +78,50 @@ bool ends_with_open(std::string s) {
 
 // ---- writers
 
-std::string coordinate(double x) {
-    return format_user_real(text_file.coordinate_format, x).value_or("");
-}
-
-void put(FILE* stream, const std::string& text) { fwrite(text.data(), 1, text.size(), stream); }
-
 void putf(FILE* stream, const char* format, double x, double y, double z) {
     fprintf(stream, format, x, y, z);
 }
 
-std::string plain_bead(const double* p, const char* separator) {
-    return coordinate(p[0]) + separator + coordinate(p[1]) + separator + coordinate(p[2]);
-}
+// Writes bead lines: three coordinates in the coordinate format with a
+// separator between them and an ending after them. The default format
+// "%.15g" is written by std::to_chars with general notation and precision
+// 15, which gives printf's text exactly, while the decimal point is '.';
+// any other format goes through the checked printf of user formats.
+class BeadLines {
+public:
+    explicit BeadLines(FILE* stream)
+        : stream_(stream),
+          fast_(text_file.coordinate_format == "%.15g" && strcmp(localeconv()->decimal_point, ".") == 0) {}
+
+    void write(const double* p, const char* separator, const char* ending) {
+        if (!fast_) {
+            std::string line = coordinate(p[0]) + separator + coordinate(p[1]) + separator + coordinate(p[2]) + ending;
+            fwrite(line.data(), 1, line.size(), stream_);
+            return;
+        }
+        // Three numbers of at most 22 characters each, and the separators
+        // and ending of a few characters.
+        char line[128];
+        const size_t sep = strlen(separator), end = strlen(ending);
+        char* at = line;
+        for (int k = 0; k < 3; ++k) {
+            at = std::to_chars(at, line + sizeof line, p[k], std::chars_format::general, 15).ptr;
+            const char* after = k < 2 ? separator : ending;
+            const size_t length = k < 2 ? sep : end;
+            memcpy(at, after, length);
+            at += length;
+        }
+        fwrite(line, 1, size_t(at - line), stream_);
+    }
+
+private:
+    static std::string coordinate(double x) {
+        return format_user_real(text_file.coordinate_format, x).value_or("");
+    }
+
+    FILE* stream_;
+    bool fast_;
+};
 
 void write_trace_text(FILE* stream) {
     int closed = 0;
@@ -127,7 +160,8 @@ void write_vect_text(FILE* stream) {
     fputc('\n', stream);
     for (int c = 0; c < arena.component_count; ++c) fprintf(stream, "%s1", c ? " " : "");
     fputc('\n', stream);
-    for (int i = 0; i < arena.bead_count; ++i) put(stream, plain_bead(arena.bead_pos[i], " ") + "\n");
+    BeadLines lines(stream);
+    for (int i = 0; i < arena.bead_count; ++i) lines.write(arena.bead_pos[i], " ", "\n");
     for (int c = 0; c < arena.component_count; ++c) {
         const double* rgb = arena.components[c].rgb;
         fprintf(stream, "%f %f %f 1\n", rgb[0], rgb[1], rgb[2]);
@@ -389,6 +423,7 @@ int write_text_knot(FILE* stream) {
     }
     if (format == 100) fprintf(stream, "3\n%d\n", arena.bead_count);
     const bool blank_between = format != 16 && format != 20 && format != 100;
+    BeadLines lines(stream);
     for (int c = 0; c < arena.component_count; ++c) {
         const ComponentRecord& r = arena.components[c];
         if (c > 0 && blank_between) fputc('\n', stream);
@@ -398,12 +433,12 @@ int write_text_knot(FILE* stream) {
         for (int i = r.first; i <= r.last; ++i) {
             const double* p = arena.bead_pos[i];
             switch (format) {
-                case 5: put(stream, plain_bead(p, ",\t ") + "\n"); break;
+                case 5: lines.write(p, ",\t ", "\n"); break;
                 case 6: case 15: putf(stream, "%.0f %.0f %.0f\n", p[0], p[1], p[2]); break;
                 case 12: putf(stream, "%f %f %f\n", p[0], p[1], p[2]); break;
                 case 13: putf(stream, "%.0f & %.0f & %.0f\\\\\n", p[0], p[1], p[2]); break;
-                case 17: put(stream, plain_bead(p, " ") + "  "); break;
-                default: put(stream, plain_bead(p, " ") + "\n"); break;
+                case 17: lines.write(p, " ", "  "); break;
+                default: lines.write(p, " ", "\n"); break;
             }
         }
     }

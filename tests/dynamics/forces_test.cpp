@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <fstream>
+
 #include "relax_fixture.h"
 
 namespace {
@@ -100,6 +102,49 @@ TEST_F(Forces, repulsion_does_not_depend_on_the_number_of_threads) {
     const auto single = forces_now();
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
     EXPECT_EQ(many, single);
+}
+
+// The positions after twenty default steps of a knot several tiles long
+// (a trefoil and an open line beside it), with the processors this process
+// may use restricted to `cpus` (all of them when 0).
+std::vector<double> positions_after_twenty_steps(int cpus) {
+    cpu_set_t all, some;
+    EXPECT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&some);
+    for (int c = 0, taken = 0; c < CPU_SETSIZE && (cpus == 0 || taken < cpus); ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &some);
+            ++taken;
+        }
+    EXPECT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    fresh_relaxation();
+    set_knot({{trefoil_points(1200, 87, 35), true}, {line_points(40, -20, 3), false}});
+    run_steps(20);
+    EXPECT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    std::vector<double> out;
+    for (int b = 0; b < arena.bead_count; ++b)
+        for (int k = 0; k < 3; ++k) out.push_back(arena.bead_pos[b][k]);
+    return out;
+}
+
+// Twenty steps give the same positions bit for bit on one, eight and all
+// processors, and stay within 1e-12 of the knot's size of the positions
+// stored in relax_twenty_steps.txt, which the step wrote before its
+// repulsion was rewritten for speed.
+TEST_F(Forces, twenty_steps_keep_their_positions_on_any_number_of_threads) {
+    const std::vector<double> many = positions_after_twenty_steps(0);
+    EXPECT_EQ(positions_after_twenty_steps(1), many);
+    EXPECT_EQ(positions_after_twenty_steps(8), many);
+    std::ifstream in(YW_TESTS_DIR "/dynamics/relax_twenty_steps.txt");
+    std::vector<double> stored;
+    for (double x; in >> x;) stored.push_back(x);
+    ASSERT_EQ(stored.size(), many.size());
+    double size = 0, worst = 0;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        size = std::max(size, std::fabs(stored[i]));
+        worst = std::max(worst, std::fabs(many[i] - stored[i]));
+    }
+    EXPECT_LT(worst, 1e-12 * size);
 }
 
 // Springs: a spring shorter than 0.1 exerts nothing; a closed two-bead

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -88,6 +90,45 @@ TEST_F(SaveTest, exact_doubles_survive_the_double_form) {
     run("load " + path("d.k"));
     for (int k = 0; k < 3; ++k) EXPECT_EQ(arena.bead_pos[0][k], expected[k]);
     EXPECT_EQ(arena.bead_pos[1][1], 1e300);
+}
+
+// The text formats write each coordinate as printf's "%.15g" would, byte for
+// byte: signed zeros, subnormals, the largest doubles, whole numbers at and
+// past fifteen digits, values that round up to the next power of ten (where
+// the notation changes), halves at the last digit, infinities and NaNs, and
+// a spread of doubles drawn from random bit patterns.
+TEST_F(SaveTest, text_coordinates_are_printfs_fifteen_digit_text) {
+    std::vector<double> values = {
+        0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3.0, -2.0 / 3.0, 5e-324, -5e-324, 2.2250738585072014e-308,
+        1.7976931348623157e308, -1.7976931348623157e308, 1e15, 1e15 - 1, 999999999999999.4,
+        999999999999999.5, 9.999999999999995, 9.9999999999999947, 0.000099999999999999995, 0.0001,
+        0.00001, 1e-5 * (1 - 1e-16), 123456789012345.5, 9007199254740993.0, 1e16, 1e21, 1e22,
+        0.5, 2.5e-15, 1.0000000000000049, 1.0000000000000051, 1234567.8901234549, 1e100, 1e-100,
+        INFINITY, -INFINITY, NAN, -NAN};
+    uint64_t state = 88172645463325252ull;
+    for (int i = 0; i < 3000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double x;
+        memcpy(&x, &state, sizeof x);
+        values.push_back(x);
+    }
+    while (values.size() % 3) values.push_back(0.25);
+    TestComponent knot{{}, false};
+    for (size_t i = 0; i < values.size(); i += 3) knot.points.push_back({values[i], values[i + 1], values[i + 2]});
+    set_arena({knot});
+    std::string lines;
+    for (const Point3& p : knot.points) {
+        char line[200];
+        snprintf(line, sizeof line, "%.15g %.15g %.15g\n", p[0], p[1], p[2]);
+        lines += line;
+    }
+    EXPECT_EQ(run("save " + path("t.txt") + " txt"), "");
+    EXPECT_EQ(saved("t.txt"), lines);
+    EXPECT_EQ(run("save " + path("t.vect") + " vect"), "");
+    const std::string vect = saved("t.vect");
+    EXPECT_NE(vect.find("\n" + lines), std::string::npos);
 }
 
 // Nothing already on disk is lost when a save is refused or its writer fails.
