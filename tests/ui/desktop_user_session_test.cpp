@@ -123,6 +123,21 @@ TEST_F(DesktopUser, the_grabbed_view_texture_and_the_eroded_shader_draw_the_knot
     finish(yw);
 }
 
+// Entering the tangle calculator's page shows its view at once, in the
+// page's own background colour, without waiting for a key.
+TEST_F(DesktopUser, the_tangle_calculator_page_shows_its_view_on_entering) {
+    Program yw(server);
+    start(yw, "unknot");
+    ASSERT_EQ(XServer::pixel(shot(yw, "before"), view.x + 5, view.y + 5), xtest::kViewBackground);
+    run_script(yw, "panel set 14");
+    const std::string entered = yw.folder() + "/entered.png";
+    EXPECT_TRUE(xtest::wait_until([&] {
+        server.screenshot(entered);
+        return XServer::pixel(entered, view.x + 5, view.y + 5) == "#1A4C4C";
+    }, 5000)) << XServer::pixel(entered, view.x + 5, view.y + 5);
+    finish(yw);
+}
+
 // Ctrl-C typed into the command window stops a run that holds the window
 // loop at its next step, as Ctrl-C at the terminal does; the prompt takes
 // lines again at once.
