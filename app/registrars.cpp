@@ -41,6 +41,7 @@
 #include "dynamics/lattice_conversion.h"
 #include "dynamics/relax.h"
 #include "export/delaunay.h"
+#include "render/tube.h"
 #include "export/mesh_obj.h"
 #include "export/image_files.h"
 #include "export/pdf_output.h"
@@ -279,6 +280,7 @@ void init_commands() {
     register_python_command();          //  76: python (and the run loop of `idle runloop`)
     register_qmap_commands();           //  77: qmap qmop
     register_relax_commands();          //  78: go ago rmsgo safe snaff bswap fmax rmass
+    tube_hooks.stop_relaxation = [] { relax.relaxing = 0; };   // the graphics panic stops a running relaxation
     register_rotor_commands();          //  79: rotor
     register_scenery_commands();        //  80: scenery
     register_select_commands();         //  81: select

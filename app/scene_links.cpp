@@ -2,6 +2,10 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "render/scene.h"
 #include "render/stereo.h"
 #include "scene/bitmap_text.h"
@@ -17,16 +21,20 @@
 #include "export/image_files.h"
 #include "export/image_readers.h"
 #include "export/mesh_obj.h"
+#include "invariants/dt_code.h"
 #include "links/lua_engine.h"
 #include "models/fourd.h"
 #include "scene/txt.h"
 #include "ui/celtic_editor.h"
+#include "ui/camera.h"
 #include "ui/help_window.h"
 #include "tangles/holders.h"
 #include "ui/interaction.h"
 #include "ui/mouse.h"
+#include "ui/panel_input.h"
 #include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
+#include "ui/panel_window.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 #include "ui/zoo_view.h"
@@ -36,6 +44,25 @@ static void panel_extent(double* x, double* y) {
     const WindowRecord& panel = windows.records[1];
     *x = panel.x1;
     *y = panel.y1;
+}
+
+// Writes TEXT into the registered overlay buffer of SIZE bytes, cut short
+// to leave room for its terminating NUL.
+static void fill_overlay_buffer(void* buffer, size_t size, const std::string& text) {
+    if (!buffer) return;
+    const size_t n = std::min(text.size(), size - 1);
+    char* out = static_cast<char*>(buffer);
+    memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+// Before every frame: the `txt set dowker` overlay shows the live knot's
+// Dowker code and the `txt set xinginfo` overlay its crossing count and writhe.
+static void refresh_dowker_text() {
+    std::string code, summary;
+    dt_code_string(&code, &summary);
+    fill_overlay_buffer(scene.dowker_text_object, kTxtDowkerSize, code);
+    fill_overlay_buffer(scene.dowker_text_buffer, kTxtCrossingInfoSize, summary);
 }
 
 // Whether ID names a GLUT window the program has open.
@@ -72,6 +99,17 @@ void connect_scene_objects() {
     txt_hooks.set_passive_motion = set_passive_motion_hook;
     txt_hooks.panel_extent = panel_extent;
     extras_hooks.panel_extent = panel_extent;
+    // The control panel drawn inside the view (`txt subwindows`, and the
+    // extras pass's `show cpanel`) and the clicks and drags it takes there.
+    txt_hooks.panel_draw_alt_scale = draw_panel_alt_scale;
+    txt_hooks.panel_click_at = [](int button, int state, double x, double y) {
+        return panel_click_at(button, state, x, y) != 0;
+    };
+    txt_hooks.panel_drag_to = panel_drag_to;
+    txt_hooks.panel_set_size = [](int width, int height) { panel_set_size(width, height); };
+    txt_hooks.refresh_projection = update_projection_cache;
+    extras_hooks.panel_objects = draw_panel_objects;
+    scene_hooks.refresh_dowker_text = refresh_dowker_text;
     extras_hooks.rotors = rotors_draw;
     portal_state.hooks.is_window = is_open_window;
     panel_toolkit.hooks.draw_portals = draw_portals;

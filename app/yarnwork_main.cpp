@@ -121,6 +121,8 @@ int yarnwork_main(int argc, char** argv) {
     startup.program_name = argc > 0 ? argv[0] : kProgramName;
     restart_run_clock();
     install_interrupt_handlers();
+    // Ctrl-C typed into a window stops long work as it does at the terminal.
+    interrupt_hooks.window_ctrl_c = take_typed_ctrl_c;
     init_commands();
     install_shutdown_steps();
     startup.user_home = environment_variable("HOME");

@@ -8,6 +8,7 @@
 #include "core/shutdown.h"
 
 InterruptState interrupts;
+InterruptHooks interrupt_hooks;
 
 namespace {
 
@@ -28,6 +29,19 @@ void on_interrupt(int) {
     if (now - last_interrupt < kDoubleInterruptSeconds) interrupts.ending = 1;
     last_interrupt = now;
     interrupts.requested = 1;
+}
+
+// The windows' pending events are looked at this often: a safe point may
+// come every few microseconds, and reading the X queue costs a system call.
+constexpr double kWindowPollSeconds = 0.05;
+double last_window_poll = -1e9;
+
+void poll_windows() {
+    if (!interrupt_hooks.window_ctrl_c) return;
+    const double now = monotonic_seconds();
+    if (now - last_window_poll < kWindowPollSeconds) return;
+    last_window_poll = now;
+    if (interrupt_hooks.window_ctrl_c()) interrupt_typed();
 }
 
 void on_ending_signal(int) {
@@ -66,7 +80,10 @@ void install_interrupt_handlers() {
 
 void request_interrupt() { interrupts.requested = 1; }
 
+void interrupt_typed() { on_interrupt(SIGINT); }
+
 bool work_interrupted() {
+    poll_windows();
     if (interrupts.ending) end_in_order();
     if (interrupts.requested) return true;
     if (!interrupts.budget_running) return false;

@@ -21,6 +21,14 @@ struct InterruptState {
 };
 extern InterruptState interrupts;
 
+struct InterruptHooks {
+    // Takes a Ctrl-C typed into any of the program's windows out of their
+    // pending events and answers whether there was one; a desktop user has
+    // no terminal to send SIGINT from. Empty without windows.
+    bool (*window_ctrl_c)() = nullptr;
+};
+extern InterruptHooks interrupt_hooks;
+
 // SIGINT, SIGTERM and SIGHUP; installed once at start-up. The handlers only
 // set flags: a blocking read returns, and the program acts at its next safe
 // point.
@@ -28,9 +36,13 @@ void install_interrupt_handlers();
 
 // What Ctrl-C does: the running work stops at its next safe point.
 void request_interrupt();
+// Ctrl-C typed into one of the program's windows: the same as at the
+// terminal, a second one within a second ending the program.
+void interrupt_typed();
 
-// At a safe point: true when the running work must stop (Ctrl-C, or the
-// budget is used up). An ending signal ends the program here, in order.
+// At a safe point: true when the running work must stop (Ctrl-C at the
+// terminal or typed into a window, or the budget is used up). An ending
+// signal ends the program here, in order.
 bool work_interrupted();
 
 // True while a Ctrl-C is waiting to be reported.

@@ -100,21 +100,6 @@ bool write_plain_image(FILE* out, const uint8_t* rgba, int w, int h, int format)
     return true;
 }
 
-// The front buffer: what the window shows. Software drivers that swap by
-// copying (Mesa's, as on a virtual X server) keep no front buffer to read
-// back and answer black for all of it; their back buffer still holds the
-// frame the swap showed, so a wholly black front of a double-buffered
-// window is read from the back buffer instead.
-std::vector<uint8_t> read_front_buffer(int* width, int* height) {
-    std::vector<uint8_t> pixels = read_framebuffer(width, height, GL_FRONT, GL_RGBA);
-    GLboolean double_buffered = GL_FALSE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &double_buffered);
-    if (!double_buffered || pixels.empty()) return pixels;
-    for (size_t k = 0; k < pixels.size(); k += 4)
-        if (pixels[k] || pixels[k + 1] || pixels[k + 2]) return pixels;
-    return read_framebuffer(width, height, GL_BACK, GL_RGBA);
-}
-
 // The value of a depth word: "max" or "min" followed by an offset stands
 // for the knot's largest or smallest z plus the offset.
 double depth_word_value(const char* word, double value) {
@@ -168,6 +153,21 @@ std::vector<uint8_t> read_framebuffer(int* width, int* height, unsigned buffer, 
     glReadPixels(0, 0, *width, *height, format, GL_UNSIGNED_BYTE, pixels.data());
     glReadBuffer(static_cast<GLenum>(read_buffer));
     return pixels;
+}
+
+// The front buffer: what the window shows. Software drivers that swap by
+// copying (Mesa's, as on a virtual X server) keep no front buffer to read
+// back and answer black for all of it; their back buffer still holds the
+// frame the swap showed, so a wholly black front of a double-buffered
+// window is read from the back buffer instead.
+std::vector<uint8_t> read_front_buffer(int* width, int* height) {
+    std::vector<uint8_t> pixels = read_framebuffer(width, height, GL_FRONT, GL_RGBA);
+    GLboolean double_buffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &double_buffered);
+    if (!double_buffered || pixels.empty()) return pixels;
+    for (size_t k = 0; k < pixels.size(); k += 4)
+        if (pixels[k] || pixels[k + 1] || pixels[k + 2]) return pixels;
+    return read_framebuffer(width, height, GL_BACK, GL_RGBA);
 }
 
 void squish_pixels(uint8_t* rgba, int width, int height, int s, int* out_w, int* out_h) {

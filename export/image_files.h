@@ -65,6 +65,10 @@ int image_option_unsupported(const RgbImage* image, FILE* stream);
 // whatever the format (the rest zero); empty after the report "can't get
 // memory for buffer".
 std::vector<uint8_t> read_framebuffer(int* width, int* height, unsigned buffer, unsigned format);
+// The picture the current window shows, as read_framebuffer's GL_RGBA: its
+// front buffer, or the back buffer where a software driver's front buffer
+// reads back black.
+std::vector<uint8_t> read_front_buffer(int* width, int* height);
 
 // Shrinks W x H RGBA pixels in place by the box filter of side S: output
 // pixel (i, j) is the truncated mean of source columns i S ... i S + S - 1

@@ -614,12 +614,23 @@ bool texture_pnm(const char* name, std::vector<unsigned char>& pixels, int& widt
     return !pixels.empty();
 }
 
+// The view as `imgout` reads it, 3 bytes a pixel.
+bool texture_view(std::vector<unsigned char>& pixels, int& width, int& height) {
+    width = height = 0;
+    const std::vector<uint8_t> rgba = read_front_buffer(&width, &height);
+    if (rgba.empty()) return false;
+    pixels.resize(rgba.size() / 4 * 3);
+    for (size_t k = 0, n = rgba.size() / 4; k < n; ++k)
+        for (int c = 0; c < 3; ++c) pixels[3 * k + c] = rgba[4 * k + c];
+    return true;
+}
+
 // A background image by its extension, or the view for "*".
 std::vector<unsigned char> background_pixels(const char* name, int size, const unsigned char key[3], bool keying,
                                              int* width, int* height) {
     if (std::strcmp(name, "*") == 0) {
         *width = *height = size;
-        return read_framebuffer(width, height, GL_FRONT, GL_RGBA);
+        return read_front_buffer(width, height);
     }
     if (has_suffix_nocase(".pix", name))
         return read_pix_image(name, width, height, key[0], key[1], key[2], keying);
@@ -637,4 +648,5 @@ void register_showpnm() {
     textures.readers.pix = texture_pix;
     textures.readers.pam = texture_pam;
     textures.readers.pnm = texture_pnm;
+    textures.readers.view = texture_view;
 }

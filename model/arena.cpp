@@ -332,7 +332,6 @@ void knot_changed() {
     params.nbeads = arena.bead_count;
     if (h.delete_marked_texts) h.delete_marked_texts();
     if (h.clear_refused_moves) h.clear_refused_moves();
-    if (h.refresh_component_rows) h.refresh_component_rows();
 }
 
 bool all_components_closed() {

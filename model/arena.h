@@ -47,7 +47,6 @@ struct KnotChangeHooks {
     void (*refresh_proximity_map)() = nullptr;   // only while its window is open
     void (*delete_marked_texts)() = nullptr;     // text objects marked for removal
     void (*clear_refused_moves)() = nullptr;     // moves refused by the last step
-    void (*refresh_component_rows)() = nullptr;  // control-panel component rows
 };
 
 struct Arena {

@@ -267,10 +267,7 @@ bool reads_as_value(const std::string& word) {
     return (parse_value(word.c_str(), &i, &r) & (kKindReal | kKindInteger)) != 0;
 }
 
-void name_changed() {
-    params.dirty = 1;
-    if (arena.change_hooks.refresh_component_rows) arena.change_hooks.refresh_component_rows();
-}
+void name_changed() { params.dirty = 1; }
 
 void name_component(int c, const std::string& name) {
     if (c < 0 || c >= arena.component_count) {

@@ -146,17 +146,12 @@ bool read_image_file(const char* name) {
     return true;
 }
 
-// Reads the view window's front buffer.
+// Reads the picture the view window shows.
 bool read_view_window() {
-    if (!gl()) return false;
+    if (!gl() || !textures.readers.view) return false;
     int w = 0, h = 0;
-    view_window_size(&w, &h);
-    if (w <= 0 || h <= 0) return false;
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glReadBuffer(GL_BACK);
+    std::vector<unsigned char> pixels;
+    if (!textures.readers.view(pixels, w, h) || w <= 0 || h <= 0) return false;
     textures.pending = std::move(pixels);
     textures.width = w;
     textures.height = h;

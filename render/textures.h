@@ -28,6 +28,9 @@ struct TextureImageReaders {
                 int& width, int& height) = nullptr;
     bool (*pnm)(const char* name, std::vector<unsigned char>& pixels, int& width,
                 int& height) = nullptr;
+    // The picture the view window shows, bottom row first, read as the
+    // image export reads it; empty: the view cannot be read.
+    bool (*view)(std::vector<unsigned char>& pixels, int& width, int& height) = nullptr;
 };
 
 struct TextureState {

@@ -523,11 +523,18 @@ void txt_delete_marked() {
 }
 
 void txt_note_activity(int, int) {
-    txt.last_activity = elapsed_time();
+    const double now = elapsed_time();
+    // Overlays that inactivity hid show again at once, not at the next redraw.
+    bool hidden_by_inactivity = false;
+    if (txt.autohide && !txt.overlays_off)
+        for (const TxtObject& o : txt.objects)
+            if (!(o.flags & kTxtHidden) && now > txt.last_activity + o.hide) hidden_by_inactivity = true;
+    txt.last_activity = now;
     if (txt.cursor_hidden) {
         txt.cursor_hidden = false;
         if (txt_hooks.set_cursor) txt_hooks.set_cursor(0);
     }
+    if (hidden_by_inactivity) post_view_redisplay();
 }
 
 void txt_render_aux(TxtObject& o) {
@@ -603,6 +610,9 @@ void txt_draw_overlays() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     txt.cached_colour[0] = -1;
+    // Anchored overlays project through the camera's cached matrices: they
+    // are read now, before the orthographic projection replaces the camera's.
+    if (txt_hooks.refresh_projection) txt_hooks.refresh_projection();
     begin_overlay_projection(width, height);
     if (!txt.overlays_off) {
         for (TxtObject& o : txt.objects) txt_render_aux(o);

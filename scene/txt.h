@@ -97,6 +97,10 @@ struct TxtHooks {
     bool (*panel_click_at)(int button, int state, double x, double y) = nullptr;
     void (*panel_drag_to)(double x, double y) = nullptr;
     void (*panel_set_size)(int width, int height) = nullptr;
+    // Brings the camera's projection cache up to date while the camera's
+    // own matrices are still installed, so that anchored overlays project
+    // through them rather than through the overlay pass's orthographic one.
+    void (*refresh_projection)() = nullptr;
 };
 extern TxtHooks txt_hooks;
 

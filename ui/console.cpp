@@ -10,6 +10,7 @@
 #include "render/colours.h"
 #include "core/executor.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "ui/function_keys.h"
@@ -263,6 +264,8 @@ void command_window_key(int key) {
         case 1: console.cursor = 0; break;
         case 3:
         case 24:
+            // Ctrl-C also stops work the idle loop runs, as at the terminal.
+            if (key == 3) interrupt_typed();
             if (console.copy_hook) console.copy_hook(2);
             return;
         case 4:

@@ -181,17 +181,19 @@ void panel_info() {
                    static_cast<int>(panel_toolkit.current_page));
 }
 
-void panel_click(const char* label, int n) {
+void panel_click(const char* label_word, int n) {
     if (!panel_toolkit.active || !panel_toolkit.first_visible) return;
+    // A copy: the command a button runs reuses the word slots the label came in.
+    const std::string label = label_word;
     // The buttons as they are now: a click may rebuild the visible chain.
     std::vector<PanelButton*> buttons;
     for (ControlPanelObject* o = panel_toolkit.first_visible; o; o = o->next_visible)
         if (o->type == kPanelButton) buttons.push_back(o->button);
     int counter = n;
     for (PanelButton* b : buttons) {
-        if (label[0] && b->on_label != label) continue;
+        if (!label.empty() && b->on_label != label) continue;
         message_printf("%s at %.0f,%.0f\n", b->on_label.c_str(), b->x, b->y);
-        if (!label[0]) continue;
+        if (label.empty()) continue;
         if (counter == 0) {
             message_printf("clicking on %s at %.0f,%.0f\n", b->on_label.c_str(), b->x, b->y);
             if (b->callback) b->callback(b->id);

@@ -242,6 +242,8 @@ static void enter_panel(uint32_t panel, uint32_t page) {
             build_tcalc_page();
             tcalc_panel_enter();
             set_view_clear_colour(0.1, 0.3, 0.3);
+            // The view shows the stack from now on, not at the next key.
+            post_view_redisplay();
             break;
         case kPanelLorenz:
             if (p.lorenz) break;

@@ -163,7 +163,6 @@ struct PanelHooks {
     void (*select)(uint32_t panel, uint32_t page) = nullptr;
     void (*draw_portals)(uint32_t panel) = nullptr;   // the portals of the scene objects
     void (*restart_frame_meter)() = nullptr;          // the frame-rate meter's warm-up
-    void (*fix_aspect)() = nullptr;                   // a press on empty panel space
 };
 
 constexpr int kEditBufferSize = 10;   // 9 characters (a '-' and 8 more) and a terminator

@@ -35,6 +35,7 @@
 // Xlib's macros (None, Status, Bool ...) clash with ordinary names, so it
 // comes last.
 #include <GL/glx.h>
+#include <X11/keysym.h>
 
 WindowState windows;
 
@@ -171,6 +172,25 @@ void window_closed() {
     exit_program();
 }
 
+// The key code of C, looked up before the queue is searched: the search's
+// test may not call into Xlib.
+static Bool is_ctrl_c(Display*, XEvent* event, XPointer c_keycode) {
+    return event->type == KeyPress && (event->xkey.state & ControlMask) &&
+           event->xkey.keycode == *reinterpret_cast<unsigned*>(c_keycode);
+}
+
+bool take_typed_ctrl_c() {
+    if (!windows.glut_ready || process_exiting || windows.x_exit_status >= 0) return false;
+    // Every window of the program shares GLUT's one connection.
+    Display* display = glXGetCurrentDisplay();
+    if (!display) return false;
+    unsigned c_keycode = XKeysymToKeycode(display, XK_c);
+    if (c_keycode == 0) return false;
+    XEventsQueued(display, QueuedAfterReading);
+    XEvent event;
+    return XCheckIfEvent(display, &event, is_ctrl_c, reinterpret_cast<XPointer>(&c_keycode));
+}
+
 static void arm_glut_timer(unsigned milliseconds, int slot) {
     glutTimerFunc(milliseconds, tfunc_fire, slot);
 }
@@ -214,7 +234,22 @@ int set_display_mode(int mode) {
 // loop's relaxation run as a finished run ends.
 constexpr unsigned kInterruptPollMs = 100;
 
+// A window destroyed from outside without a window manager (which would
+// send a close) gives the program no event it is told of: every poll asks
+// the server about each open window, and the X error that answers for a
+// lost one ends the program in order (note_x_error).
+static void probe_windows() {
+    Display* display = glXGetCurrentDisplay();
+    if (!display || process_exiting || windows.x_exit_status >= 0) return;
+    for (const WindowRecord& r : windows.records) {
+        if (!r.open || r.x_window == 0) continue;
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, r.x_window, &attributes);
+    }
+}
+
 static void poll_interrupt(int) {
+    probe_windows();
     if (interrupt_pending()) {
         relax.relaxing = 0;
         report_interrupt();

@@ -71,6 +71,9 @@ int set_display_mode(int mode);
 [[noreturn]] void glut_main_loop();
 // The close callback of every top-level window: the orderly shutdown.
 void window_closed();
+// Takes a Ctrl-C key press waiting in the events of any of the program's
+// windows out of the queue; true when there was one.
+bool take_typed_ctrl_c();
 
 void open_view_window(int flag = 0);
 void open_other_windows();

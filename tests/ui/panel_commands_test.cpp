@@ -16,6 +16,7 @@
 
 #include "core/files.h"
 #include "core/home.h"
+#include "core/interpreter.h"
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
@@ -157,6 +158,19 @@ TEST_F(PanelCommands, click_runs_the_nth_button_of_a_label_and_move_changes_its_
     for (ControlPanelObject* o = panel_toolkit.first; o; o = o->next) moved += o->panel_mask == 32;
     EXPECT_EQ(moved, 2);
     EXPECT_TRUE(contains(run_line("panel move Res 77"), "out of range"));
+}
+
+// The command a clicked button runs fills the word slots the label came in:
+// the click still lists only the buttons of its own label after it.
+TEST_F(PanelCommands, a_button_that_runs_a_command_does_not_change_the_label_clicked) {
+    new_button(nullptr, [](int32_t) { execute_line(std::string("noop")); }, 21, "length", "", 0, 0, 1, 5,
+               5, 20, 10);
+    new_button(nullptr, remember_click, 22, "Other", "", 0, 0, 1, 30, 5, 20, 10);
+    new_button(nullptr, remember_click, 23, "length", "", 0, 0, 1, 55, 5, 20, 10);
+    run_line("panel set 0");
+    EXPECT_EQ(run_line("panel click length"),
+              "length at 5,5\nclicking on length at 5,5\nlength at 55,5\n");
+    EXPECT_EQ(clicked, -1);
 }
 
 TEST_F(PanelCommands, scheme_colours_are_named_by_prefixes_and_silent_comes_back) {
