@@ -335,6 +335,12 @@ void knot_changed() {
     if (h.refresh_component_rows) h.refresh_component_rows();
 }
 
+void unselect_components_from(int from) {
+    if (!arena.components) return;
+    for (int64_t c = std::max(from, 0); c < arena.component_room; ++c)
+        arena.components[c].flags &= ~kComponentSelected;
+}
+
 bool all_components_closed() {
     for (int c = 0; c < arena.component_count; ++c)
         if (!arena.components[c].closed) return false;
