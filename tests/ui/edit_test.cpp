@@ -343,6 +343,21 @@ TEST_F(Editing, a_new_knot_arrives_with_nothing_selected_and_deleting_keeps_the_
     run_line("load combine " + path);
     EXPECT_EQ(selected_components(), std::vector<bool>({true, false, false, false}));
     std::remove(path.c_str());
+
+    // Nor does it pass to the knots of a sequence.
+    const std::string sequence = testing::TempDir() + "/square-sequence.txt";
+    {
+        std::FILE* f = std::fopen(sequence.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("4 0 0 0 1 0 0 1 1 0 0 1 0\n", f);
+        std::fclose(f);
+    }
+    run_line("seq o " + sequence);
+    run_line("seq +");
+    ASSERT_EQ(arena.component_count, 1);
+    EXPECT_EQ(selected_components(), std::vector<bool>({false}));
+    run_line("seq c");
+    std::remove(sequence.c_str());
 }
 
 TEST_F(Editing, edit_sets_its_options_from_pairs_and_a_key_without_value_changes_nothing) {
