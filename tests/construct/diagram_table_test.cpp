@@ -253,15 +253,17 @@ TEST_F(DiagramKnots, every_catalogue_links_printed_code_reads_back_as_the_link_o
         // The labelling as the entry points see it, which keep every entry.
         std::string labels;
         dt_code_string(&labels, nullptr);
-        bool odd = false;
+        int odd = 0;
         for (const auto& group : groups_of(labels))
-            for (int entry : group) odd = odd || entry % 2 != 0;
+            for (int entry : group) odd += entry % 2 != 0;
         const std::string printed = run("dowker");
-        if (odd) {
-            // The code would leave out as many crossings as it names twice.
-            EXPECT_EQ(printed.rfind(" *** no DT code: it would leave out the link's crossings of two even labels", 0),
-                      0u)
-                << name << ": " << printed;
+        if (odd > 0) {
+            // Each crossing of two odd labels is named twice, and as many
+            // crossings of two even labels are left out.
+            EXPECT_EQ(printed, " *** no DT code: it would leave out the link's crossings of two even labels (" +
+                                   std::to_string(odd / 2) +
+                                   " of them) and so not determine the link; `gauss' gives a code that does\n")
+                << name;
             ++refused;
             continue;
         }
