@@ -249,6 +249,8 @@ void compute_code(const char* target_name, int info, bool command = false) {
         if (left_out > 0) {
             free_crossings();
             if (s.code_file) ++s.bad_parity;   // the data files' report counts the knots they lack
+            // A recorded row shows no code rather than the last knot's.
+            if (recording()) data_alloc_text('d', "!");
             complainf_int("!no DT code: it would leave out the link's crossings of two even labels (%d of them) "
                           "and so not determine the link; `gauss' gives a code that does",
                           left_out);
