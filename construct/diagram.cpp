@@ -138,6 +138,8 @@ void dt_code_to_diagram(const char* word) {
                 numbers.push_back(std::to_string(2 * (c - 'a' + 1)));
             else if (c >= 'A' && c <= 'Z')
                 numbers.push_back(std::to_string(-2 * (c - 'A' + 1)));
+            else if (c == '|')   // between the components of a link, as `dowker -alpha' prints it
+                numbers.push_back("|");
             else {
                 const char bad[2] = {c, '\0'};
                 complainf("!bad value of `%s' in DT code", bad);

@@ -36,14 +36,23 @@ bool parse_dt_code(const std::vector<std::string>& words, DtCode& code, std::str
     code.groups.clear();
     std::string text;
     for (const std::string& w : words) text += w + " ";
-    bool grouped = false, open = false;
+    bool grouped = false, open = false, barred = false;
     std::vector<int> loose;
     size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
         if (c == ' ' || c == '\t') {
             ++i;
+        } else if (c == '|') {
+            // The form `dowker' prints: "8 10 2 |6 4", a bar between groups.
+            if (grouped) return fail(error, "a `|' among parenthesised groups");
+            if (loose.empty()) return fail(error, "an empty group");
+            code.groups.push_back(loose);
+            loose.clear();
+            barred = true;
+            ++i;
         } else if (c == '(') {
+            if (barred) return fail(error, "a `|' among parenthesised groups");
             if (open) return fail(error, "a group opens inside a group");
             if (!loose.empty()) return fail(error, "entries outside the parenthesised groups");
             grouped = open = true;
@@ -66,7 +75,7 @@ bool parse_dt_code(const std::vector<std::string>& words, DtCode& code, std::str
             if (grouped && !open) return fail(error, "entries outside the parenthesised groups");
             (open ? code.groups.back() : loose).push_back(static_cast<int>(value));
             i += used;
-            if (i < text.size() && text[i] != ' ' && text[i] != ')' && text[i] != '(')
+            if (i < text.size() && text[i] != ' ' && text[i] != ')' && text[i] != '(' && text[i] != '|')
                 return fail(error, std::string("unexpected `") + text[i] + "' in the code");
         } else {
             return fail(error, std::string("unexpected `") + c + "' in the code");
@@ -74,7 +83,7 @@ bool parse_dt_code(const std::vector<std::string>& words, DtCode& code, std::str
     }
     if (open) return fail(error, "a group is not closed");
     if (!grouped) {
-        if (loose.empty()) return fail(error, "no entries");
+        if (loose.empty()) return fail(error, barred ? "an empty group" : "no entries");
         code.groups.push_back(loose);
     }
     const int n = code.crossings();

@@ -39,9 +39,10 @@ struct DtCode {
     int crossings() const;
 };
 
-// Reads the code from its words: even numbers, or parenthesised groups
-// ("(8 10 2) (6 4)", parentheses also standing alone). False, with a reason
-// in error, for anything that is not a well-formed code.
+// Reads the code from its words: even numbers, parenthesised groups
+// ("(8 10 2) (6 4)", parentheses also standing alone) or groups between
+// bars as `dowker' prints them ("8 10 2 |6 4"). False, with a reason in
+// error, for anything that is not a well-formed code.
 bool parse_dt_code(const std::vector<std::string>& words, DtCode& code, std::string& error);
 
 using DiagramPoint = std::array<double, 3>;

@@ -401,7 +401,9 @@ static void addbead_command(COMMAND_ARGS) {
             complain("!Unknown option, try: newcomp | x y z");
         return;
     }
-    const bool numbers = nargs == 3 && (kinds[0] & kinds[1] & kinds[2] & (kKindReal | kKindInteger));
+    // Each word on its own: integer and real words may be mixed.
+    auto numeric = [&](int k) { return (kinds[k] & (kKindReal | kKindInteger)) != 0; };
+    const bool numbers = nargs == 3 && numeric(0) && numeric(1) && numeric(2);
     if (!numbers) {
         complain("!Expecting three numeric arguments");
         return;

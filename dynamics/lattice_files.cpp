@@ -8,6 +8,7 @@
 #include "core/safe_file.h"
 #include "core/util/byte_io.h"
 #include "core/util/numeric.h"
+#include "dynamics/lattice_recombination.h"
 #include "model/arena.h"
 #include "model/native_file.h"
 
@@ -298,19 +299,23 @@ bool cube_read_walk(int32_t* count, FILE* stream, double (*points)[3], int32_t m
 
 // ---- the CSV dump
 
-bool lattice_csv_dump(const LatticeKnot& knot, const std::string& path) {
+bool lattice_csv_dump(LatticeKnot& knot, const std::string& path) {
     SafeFile file;
     if (!file.open(path)) return false;
     FILE* f = file.stream();
+    const LatticePartners partners = lattice_partners(knot);
+    auto partner_id = [](const std::vector<LatticeEdge*>& list, const LatticeEdge* e) {
+        const size_t k = static_cast<size_t>(e->index);
+        return k < list.size() && list[k] ? list[k]->id : -1;
+    };
     fputs("ID, component, xstart, ystart, zstart, direction, locpool, prev, next, tclasp, parsite\n", f);
     for (const LatticeComponent* c = knot.first; c; c = c->next) {
         const LatticeEdge* e = c->first;
-        // No clasp or parallel-site partners are recorded yet: both columns
-        // hold -1.
         for (int32_t k = 0; k < c->edge_count; ++k, e = e->next)
             fprintf(f, "%d, %d, %d, %d, %d, %s, %d, %d, %d, %d, %d\n", e->id, c->index,
                     e->start[0] - knot.origin[0], e->start[1] - knot.origin[1], e->start[2] - knot.origin[2],
-                    kLatticeDirectionNames[e->direction], e->index, e->prev->id, e->next->id, -1, -1);
+                    kLatticeDirectionNames[e->direction], e->index, e->prev->id, e->next->id,
+                    partner_id(partners.tclasp, e), partner_id(partners.parsite, e));
     }
     return file.finish(true);
 }

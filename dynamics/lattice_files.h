@@ -76,5 +76,6 @@ int cube_read(FILE* stream);
 // A whole record into points; at most maximum points.
 bool cube_read_walk(int32_t* count, FILE* stream, double (*points)[3], int32_t maximum);
 
-// The CSV dump of every edge; false when the file cannot be written.
-bool lattice_csv_dump(const LatticeKnot& knot, const std::string& path);
+// The CSV dump of every edge with its t-clasp and parallel-site partners
+// (their IDs, -1 for none); false when the file cannot be written.
+bool lattice_csv_dump(LatticeKnot& knot, const std::string& path);

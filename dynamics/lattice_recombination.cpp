@@ -545,6 +545,20 @@ LatticeEdge* parsite_partner(LatticeKnot* knot, LatticeEdge* e) {
 int parsite_count(LatticeKnot* knot, RecomboVisit visit, void* data) { return count_parallel(knot, visit, data, true); }
 int parsite_count_by_scan(LatticeKnot* knot) { return count_parallel(knot, nullptr, nullptr, false); }
 
+LatticePartners lattice_partners(LatticeKnot& knot) {
+    LatticePartners partners;
+    partners.tclasp.assign(knot.edges.size(), nullptr);
+    partners.parsite.assign(knot.edges.size(), nullptr);
+    FirstEdgeLookup lookup(knot, true);
+    for_each_edge(knot, false, [&](LatticeComponent*, LatticeEdge* e) {
+        const size_t k = static_cast<size_t>(e->index);
+        if (k >= knot.edges.size()) return;
+        partners.tclasp[k] = clasp_partner(knot, e, lookup);
+        partners.parsite[k] = parallel_partner(knot, e, lookup);
+    });
+    return partners;
+}
+
 namespace {
 
 bool pass_with(LatticeKnot& knot, LatticeComponent* c, LatticeEdge* e, LatticeEdge* f) {

@@ -81,6 +81,14 @@ int parsite_count(LatticeKnot* knot, RecomboVisit visit, void* data);
 bool bfacf_parsite_pass(LatticeKnot* knot, LatticeComponent* c, LatticeEdge* e);
 bool parsite_pass_random(LatticeKnot* knot);
 
+// The t-clasp and parallel-site partner of every edge, each null where the
+// edge has none, indexed by the edge's array index; one site map serves all.
+struct LatticePartners {
+    std::vector<LatticeEdge*> tclasp;
+    std::vector<LatticeEdge*> parsite;
+};
+LatticePartners lattice_partners(LatticeKnot& knot);
+
 // The same two counts with every partner found by scanning all edges: the
 // reference the benchmark measures the site map against.
 int tclasp_count_by_scan(LatticeKnot* knot);

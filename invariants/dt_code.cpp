@@ -71,6 +71,19 @@ bool parity_holds() {
     return true;
 }
 
+// The crossings both of whose labels are even. A link's walk can give a
+// crossing two odd labels, and then as many others two even labels; the
+// code lists the partner of every odd label, so it names the first kind
+// twice and leaves the second out, over and under included, and so no
+// longer determines the link: changing such a crossing changes a linking
+// number and leaves the code as it was.
+int even_label_crossings() {
+    int n = 0;
+    for (const CrossingRecord* r = crossing_table.first; r; r = r->next)
+        if (r->over_label % 2 == 0 && r->under_label % 2 == 0) ++n;
+    return n;
+}
+
 // Where a crossing's labels go in the window: in the view projection its
 // point is in pixels already; in the others it is in knot units, so the
 // labels go where the over strand passes the crossing on the screen.
@@ -186,8 +199,10 @@ void emit_code(FILE* target, bool info) {
 }
 
 // info: 0 plain, 1 -info, 2 -pinfo. The knot has passed the check. A target
-// file takes the place of its old one only when the code was written.
-void compute_code(const char* target_name, int info) {
+// file takes the place of its old one only when the code was written. For
+// the command (printed, written) a DT code that would not determine its
+// link is refused; the entry points take the code as it comes.
+void compute_code(const char* target_name, int info, bool command = false) {
     CodeSettings& s = code_settings;
     s.bridge_count = 0;
     SafeFile target_file;
@@ -228,6 +243,17 @@ void compute_code(const char* target_name, int info) {
             ++s.bad_parity;
             if (params.duc) execute_line(std::string("save __badknot-parity.k"));
             complain("!xing had bad parity labelling");
+            return;
+        }
+        const int left_out = command && s.mode == CodeMode::dt && !info ? even_label_crossings() : 0;
+        if (left_out > 0) {
+            free_crossings();
+            if (s.code_file) ++s.bad_parity;   // the data files' report counts the knots they lack
+            // A recorded row shows no code rather than the last knot's.
+            if (recording()) data_alloc_text('d', "!");
+            complainf_int("!no DT code: it would leave out the link's crossings of two even labels (%d of them) "
+                          "and so not determine the link; `gauss' gives a code that does",
+                          left_out);
             return;
         }
         place_view_labels();
@@ -433,12 +459,12 @@ void dowker_command(const char* const words[4], int word_count) {
     } else {
         if (!check_knot_for_crossings()) return;
         if (word_count == 0 || abbrev_match(first, "-diagram")) {
-            compute_code(nullptr, 0);
+            compute_code(nullptr, 0, true);
         } else if (abbrev_match(first, "-info") || abbrev_match(first, "-pinfo")) {
             const int info = abbrev_match(first, "-info") ? 1 : 2;
-            compute_code(word_count == 2 ? words[1] : nullptr, info);
+            compute_code(word_count == 2 ? words[1] : nullptr, info, true);
         } else {
-            compute_code(word_count == 1 ? first : nullptr, 0);
+            compute_code(word_count == 1 ? first : nullptr, 0, true);
         }
     }
 }

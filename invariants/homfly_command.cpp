@@ -32,9 +32,15 @@ constexpr size_t kRawLine = 3000;
 constexpr size_t kJoinedLine = size_t{1} << 20;
 
 void homfly_scripts(const char* word) {
+    // The scripts compute through live_knot_homfly, which deposits each
+    // polynomial in the recorder while they run; the field starts empty.
+    HomflySettings& s = homfly_settings;
+    s.recording_scripts = data_recorder_on();
+    if (s.recording_scripts) data_alloc_text('h', "!");
     if (std::strcmp(word, "mm") == 0) run_knot_tool("YW-flypmoth-mm");
     else if (std::strcmp(word, "az") == 0) run_knot_tool("YW-flypmoth-az");
     else run_knot_tool("YW-flypmoth");
+    s.recording_scripts = false;
 }
 
 void homfly_option(const char* word, const char* next, int count) {
@@ -219,6 +225,7 @@ bool live_knot_homfly(HomflyForm form, std::string& text) {
         return false;
     }
     text = homfly_text(p, form);
+    if (homfly_settings.recording_scripts) data_alloc_text('h', text);
     return true;
 }
 

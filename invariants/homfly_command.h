@@ -28,6 +28,9 @@ struct HomflySettings {
     } saved;
     std::string bad_prefix;            // empty: failing knots are not saved
     int bad_counter = 0;
+    // While the default method's scripts run with the data recorder on:
+    // each polynomial they compute goes to the recorder's HOMFLY field.
+    bool recording_scripts = false;
 };
 extern HomflySettings homfly_settings;
 

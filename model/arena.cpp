@@ -334,6 +334,12 @@ void knot_changed() {
     if (h.clear_refused_moves) h.clear_refused_moves();
 }
 
+void unselect_components_from(int from) {
+    if (!arena.components) return;
+    for (int64_t c = std::max(from, 0); c < arena.component_room; ++c)
+        arena.components[c].flags &= ~kComponentSelected;
+}
+
 bool all_components_closed() {
     for (int c = 0; c < arena.component_count; ++c)
         if (!arena.components[c].closed) return false;

@@ -121,6 +121,10 @@ void relink_component(int c);
 // Reverses the order of component c's beads in place (its links stay).
 void reverse_component_beads(int c);
 void knot_changed();
+// Components from index FROM on lose their selected bit, and so do the
+// record slots past the last component: a knot the user has not seen yet
+// arrives with nothing selected.
+void unselect_components_from(int from);
 void zero_velocities_and_forces();
 bool all_components_closed();
 bool is_open_end_bead(int bead);

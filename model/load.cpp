@@ -659,7 +659,13 @@ int load_knot_file(const char* first, const char* second, int count) {
         complain("!no file name given");
         return fail();
     }
-    if (is_memory_name(name)) return recall(name.c_str() + 1, combine, true, false) ? 1 : fail();
+    // The components a load adds start with nothing selected.
+    const int first_new = combine ? arena.component_count : 0;
+    if (is_memory_name(name)) {
+        if (!recall(name.c_str() + 1, combine, true, false)) return fail();
+        unselect_components_from(first_new);
+        return 1;
+    }
     if (name[0] == '&') {
         const std::string folder = prefs.folder;
         if (folder.empty()) {
@@ -778,6 +784,7 @@ int load_knot_file(const char* first, const char* second, int count) {
         if (params.memolast) load_state.last_loaded_name.clear();
         return fail();
     }
+    unselect_components_from(first_new);
     relink_all_components();
     if (osum) {
         if (arena.component_count == 2)

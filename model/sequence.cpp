@@ -41,9 +41,11 @@ void report_knot(bool unless_pairs) {
     message_printf("Knot #%d loaded with %d vertices\n", seq.knot_counter++, arena.bead_count);
 }
 
+// Each knot of a sequence is a new one: nothing of it is selected.
 void clear_arena() {
     arena.bead_count = 0;
     arena.component_count = 0;
+    unselect_components_from(0);
 }
 
 // One whitespace-separated integer, read as "%d" reads it: 1 when read, 0

@@ -3,6 +3,10 @@
 // codes, and checked against facts that do not come from the engine.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -202,4 +206,81 @@ TEST_F(DiagramKnots, the_orientation_rule_fixes_each_knot_and_the_classic_links_
             }
         EXPECT_EQ(k, c.linking.size()) << c.code;
     }
+}
+
+namespace {
+
+// The installed catalogue's links: the files "C.N.K" with crossings.
+std::vector<std::string> catalogue_links() {
+    std::vector<std::string> names;
+    DIR* dir = opendir((std::string(YW_SOURCE_HOME) + "/basic").c_str());
+    if (!dir) return names;
+    for (dirent* e; (e = readdir(dir));) {
+        const std::string name = e->d_name;
+        int c = 0, n = 0, k = 0, used = 0;
+        if (std::sscanf(name.c_str(), "%d.%d.%d%n", &c, &n, &k, &used) == 3 &&
+            used == static_cast<int>(name.size()) && c > 0)
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string vz_homfly() {
+    std::string text;
+    shown([&] { live_knot_homfly(HomflyForm::VZ, text); });
+    return text;
+}
+
+}  // namespace
+
+TEST_F(DiagramKnots, every_catalogue_links_printed_code_reads_back_as_the_link_or_is_refused_with_a_reason) {
+    const std::vector<std::string> links = catalogue_links();
+    ASSERT_EQ(links.size(), 130u);
+    int read = 0, refused = 0;
+    for (const std::string& name : links) {
+        const std::string file = std::string(YW_SOURCE_HOME) + "/basic/" + name;
+        ASSERT_EQ(shown([&] { load_knot_file(file.c_str(), "", 1); }), "") << name;
+        const int components = arena.component_count;
+        std::vector<int> links_of;
+        for (int a = 0; a < components; ++a)
+            for (int b = a + 1; b < components; ++b) links_of.push_back(std::abs(linking(a, b)));
+        const std::string homfly = vz_homfly();
+        run("reflect z");
+        const std::string mirror_homfly = vz_homfly();
+        run("reflect z");
+        // The labelling as the entry points see it, which keep every entry.
+        std::string labels;
+        dt_code_string(&labels, nullptr);
+        int odd = 0;
+        for (const auto& group : groups_of(labels))
+            for (int entry : group) odd += entry % 2 != 0;
+        const std::string printed = run("dowker");
+        if (odd > 0) {
+            // Each crossing of two odd labels is named twice, and as many
+            // crossings of two even labels are left out.
+            EXPECT_EQ(printed, " *** no DT code: it would leave out the link's crossings of two even labels (" +
+                                   std::to_string(odd / 2) +
+                                   " of them) and so not determine the link; `gauss' gives a code that does\n")
+                << name;
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(printed, labels + "\n") << name;
+        ++read;
+        const std::string built = run("diagram " + printed.substr(0, printed.size() - 1));
+        ASSERT_EQ(arena.component_count, components) << name << ": " << built;
+        // A DT code fixes a link up to its mirror image.
+        const std::string again = vz_homfly();
+        EXPECT_TRUE(again == homfly || again == mirror_homfly) << name << ": " << again << " for " << homfly;
+        size_t k = 0;
+        for (int a = 0; a < components; ++a)
+            for (int b = a + 1; b < components; ++b, ++k) EXPECT_EQ(std::abs(linking(a, b)), links_of[k]) << name;
+        std::string code;
+        dt_code_string(&code, nullptr);
+        EXPECT_EQ(groups_of(code), groups_of(labels)) << name;
+    }
+    EXPECT_EQ(read, 74);
+    EXPECT_EQ(refused, 56);
 }

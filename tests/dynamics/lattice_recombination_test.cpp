@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -219,6 +223,65 @@ TEST_F(Recombination, a_strand_passage_at_a_parallel_site_adds_ten_edges) {
     EXPECT_EQ(k->edge_count, edges + 10);
     EXPECT_EQ(k->first->edge_count, edges + 10);
     expect_sound(k);
+}
+
+struct DumpRow {
+    int id, x, y, z, tclasp, parsite;
+    std::string direction;
+};
+
+// The rows of `bfacf ywinfo`'s edge dump, keyed by edge ID.
+std::map<int, DumpRow> dump_rows() {
+    const std::string path = testing::TempDir() + "/ywinfo-partners.csv";
+    run_line("bfacf ywinfo " + path);
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    std::map<int, DumpRow> rows;
+    while (std::getline(in, line)) {
+        for (char& c : line)
+            if (c == ',') c = ' ';
+        std::istringstream words(line);
+        DumpRow r;
+        int component, locpool, prev, next;
+        words >> r.id >> component >> r.x >> r.y >> r.z >> r.direction >> locpool >> prev >> next >> r.tclasp >>
+            r.parsite;
+        rows[r.id] = r;
+    }
+    std::remove(path.c_str());
+    return rows;
+}
+
+TEST_F(Recombination, the_edge_dump_names_each_edges_t_clasp_and_parallel_site_partner) {
+    load(clasp());
+    std::map<int, DumpRow> rows = dump_rows();
+    ASSERT_FALSE(rows.empty());
+    int clasped = 0;
+    for (const auto& [id, r] : rows) {
+        EXPECT_EQ(r.parsite, -1) << id;
+        if (r.tclasp < 0) continue;
+        ++clasped;
+        ASSERT_TRUE(rows.count(r.tclasp)) << id;
+        EXPECT_EQ(rows[r.tclasp].tclasp, id);   // the two hairpins name each other
+    }
+    EXPECT_EQ(clasped, 2);
+
+    LatticeKnot* k = load({{parallel_strands(), true}});
+    const int sites = parsite_count(k, nullptr, nullptr);
+    ASSERT_GT(sites, 0);
+    rows = dump_rows();
+    int parallel = 0;
+    for (const auto& [id, r] : rows) {
+        EXPECT_EQ(r.tclasp, -1) << id;
+        if (r.parsite < 0) continue;
+        ++parallel;
+        ASSERT_TRUE(rows.count(r.parsite)) << id;
+        const DumpRow& f = rows[r.parsite];
+        // The partner runs the same way on the strand two sites across.
+        EXPECT_EQ(f.direction, r.direction) << id;
+        EXPECT_EQ(std::abs(f.x - r.x) + std::abs(f.y - r.y) + std::abs(f.z - r.z), 2) << id;
+    }
+    EXPECT_EQ(parallel, sites);
 }
 
 TEST_F(Recombination, a_broken_walk_is_dropped_with_a_complaint_instead_of_ending_the_program) {

@@ -8,7 +8,11 @@
 #include <GL/freeglut.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "construct/components.h"
 #include "dynamics/forces.h"
 #include "dynamics/movers.h"
 #include "dynamics/relax.h"
@@ -283,6 +287,77 @@ TEST_F(Editing, keys_select_toggle_and_delete_components_and_a_held_letter_picks
     view_keyboard('m', 0, 0, 0);
     EXPECT_TRUE(manipulate.key_released_during_drag);
     mouse_track.editing_button_state = 1;
+}
+
+std::vector<bool> selected_components() {
+    std::vector<bool> selected;
+    for (int c = 0; c < arena.component_count; ++c)
+        selected.push_back((arena.components[c].flags & kComponentSelected) != 0);
+    return selected;
+}
+
+TEST_F(Editing, a_new_knot_arrives_with_nothing_selected_and_deleting_keeps_the_survivors_selection) {
+    // DEL of a middle component: the one that moves into its slot is not
+    // selected; Shift-DEL keeps the selected ones, still selected.
+    set_arena({{line_points(3), false}, {line_points(3, 0, 2), false}, {line_points(3, 0, 4), false}});
+    arena.components[1].flags |= kComponentSelected;
+    view_keyboard(127, 1, 0, 0);
+    ASSERT_EQ(arena.component_count, 2);
+    EXPECT_EQ(arena.bead_pos[arena.components[1].first][1], 4);
+    EXPECT_EQ(selected_components(), std::vector<bool>({false, false}));
+    set_arena({{line_points(3), false}, {line_points(3, 0, 2), false}, {line_points(3, 0, 4), false},
+               {line_points(3, 0, 6), false}});
+    arena.components[1].flags |= kComponentSelected;
+    arena.components[3].flags |= kComponentSelected;
+    delete_selected_components(1);
+    ASSERT_EQ(arena.component_count, 2);
+    EXPECT_EQ(arena.bead_pos[arena.components[0].first][1], 2);
+    EXPECT_EQ(selected_components(), std::vector<bool>({true, true}));
+    // The slots left over hold no selection for the components made next.
+    EXPECT_EQ(arena.components[2].flags & kComponentSelected, 0u);
+    EXPECT_EQ(arena.components[3].flags & kComponentSelected, 0u);
+
+    const std::string path = testing::TempDir() + "/two-rings.txt";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("0 0 0\n1 0 0\n1 1 0\n0 1 0\n\n5 0 0\n6 0 0\n6 1 0\n5 1 0\n", f);
+        std::fclose(f);
+    }
+    set_arena({{line_points(3), false}, {line_points(3, 0, 2), false}, {line_points(3, 0, 4), false}});
+    view_keyboard(1, 1, 0, 0);     // Ctrl-A
+    view_keyboard(127, 1, 0, 0);   // DEL: all three go
+    ASSERT_EQ(arena.component_count, 0);
+    run_line("load " + path);
+    ASSERT_EQ(arena.component_count, 2);
+    EXPECT_EQ(selected_components(), std::vector<bool>({false, false}));
+    view_keyboard(127, 1, 0, 0);   // nothing selected: nothing goes
+    EXPECT_EQ(arena.component_count, 2);
+
+    // A selection on one knot does not pass to the next; a combining load
+    // keeps the selection of the components already there.
+    arena.components[1].flags |= kComponentSelected;
+    run_line("load " + path);
+    EXPECT_EQ(selected_components(), std::vector<bool>({false, false}));
+    arena.components[0].flags |= kComponentSelected;
+    run_line("load combine " + path);
+    EXPECT_EQ(selected_components(), std::vector<bool>({true, false, false, false}));
+    std::remove(path.c_str());
+
+    // Nor does it pass to the knots of a sequence.
+    const std::string sequence = testing::TempDir() + "/square-sequence.txt";
+    {
+        std::FILE* f = std::fopen(sequence.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("4 0 0 0 1 0 0 1 1 0 0 1 0\n", f);
+        std::fclose(f);
+    }
+    run_line("seq o " + sequence);
+    run_line("seq +");
+    ASSERT_EQ(arena.component_count, 1);
+    EXPECT_EQ(selected_components(), std::vector<bool>({false}));
+    run_line("seq c");
+    std::remove(sequence.c_str());
 }
 
 TEST_F(Editing, edit_sets_its_options_from_pairs_and_a_key_without_value_changes_nothing) {
