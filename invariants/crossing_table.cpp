@@ -379,18 +379,26 @@ bool strands_cross_at_beads(int v, int cv, int y, int cy) {
     return (turn[1] < turn[0]) != (turn[2] < turn[0]);
 }
 
+// The places along a segment that first_sighting takes for its beads.
+constexpr double kAtBead = 1e-9;
+
 // Whether a found crossing shows the projection degenerate: it lies at a
 // bead (within the tolerance) where the strands do not cross cleanly, or on
 // segments in line or of no length.
 bool hit_is_degenerate(const PairHit& h) {
     if (h.in_line) return true;
     const double eps = perturbed.tolerance;
+    // A place counts as at a bead when it is so for the tolerance or for
+    // first_sighting; true when the test can stop there: the segment is no
+    // longer than the tolerance, or first_sighting would not see the bead
+    // and count the crossing on both of its segments.
     auto bead_at = [&](int bead, double place, int* at) {
         const double length = vec3_distance(projected(bead), projected(arena.bead_next[bead]));
-        const bool start = place_at_start(place, length, eps);
-        const bool end = place_at_end(place, length, eps);
+        const bool near_start = place_at_start(place, length, eps);
+        const bool near_end = place_at_end(place, length, eps);
+        const bool start = near_start || place <= kAtBead, end = near_end || place >= 1 - kAtBead;
         *at = start ? bead : end ? arena.bead_next[bead] : -1;
-        return start && end;  // the segment is no longer than the tolerance
+        return (near_start && near_end) || (*at >= 0 && kAtBead < place && place < 1 - kAtBead);
     };
     int v, y;
     if (bead_at(h.i, h.place_i, &v) || bead_at(h.j, h.place_j, &y)) return true;
@@ -426,7 +434,6 @@ void apply_hit(const PairHit& h) {
 // once more: only the first finding, in pair order, counts. A crossing
 // inside both segments is found by one pair only.
 bool first_sighting(const PairHit& h) {
-    constexpr double kAtBead = 1e-9;
     auto place_key = [](int bead, double place) -> uint64_t {
         if (place <= kAtBead) return 2 * static_cast<uint64_t>(bead);
         if (place >= 1 - kAtBead) return 2 * static_cast<uint64_t>(arena.bead_next[bead]);

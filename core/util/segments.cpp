@@ -280,10 +280,10 @@ bool segments_intersect_2d(const Vec3 p0, const Vec3 p1, const Vec3 q0, const Ve
     const double tau = (u[0] * (p0[1] - q0[1]) - u[1] * (p0[0] - q0[0])) / det;
     if (t) *t = tau;
     if (tau < 0 || tau > lq) return false;
-    // The place along p is read on p's longer axis: dividing by a
-    // direction component near 0 (a segment that is almost vertical, off by
-    // rounding) would blow its rounding up into the place.
-    const int k = std::fabs(u[0]) >= std::fabs(u[1]) ? 0 : 1;
+    // The place along p is read on x unless p is (almost) vertical: dividing
+    // by a direction component near 0 (a vertical segment off by rounding)
+    // would blow its rounding up into the place.
+    const int k = std::fabs(u[0]) < 1e-3 ? 1 : 0;
     const double sigma = (tau * v[k] + q0[k] - p0[k]) / u[k];
     if (sigma < 0 || sigma > lp) return false;
     if (s) *s = sigma;
