@@ -493,7 +493,9 @@ void fill_record(CrossingRecord* r, int32_t id, const PairHit& h, CrossingRecord
 // threads of the pass. Each segment's records, taken in creation order, are
 // put in place exactly as add_crossing would insert them one after the
 // other (the same comparisons, on an array instead of along the list);
-// the sums are of integers, so their order does not matter.
+// the sums are of integers, so their order does not matter. Two records at
+// one place of a segment make the view degenerate (see chains_share_places,
+// which the sorted entries answer here at no cost).
 void make_records(std::vector<HitBlock>& blocks, int threads) {
     CrossingTable& t = crossing_table;
     const int n = arena.bead_count;
@@ -534,6 +536,8 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
     });
 
     constexpr int kBeadsPerTask = 512;
+    std::atomic<bool> places_shared{false};
+    const double eps = perturbed.tolerance;
     run_rows_in_pool((n + kBeadsPerTask - 1) / kBeadsPerTask, threads, 1, [&](int task, int) {
         const int end = std::min(n, (task + 1) * kBeadsPerTask);
         for (int b = task * kBeadsPerTask; b < end; ++b) {
@@ -557,13 +561,21 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
                 CrossingRecord* r = records + chain[e].id;
                 (chain[e].over ? r->over_link : r->under_link) = next;
             }
+            if (k > 1) {
+                const double length = vec3_distance(projected(b), projected(arena.bead_next[b]));
+                for (int e = 0; e + 1 < k; ++e)
+                    if ((chain[e + 1].place - chain[e].place) * length <= eps)
+                        places_shared.store(true, std::memory_order_relaxed);
+            }
         }
     });
+    if (places_shared.load()) perturbed.degenerate = true;
 }
 
 // Rows of the grid's pairs tested in blocks, side by side when the knot is
-// large, and their crossings made in pair order afterwards.
-void fast_pass(const double (*points)[3]) {
+// large, and their crossings made in pair order afterwards. True when the
+// records were made by make_records, which has looked for shared places.
+bool fast_pass(const double (*points)[3]) {
     const int rows = build_overlapping_pairs(points);
     constexpr int kRowsPerBlock = 64;
     const int block_count = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
@@ -592,9 +604,10 @@ void fast_pass(const double (*points)[3]) {
         // The trace lists the crossings one by one as they are made.
         for (const HitBlock& block : blocks)
             for (const PairHit& h : block.hits) apply_hit(h);
-        return;
+        return false;
     }
     make_records(blocks, threads);
+    return true;
 }
 
 // One try of the table in the perturbed view chosen.
@@ -618,6 +631,7 @@ void build_once(bool fast) {
     perturbed.tolerance = plane_tolerance(largest);
     if (params.Debug >= 3) printf("\n");
     const double(*points)[3] = reinterpret_cast<const double(*)[3]>(t.projected.data());
+    bool places_checked = false;
     if (arena.bead_count == 0) {
     } else if (t.close_pairs_only) {
         if (fast)
@@ -625,14 +639,14 @@ void build_once(bool fast) {
         else
             for_each_close_cylinder_pair(reference_pair);
     } else if (fast) {
-        fast_pass(points);
+        places_checked = fast_pass(points);
     } else {
         for_each_cylinder_pair(reference_pair);
     }
     if (params.Debug) printf("%f s\n", elapsed_time() - start);
     if (params.Debug >= 3) print_crossing_chains();
     auto length = [](int b) { return vec3_distance(projected(b), projected(arena.bead_next[b])); };
-    if (!perturbed.degenerate &&
+    if (!perturbed.degenerate && !places_checked &&
         chains_share_places(t.chain_head.data(), arena.bead_count, perturbed.tolerance, length))
         perturbed.degenerate = true;
 }
