@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct Family {
     const char* name;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const Family& f, std::ostream* out) { *out << f.name; }
 
 class SeededFamilies : public DegenerateViews, public testing::WithParamInterface<Family> {};
 
