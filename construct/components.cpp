@@ -482,6 +482,10 @@ void liz_command(COMMAND_ARGS) {
         gauss_code_end_component();
     }
     const std::string code = gauss_code_compute();
+    if (gauss_code_builder.view < 0) {
+        complain(kNoPlanarDiagram);
+        return;
+    }
     message_out(code + "\n");
     if (nargs >= 1) {
         SafeFile file;

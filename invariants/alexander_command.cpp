@@ -180,8 +180,7 @@ void alexander_id(const char* file, int count) {
 // The over-arc data of the live knot, after the refusals of a link, an open
 // knot and the crossing check; false after reporting.
 bool live_over_arcs(OverArcKnot& knot) {
-    if (!knot_is_proper() || !check_knot_for_crossings()) return false;
-    compute_crossings();
+    if (!knot_is_proper() || !check_knot_for_crossings() || compute_crossings() < 0) return false;
     const LinkDiagram diagram = diagram_from_crossing_table();
     free_crossings();
     std::string error;

@@ -19,6 +19,7 @@
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "core/view_hooks.h"
+#include "invariants/degenerate_views.h"
 #include "invariants/dt_code.h"
 #include "invariants/homfly_command.h"
 #include "model/arena.h"
@@ -31,6 +32,9 @@
 CrossingTable crossing_table;
 
 const char* const kProjectionNames[5] = {"x", "y", "z", "view", "test"};
+
+const char* const kNoPlanarDiagram =
+    "!no planar diagram: the projection stays degenerate however it is tilted";
 
 namespace {
 constexpr double kDegrees = 180 / M_PI;
@@ -170,6 +174,13 @@ void print_crossing_chains() {
 
 // ---- the check and the build
 
+namespace {
+// A degenerate projection counts touches and segments lying along each
+// other as crossings: the fewest crossings along the tilted directions
+// that the table would take instead.
+int fewest_tilted_crossings();
+}  // namespace
+
 bool check_knot_for_crossings() {
     const CrossingTable& t = crossing_table;
     if (arena.component_count < 1) {
@@ -197,7 +208,7 @@ bool check_knot_for_crossings() {
     // the diagram that will be drawn.
     const Vec3 z = {0, 0, 1};
     const int n = projection_crossings(z);
-    if (n >= 334) {
+    if (n >= 334 && fewest_tilted_crossings() >= 334) {
         complainf_int("!too many crossings (%d)", n);
         return false;
     }
@@ -222,15 +233,44 @@ void set_projection_matrix() {
     }
 }
 
+// ---- degenerate projections (see degenerate_views.h)
+
+// The view of the build under way, and what it found.
+struct PerturbedView {
+    DegenerateView view;
+    double tolerance = 0;  // plane distance at which a bead lies on a segment
+    bool degenerate = false;
+};
+PerturbedView perturbed;
+
+void choose_view(int k) {
+    const double extent =
+        k == 0 ? 0 : points_extent(&arena.bead_pos[0][0], arena.bead_count, 3);
+    perturbed.view.choose(k, extent);
+    perturbed.degenerate = false;
+}
+
+int fewest_tilted_crossings() {
+    int fewest = -1;
+    for (int k = 0; k < kDegenerateViewCount; ++k) {
+        Vec3 direction;
+        if (!DegenerateView::tilt_direction(k, direction)) continue;
+        const int n = projection_crossings(direction);
+        if (fewest < 0 || n < fewest) fewest = n;
+    }
+    return fewest;
+}
+
 // The plane position and the depth of bead b.
 void project_bead(int b) {
     CrossingTable& t = crossing_table;
-    double out[3];
+    double world[3], out[3];
+    perturbed.view.apply(b, arena.bead_pos[b], world);
     if (t.projection.index == kViewIndex && display_link.project_to_window) {
-        display_link.project_to_window(arena.bead_pos[b], out);
+        display_link.project_to_window(world, out);
         out[2] = -out[2];
     } else {
-        mat34_apply(out, t.matrix, arena.bead_pos[b]);
+        mat34_apply(out, t.matrix, world);
     }
     double* p = &t.projected[3 * static_cast<size_t>(b)];
     p[0] = out[0];
@@ -250,6 +290,7 @@ struct PairHit {
     double place_i, place_j, x, y, over_direction;
     int32_t sign;
     bool i_over;
+    bool in_line;  // the distance test found the two segments in line
 };
 
 // The test itself, which changes nothing, so that rows of pairs can be
@@ -264,7 +305,8 @@ bool test_pair(int i, int ci, int j, int cj, PairHit* hit) {
     double s = 0, u = 0;
     if (!segments_intersect_2d(a0, a1, b0, b1, point, &s, &u)) return false;
     Vec3 pa, pb;
-    if (segment_distance_bounded(a0, a1, b0, b1, pa, pb) > 0.01) return false;
+    bool in_line = false;
+    if (segment_distance_bounded_quiet(a0, a1, b0, b1, pa, pb, &in_line) > 0.01) return false;
     const double sa = s / vec3_distance(a0, a1), sb = u / vec3_distance(b0, b1);
     const double da = t.depth[i] + sa * (t.depth[ni] - t.depth[i]);
     const double db = t.depth[j] + sb * (t.depth[nj] - t.depth[j]);
@@ -273,9 +315,102 @@ bool test_pair(int i, int ci, int j, int cj, PairHit* hit) {
     const bool a_over = da > db;
     const double over_dir = a_over ? dir_a : dir_b, under_dir = a_over ? dir_b : dir_a;
     *hit = {i, ci, j, cj, sa, sb, point[0], point[1], over_dir,
-            std::sin((under_dir - over_dir) * kRadians) > 0 ? 1 : -1, a_over};
+            std::sin((under_dir - over_dir) * kRadians) > 0 ? 1 : -1, a_over, in_line};
     return true;
 }
+
+// Signed distance of plane point p from the line through a and b (positive
+// on the left), or 0 when a and b coincide.
+double side_of(const double* a, const double* b, const double* p) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double length = std::hypot(dx, dy);
+    if (length == 0) return 0;
+    return (dx * (p[1] - a[1]) - dy * (p[0] - a[0])) / length;
+}
+
+// The beads before and after v on its strand; false at the ends of an open
+// component.
+bool strand_neighbours(int v, int component, int* before, int* after) {
+    const ComponentRecord& c = arena.components[component];
+    if (!c.closed && (v == c.first || v == c.last)) return false;
+    *before = arena.bead_prev[v];
+    *after = arena.bead_next[v];
+    return true;
+}
+
+// Whether the strand through bead v, which lies on the segment from bead b
+// to its next bead away from its ends, crosses the segment there: its
+// neighbours lie clearly on opposite sides.
+bool strand_crosses_segment(int v, int cv, int b) {
+    int before, after;
+    if (!strand_neighbours(v, cv, &before, &after)) return false;
+    const double* b0 = projected(b);
+    const double* b1 = projected(arena.bead_next[b]);
+    const double eps = perturbed.tolerance;
+    const double s0 = side_of(b0, b1, projected(before)), s1 = side_of(b0, b1, projected(after));
+    return (s0 > eps && s1 < -eps) || (s0 < -eps && s1 > eps);
+}
+
+// Whether the strands through beads v and y, which fall on one place,
+// cross there: around that place the directions to the neighbours of y lie
+// on different sides of the strand through v, and no two directions agree.
+bool strands_cross_at_beads(int v, int cv, int y, int cy) {
+    int v0, v1, y0, y1;
+    if (!strand_neighbours(v, cv, &v0, &v1) || !strand_neighbours(y, cy, &y0, &y1)) return false;
+    const double* c = projected(v);
+    const double eps = perturbed.tolerance;
+    double angle[4];
+    const int ends[4] = {v0, v1, y0, y1};
+    for (int k = 0; k < 4; ++k) {
+        const double* q = projected(ends[k]);
+        if (std::hypot(q[0] - c[0], q[1] - c[1]) <= eps) return false;
+        angle[k] = std::atan2(q[1] - c[1], q[0] - c[0]);
+    }
+    // Angles measured from the direction to v's first neighbour, in (0, 2 pi).
+    constexpr double kGap = 1e-9;
+    double turn[3];
+    for (int k = 1; k < 4; ++k) {
+        turn[k - 1] = std::fmod(angle[k] - angle[0] + 4 * M_PI, 2 * M_PI);
+        if (turn[k - 1] < kGap || turn[k - 1] > 2 * M_PI - kGap) return false;
+    }
+    if (std::fabs(turn[1] - turn[0]) < kGap || std::fabs(turn[2] - turn[0]) < kGap ||
+        std::fabs(turn[2] - turn[1]) < kGap)
+        return false;
+    return (turn[1] < turn[0]) != (turn[2] < turn[0]);
+}
+
+// The places along a segment that first_sighting takes for its beads.
+constexpr double kAtBead = 1e-9;
+
+// Whether a found crossing shows the projection degenerate: it lies at a
+// bead (within the tolerance) where the strands do not cross cleanly, or on
+// segments in line or of no length.
+bool hit_is_degenerate(const PairHit& h) {
+    if (h.in_line) return true;
+    const double eps = perturbed.tolerance;
+    // A place counts as at a bead when it is so for the tolerance or for
+    // first_sighting; true when the test can stop there: the segment is no
+    // longer than the tolerance, or first_sighting would not see the bead
+    // and count the crossing on both of its segments.
+    auto bead_at = [&](int bead, double place, int* at) {
+        const double length = vec3_distance(projected(bead), projected(arena.bead_next[bead]));
+        const bool near_start = place_at_start(place, length, eps);
+        const bool near_end = place_at_end(place, length, eps);
+        const bool start = near_start || place <= kAtBead, end = near_end || place >= 1 - kAtBead;
+        *at = start ? bead : end ? arena.bead_next[bead] : -1;
+        return (near_start && near_end) || (*at >= 0 && kAtBead < place && place < 1 - kAtBead);
+    };
+    int v, y;
+    if (bead_at(h.i, h.place_i, &v) || bead_at(h.j, h.place_j, &y)) return true;
+    if (v < 0 && y < 0) return false;
+    if (y < 0) return !strand_crosses_segment(v, h.ci, h.j);
+    if (v < 0) return !strand_crosses_segment(y, h.cj, h.i);
+    return !strands_cross_at_beads(v, h.ci, y, h.cj);
+}
+
+// Notes a degenerate hit; true when the hit is a new crossing (see
+// first_sighting).
+bool note_hit(const PairHit& h);
 
 // Sums a found crossing into the writhe and the linking matrix and makes
 // its record, in the list and in both chains.
@@ -299,7 +434,6 @@ void apply_hit(const PairHit& h) {
 // once more: only the first finding, in pair order, counts. A crossing
 // inside both segments is found by one pair only.
 bool first_sighting(const PairHit& h) {
-    constexpr double kAtBead = 1e-9;
     auto place_key = [](int bead, double place) -> uint64_t {
         if (place <= kAtBead) return 2 * static_cast<uint64_t>(bead);
         if (place >= 1 - kAtBead) return 2 * static_cast<uint64_t>(arena.bead_next[bead]);
@@ -310,9 +444,14 @@ bool first_sighting(const PairHit& h) {
     return crossing_table.bead_crossings.insert(std::min(a, b) << 32 | std::max(a, b)).second;
 }
 
+bool note_hit(const PairHit& h) {
+    if (!perturbed.degenerate && hit_is_degenerate(h)) perturbed.degenerate = true;
+    return first_sighting(h);
+}
+
 void reference_pair(int i, int ci, int j, int cj) {
     PairHit h;
-    if (test_pair(i, ci, j, cj, &h) && first_sighting(h)) apply_hit(h);
+    if (test_pair(i, ci, j, cj, &h) && note_hit(h)) apply_hit(h);
 }
 
 // The hits of one block of rows; aligned so that threads filling
@@ -354,7 +493,9 @@ void fill_record(CrossingRecord* r, int32_t id, const PairHit& h, CrossingRecord
 // threads of the pass. Each segment's records, taken in creation order, are
 // put in place exactly as add_crossing would insert them one after the
 // other (the same comparisons, on an array instead of along the list);
-// the sums are of integers, so their order does not matter.
+// the sums are of integers, so their order does not matter. Two records at
+// one place of a segment make the view degenerate (see chains_share_places,
+// which the sorted entries answer here at no cost).
 void make_records(std::vector<HitBlock>& blocks, int threads) {
     CrossingTable& t = crossing_table;
     const int n = arena.bead_count;
@@ -395,6 +536,8 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
     });
 
     constexpr int kBeadsPerTask = 512;
+    std::atomic<bool> places_shared{false};
+    const double eps = perturbed.tolerance;
     run_rows_in_pool((n + kBeadsPerTask - 1) / kBeadsPerTask, threads, 1, [&](int task, int) {
         const int end = std::min(n, (task + 1) * kBeadsPerTask);
         for (int b = task * kBeadsPerTask; b < end; ++b) {
@@ -418,13 +561,21 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
                 CrossingRecord* r = records + chain[e].id;
                 (chain[e].over ? r->over_link : r->under_link) = next;
             }
+            if (k > 1) {
+                const double length = vec3_distance(projected(b), projected(arena.bead_next[b]));
+                for (int e = 0; e + 1 < k; ++e)
+                    if ((chain[e + 1].place - chain[e].place) * length <= eps)
+                        places_shared.store(true, std::memory_order_relaxed);
+            }
         }
     });
+    if (places_shared.load()) perturbed.degenerate = true;
 }
 
 // Rows of the grid's pairs tested in blocks, side by side when the knot is
-// large, and their crossings made in pair order afterwards.
-void fast_pass(const double (*points)[3]) {
+// large, and their crossings made in pair order afterwards. True when the
+// records were made by make_records, which has looked for shared places.
+bool fast_pass(const double (*points)[3]) {
     const int rows = build_overlapping_pairs(points);
     constexpr int kRowsPerBlock = 64;
     const int block_count = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
@@ -448,21 +599,24 @@ void fast_pass(const double (*points)[3]) {
         blocks[block].hits.swap(own.hits);
     });
     for (HitBlock& block : blocks)
-        std::erase_if(block.hits, [](const PairHit& h) { return !first_sighting(h); });
+        std::erase_if(block.hits, [](const PairHit& h) { return !note_hit(h); });
     if (params.Debug >= 3) {
         // The trace lists the crossings one by one as they are made.
         for (const HitBlock& block : blocks)
             for (const PairHit& h : block.hits) apply_hit(h);
-        return;
+        return false;
     }
     make_records(blocks, threads);
+    return true;
 }
 
-int build_table(bool fast) {
+// One try of the table in the perturbed view chosen.
+void build_once(bool fast) {
     CrossingTable& t = crossing_table;
     free_crossings();
     alloc_crossing_arrays(arena.bead_count);
     t.writhe = 0;
+    if (t.linking) std::fill(t.linking, t.linking + t.linking_size * t.linking_size, 0);
     t.bead_crossings.clear();
     set_projection_matrix();
     const double start = elapsed_time();
@@ -471,8 +625,13 @@ int build_table(bool fast) {
         t.chain_head[b] = nullptr;
         t.chain_count[b] = 0;
     }
+    double largest = 0;
+    for (int b = 0; b < arena.bead_count; ++b)
+        largest = std::max({largest, std::fabs(projected(b)[0]), std::fabs(projected(b)[1])});
+    perturbed.tolerance = plane_tolerance(largest);
     if (params.Debug >= 3) printf("\n");
     const double(*points)[3] = reinterpret_cast<const double(*)[3]>(t.projected.data());
+    bool places_checked = false;
     if (arena.bead_count == 0) {
     } else if (t.close_pairs_only) {
         if (fast)
@@ -480,13 +639,38 @@ int build_table(bool fast) {
         else
             for_each_close_cylinder_pair(reference_pair);
     } else if (fast) {
-        fast_pass(points);
+        places_checked = fast_pass(points);
     } else {
         for_each_cylinder_pair(reference_pair);
     }
     if (params.Debug) printf("%f s\n", elapsed_time() - start);
     if (params.Debug >= 3) print_crossing_chains();
-    return t.count;
+    auto length = [](int b) { return vec3_distance(projected(b), projected(arena.bead_next[b])); };
+    if (!perturbed.degenerate && !places_checked &&
+        chains_share_places(t.chain_head.data(), arena.bead_count, perturbed.tolerance, length))
+        perturbed.degenerate = true;
+}
+
+int build_table(bool fast) {
+    CrossingTable& t = crossing_table;
+    for (int k = 0; k < kDegenerateViewCount; ++k) {
+        choose_view(k);
+        build_once(fast);
+        if (!perturbed.degenerate) {
+            if (k > 0 && params.verbose >= 2)
+                message_printf_int("the projection is degenerate: crossings seen along tilt %d\n", k);
+            t.perturbation = k;
+            choose_view(0);
+            return t.count;
+        }
+    }
+    choose_view(0);
+    t.perturbation = -1;
+    free_crossings();
+    t.writhe = 0;
+    if (t.linking) std::fill(t.linking, t.linking + t.linking_size * t.linking_size, 0);
+    complain(kNoPlanarDiagram);
+    return -1;
 }
 
 }  // namespace
@@ -527,8 +711,7 @@ const CrossingRecord* record_with_id(int id) {
 }  // namespace
 
 bool crossing_info(bool print, int id, double* x, double* y, FILE* file) {
-    if (!check_knot_for_crossings()) return false;
-    compute_crossings();
+    if (!check_knot_for_crossings() || compute_crossings() < 0) return false;
     list_crossings(print, file);
     const CrossingRecord* r = record_with_id(id);
     if (r) {
@@ -553,7 +736,8 @@ void write_crossing_info(const char* name, int word_count) {
     SafeFile file;
     if (!file.open(file_name)) return;
     crossing_info(false, -1, nullptr, nullptr, file.stream());
-    if (file.finish(true))
+    // A refused table leaves the old file as it was.
+    if (crossing_table.perturbation >= 0 && file.finish(true))
         message_printf_str("crossing info written to file `%s'\n", file_name.c_str());
 }
 
@@ -618,7 +802,7 @@ int linking_report(int comp_i, int comp_j, const char* word1, const char* word2,
     }
     t.writhe = 0;
     if (t.new_linking_method) t.close_pairs_only = true;
-    compute_crossings();
+    if (compute_crossings() < 0) return finish(0);
     free_crossings();
     const int32_t* m = t.linking;
     if (word_count == 2) {
@@ -688,8 +872,7 @@ int writhe_of_diagram(bool report) {
     t.closure_required = false;
     const bool allowed = check_knot_for_crossings();
     t.closure_required = true;
-    if (!allowed) return 0;
-    compute_crossings();
+    if (!allowed || compute_crossings() < 0) return 0;
     free_crossings();
     if (report) message_printf_int("writhe is %d\n", t.writhe);
     if (data_recorder_on()) data_set_int('w', t.writhe);
@@ -737,7 +920,7 @@ std::vector<CrossingPoint> crossing_points(bool* ok) {
     CrossingTable& t = crossing_table;
     const ProjectionMode saved = t.projection;
     t.projection = ProjectionMode();
-    compute_crossings();
+    *ok = compute_crossings() >= 0;
     t.projection = saved;
     for (const CrossingRecord* r = t.first; r; r = r->next)
         points.push_back({r->x, r->y, 0, r->angle, r->sign});

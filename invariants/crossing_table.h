@@ -128,13 +128,25 @@ struct CrossingTable {
     int pass_threads = 0;
     // Crossings found at a bead in the pass under way (see first_sighting).
     std::unordered_set<uint64_t> bead_crossings;
+    // Which view of the knot the last table was made in: 0 for the
+    // projection itself; a higher number for the fixed tilt (and, last,
+    // jitter) that a degenerate projection needed; -1 when none gave a
+    // planar diagram.
+    int perturbation = 0;
 };
 extern CrossingTable crossing_table;
+
+// The refusal of every crossing operation when no view of the knot gives a
+// planar diagram.
+extern const char* const kNoPlanarDiagram;
 
 // True when the arena may be projected; otherwise reports why not.
 bool check_knot_for_crossings();
 // Frees the old list, projects every bead and builds the list, the chains,
 // the writhe and (when present) the linking matrix; returns the count.
+// A degenerate projection is seen along a slightly tilted direction
+// instead; when no view gives a planar diagram the list stays empty, the
+// refusal kNoPlanarDiagram is reported and the answer is -1.
 int compute_crossings();
 // The same table from the plain walk over every segment pair, for tests
 // and benchmarks of the fast pass.

@@ -219,6 +219,7 @@ void compute_code(const char* target_name, int info, bool command = false) {
         }
     }
     const int n = compute_crossings();
+    if (n < 0) return;
     ++s.computed;
     if (n > s.crossing_limit) {
         complain_printf("!number of crossings (%d) exceeds maximum allowed (%d)", n,

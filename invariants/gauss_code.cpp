@@ -6,6 +6,7 @@
 
 #include "core/util/segments.h"
 #include "core/util/vec3.h"
+#include "invariants/degenerate_views.h"
 
 GaussCodeBuilder gauss_code_builder;
 
@@ -38,6 +39,7 @@ void load(const std::vector<const Polyline*>& polylines) {
     if (static_cast<int>(g.chain_head.size()) < total + 20) {
         g.chain_head.resize(total + 20);
         g.plane.resize(3 * static_cast<size_t>(total + 20));
+        g.height.resize(total + 20);
     }
     int k = 0;
     for (int c = 0; c < count; ++c) {
@@ -69,7 +71,18 @@ bool far_apart(const double* p0, const double* p1, const double* q0, const doubl
     return false;
 }
 
+// What the crossings of the view under way found: its plane tolerance,
+// and whether the view is degenerate.
+struct ViewCheck {
+    double tolerance = 0;
+    bool degenerate = false;
+};
+ViewCheck view_check;
+
+double plane_length(int point) { return vec3_distance(plane(point), plane(g.points[point].next)); }
+
 // Segment i (from its point to the next) and the later-visited segment j.
+// A crossing at a point, or of segments in line, makes the view degenerate.
 void polyline_crossing_pair(int i, int j) {
     const int ni = g.points[i].next, nj = g.points[j].next;
     const double *p0 = plane(i), *p1 = plane(ni), *q0 = plane(j), *q1 = plane(nj);
@@ -80,13 +93,16 @@ void polyline_crossing_pair(int i, int j) {
     double s = 0, t = 0;
     if (!segments_intersect_2d(p0, p1, q0, q1, hit, &s, &t)) return;
     Vec3 pa, pb;
-    if (segment_distance(p0, p1, q0, q1, pa, pb) > 0.01) return;
-    const double si = s / vec3_distance(p0, p1), sj = t / vec3_distance(q0, q1);
-    const double* a = g.points[i].position;
-    const double* b = g.points[ni].position;
-    const double* c = g.points[j].position;
-    const double* d = g.points[nj].position;
-    const double hi = a[2] + si * (b[2] - a[2]), hj = c[2] + sj * (d[2] - c[2]);
+    bool in_line = false;
+    if (segment_distance_quiet(p0, p1, q0, q1, pa, pb, &in_line) > 0.01) return;
+    const double li = vec3_distance(p0, p1), lj = vec3_distance(q0, q1);
+    const double si = s / li, sj = t / lj;
+    const double eps = view_check.tolerance;
+    if (in_line || place_at_start(si, li, eps) || place_at_end(si, li, eps) ||
+        place_at_start(sj, lj, eps) || place_at_end(sj, lj, eps))
+        view_check.degenerate = true;
+    const double* h = g.height.data();
+    const double hi = h[i] + si * (h[ni] - h[i]), hj = h[j] + sj * (h[nj] - h[j]);
     const double angle_i = std::atan2(p1[1] - p0[1], p1[0] - p0[0]);
     const double angle_j = std::atan2(q1[1] - q0[1], q1[0] - q0[0]);
     const bool i_over = hi > hj;
@@ -100,17 +116,26 @@ void polyline_crossing_pair(int i, int j) {
                         sj, si);
 }
 
-void compute_polyline_crossings() {
+// The crossings of the polylines in view k; true when the view is not
+// degenerate.
+bool compute_view_crossings(const DegenerateView& view) {
     g.pool.release();
     g.first = g.last = nullptr;
     g.crossing_count = 0;
+    double largest = 0;
     for (int k = 0; k < g.point_count; ++k) {
+        double seen[3];
+        view.apply(k, g.points[k].position, seen);
         double* p = &g.plane[3 * static_cast<size_t>(k)];
-        p[0] = g.points[k].position[0];
-        p[1] = g.points[k].position[1];
+        p[0] = seen[0];
+        p[1] = seen[1];
         p[2] = 0;
+        g.height[k] = seen[2];
+        largest = std::max({largest, std::fabs(seen[0]), std::fabs(seen[1])});
         g.chain_head[k] = nullptr;
     }
+    view_check = ViewCheck();
+    view_check.tolerance = plane_tolerance(largest);
     // Every pair of segments that share no point once: within a polyline of
     // four or more points from the next-but-one segment on (the closing
     // segment touches the first), then every segment of the later polylines.
@@ -126,6 +151,34 @@ void compute_polyline_crossings() {
                     polyline_crossing_pair(i, j);
         }
     }
+    return !view_check.degenerate &&
+           !chains_share_places(g.chain_head.data(), g.point_count, view_check.tolerance,
+                                plane_length);
+}
+
+// The crossings in the first view that is not degenerate; none when every
+// view is.
+void compute_polyline_crossings() {
+    double extent = 0;
+    for (int k = 0; k < kDegenerateViewCount; ++k) {
+        if (k == 1) {
+            std::vector<double> positions;
+            for (int p = 0; p < g.point_count; ++p)
+                positions.insert(positions.end(), g.points[p].position, g.points[p].position + 3);
+            extent = points_extent(positions.data(), g.point_count, 3);
+        }
+        DegenerateView view;
+        view.choose(k, extent);
+        if (compute_view_crossings(view)) {
+            g.view = k;
+            return;
+        }
+    }
+    g.view = -1;
+    g.pool.release();
+    g.first = g.last = nullptr;
+    g.crossing_count = 0;
+    for (int k = 0; k < g.point_count; ++k) g.chain_head[k] = nullptr;
 }
 
 std::string build_polyline_crossing_code() {

@@ -37,6 +37,7 @@ struct GaussCodeBuilder {
     std::vector<Point> points;
     int point_capacity = 0;
     std::vector<double> plane;                 // 3 per point: x, y, 0
+    std::vector<double> height;                // per point: z
     std::vector<CrossingRecord*> chain_head;   // per point
     int component_count = 0, point_count = 0;
 
@@ -44,6 +45,10 @@ struct GaussCodeBuilder {
     CrossingRecord* last = nullptr;
     int32_t crossing_count = 0;
     CrossingRecordPool pool;
+    // Which view of the polylines the last code was made in (see
+    // degenerate_views.h); -1 when none gave a planar diagram, and the code
+    // is then empty.
+    int view = 0;
 };
 extern GaussCodeBuilder gauss_code_builder;
 

@@ -114,7 +114,7 @@ void legacy_homfly(const char* file_word, bool keep_file) {
         s.executable = s.executable.empty() ? "homfly" : s.executable;
     }
     const std::string name = keep_file ? std::string(file_word) : temp_file_name();
-    compute_crossings();
+    if (compute_crossings() < 0) return;
     const bool recording = data_recorder_on();
     if (recording) data_alloc_text('h', "!");
     const LinkDiagram diagram = diagram_from_crossing_table();
@@ -214,8 +214,7 @@ void run_knot_tool(const std::string& script) {
 }
 
 bool live_knot_homfly(HomflyForm form, std::string& text) {
-    if (!check_knot_for_crossings()) return false;
-    compute_crossings();
+    if (!check_knot_for_crossings() || compute_crossings() < 0) return false;
     const LinkDiagram diagram = diagram_from_crossing_table();
     free_crossings();
     HomflyPolynomial p;

@@ -1109,8 +1109,7 @@ void test_command(COMMAND_ARGS) {
     if (is(w, "env")) return env_test();
     if (is(w, "sphere")) return sphere_test();
     if (!strcmp(w, "xing")) {
-        compute_crossings();
-        print_crossing_chains();
+        if (compute_crossings() >= 0) print_crossing_chains();
         free_crossings();
         return;
     }

@@ -247,6 +247,12 @@ double segment_distance_bounded(const Vec3 a0, const Vec3 a1, const Vec3 b0, con
     return segment_distance(a0, a1, b0, b1, pa, pb);
 }
 
+double segment_distance_bounded_quiet(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1,
+                                      Vec3 pa, Vec3 pb, bool* in_line) {
+    if (box_outcome(a0, a1, b0, b1, params.close) != 6) return 1e6;
+    return segment_distance_quiet(a0, a1, b0, b1, pa, pb, in_line);
+}
+
 double segment_distance_counted(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
                                 Vec3 pb) {
     SegmentCounts& sc = segment_counts;
@@ -274,7 +280,10 @@ bool segments_intersect_2d(const Vec3 p0, const Vec3 p1, const Vec3 q0, const Ve
     const double tau = (u[0] * (p0[1] - q0[1]) - u[1] * (p0[0] - q0[0])) / det;
     if (t) *t = tau;
     if (tau < 0 || tau > lq) return false;
-    const int k = u[0] == 0 ? 1 : 0;
+    // The place along p is read on x unless p is (almost) vertical: dividing
+    // by a direction component near 0 (a vertical segment off by rounding)
+    // would blow its rounding up into the place.
+    const int k = std::fabs(u[0]) < 1e-3 ? 1 : 0;
     const double sigma = (tau * v[k] + q0[k] - p0[k]) / u[k];
     if (sigma < 0 || sigma > lp) return false;
     if (s) *s = sigma;

@@ -42,6 +42,10 @@ void report_segments_in_line();
 // segment_distance.
 double segment_distance_bounded(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
                                 Vec3 pb);
+// The same without a report, safe to call from several threads: *in_line
+// as for segment_distance_quiet.
+double segment_distance_bounded_quiet(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1,
+                                      Vec3 pa, Vec3 pb, bool* in_line);
 // segment_distance_bounded that also counts its outcomes and reports the
 // seven counts on every 100th call.
 double segment_distance_counted(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,

@@ -239,16 +239,21 @@ TEST_F(CrossingTableTest, from_28_components_the_report_gives_only_the_totals) {
     EXPECT_EQ(run_line("lnknum").substr(0, 10), "         0");
 }
 
-// A vertex of b lies on a's edge and b crosses it there and once more: three
-// crossings between two closed curves, which the report refuses. The matrix
-// must go and the new method's pair filter must not outlive it.
-TEST_F(CrossingTableTest, a_refused_linking_report_leaves_no_matrix_and_all_pairs) {
+// A vertex of b touches a's edge from one side: no crossing, whichever
+// method, so the report is whole (it used to count the touch once and
+// refuse the odd entry). A report refused for its component numbers leaves
+// no matrix and all pairs.
+TEST_F(CrossingTableTest, a_touch_links_nothing_and_a_refused_report_leaves_no_matrix_and_all_pairs) {
     set_arena({{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true},
                {{{2, -1, 1}, {2, 0, 1}, {3, -1, 1}, {3, -2, -1}}, true}});
-    EXPECT_EQ(run_line("lnknum"), " *** bad data in xing info\n");
+    const std::string table =
+        "         0    1\n   0:    0    0\n   1:         0\n"
+        "total linking numbers are 0 (signed) and 0 (unsigned)\n";
+    EXPECT_EQ(run_line("lnknum"), table + "writhe is 0\n");
+    EXPECT_EQ(run_line("lnknum 0 7"), " *** no component with that number (7)\n");
     EXPECT_EQ(crossing_table.linking, nullptr);
     run_line("lnknum method new");
-    EXPECT_EQ(run_line("lnknum"), " *** bad data in xing info\n");
+    EXPECT_EQ(run_line("lnknum"), table);
     EXPECT_EQ(crossing_table.linking, nullptr);
     EXPECT_FALSE(crossing_table.close_pairs_only);
     set_arena(diagrams::trefoil());

@@ -93,12 +93,25 @@ TEST(GaussCode, flat_polylines_put_the_later_one_over) {
     EXPECT_EQ(std::count(code.begin() + bar, code.end(), 'a'), 2) << code;
 }
 
-TEST(GaussCode, a_vertex_on_another_segment_meets_both_of_its_segments) {
-    std::string code;
-    const Polyline square = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
-    const Polyline tooth = {{2, -1, 1}, {2, 0, 1}, {3, -1, 1}};
-    stdout_of({square, tooth}, &code);
-    EXPECT_EQ(code, "b1+b2-|a2-a1+");
+TEST(GaussCode, a_vertex_on_another_segment_gives_the_crossings_of_a_tilted_view) {
+    // A tooth whose tip touches the square's edge from outside crosses it
+    // twice or not at all; a strand through a vertex crosses once there,
+    // and the square's two segments at that vertex do not both count it.
+    struct Case {
+        const char* what;
+        Polyline other;
+        const char* code;
+    };
+    const Polyline square = {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+    const Case cases[] = {
+        {"touch", {{2, -1, 1}, {2, 0, 1}, {3, -1, 1}}, "|"},
+        {"through", {{2, -1, 1}, {2, 5, 1}, {2.5, 5, -1}, {2.5, -1, -1}}, "b1-a2-a3+b4+|a1-a4+b3+b2-"},
+    };
+    for (const Case& c : cases) {
+        std::string code;
+        stdout_of({square, c.other}, &code);
+        EXPECT_EQ(code, c.code) << c.what;
+    }
 }
 
 // The sum of the signs in a text of passages.

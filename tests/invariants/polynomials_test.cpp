@@ -321,25 +321,23 @@ TEST_F(Polynomials, only_codes_of_planar_diagrams_reach_the_library) {
 }
 
 // A strand of the second curve touches the first curve's edge at a bead and
-// turns back: the crossing table counts one crossing there, and a HOMFLY-PT
-// polynomial of that diagram would be no link's. The polynomial is refused,
-// as the linking report refuses the diagram; the Hopf link's two crossings
-// between its components still give its polynomial.
+// turns back: no crossing (the table used to count one there), so the
+// polynomial is the unlink's. Crossing data whose components cross once is
+// no link's diagram, and its polynomial is refused; the Hopf link's two
+// crossings between its components still give its polynomial.
 TEST_F(Polynomials, components_that_cross_an_odd_number_of_times_give_no_polynomial) {
     set_arena({{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true},
                {{{2, -1, 1}, {2, 0, 1}, {3, -1, 1}, {3, -2, -1}}, true}});
     HomflyPolynomial p;
-    std::string error;
-    EXPECT_FALSE(homfly_polynomial(live_diagram(), HomflyForm::VZ, p, error));
-    EXPECT_EQ(error, "bad data in xing info: components 0 and 1 cross 1 times");
+    std::string error, text;
+    bool made = false;
+    const std::string out = shown([&] { made = live_knot_homfly(HomflyForm::VZ, text); });
+    EXPECT_TRUE(made) << out;
+    EXPECT_EQ(text, "v^-1*z^-1 - v*z^-1");
     LinkDiagram one;
     ASSERT_TRUE(parse_crossing_data("2 1 0 1 1 0 -1 0 1", one, error)) << error;
     EXPECT_FALSE(homfly_polynomial(one, HomflyForm::VZ, p, error));
-    std::string text;
-    bool made = true;
-    const std::string out = shown([&] { made = live_knot_homfly(HomflyForm::VZ, text); });
-    EXPECT_FALSE(made);
-    EXPECT_EQ(out, " *** bad data in xing info: components 0 and 1 cross 1 times\n");
+    EXPECT_EQ(error, "bad data in xing info: components 0 and 1 cross 1 times");
     set_arena(braid_closure(2, {1, 1}));
     EXPECT_TRUE(homfly_polynomial(live_diagram(), HomflyForm::VZ, p, error)) << error;
 }
@@ -451,6 +449,9 @@ TEST_P(CatalogueEntries, every_entry_keeps_the_bound_and_its_polynomials_agree) 
         ASSERT_TRUE(load_catalogue_file(names[i])) << names[i];
         EXPECT_EQ(arena.component_count, entry.components) << names[i];
         const LinkDiagram d = live_diagram();
+        // Seen along its own projection: no entry needs the tilted views of
+        // a degenerate one, so its codes and polynomials stay as they were.
+        EXPECT_EQ(crossing_table.perturbation, 0) << names[i];
         EXPECT_GE(d.crossing_count(), entry.crossings) << names[i];
         expect_mfw_bound(d, names[i]);
         if (entry.components != 1) continue;

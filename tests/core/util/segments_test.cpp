@@ -145,6 +145,19 @@ TEST(SegmentsIntersect2d, gives_distances_and_reports_t_even_when_rejecting) {
     EXPECT_GT(t, 0);
 }
 
+// A segment that is vertical but for rounding (as a turn by 90 degrees
+// leaves it): its place is read on its long axis, not divided out of the
+// rounding of the short one.
+TEST(SegmentsIntersect2d, an_almost_vertical_segment_gives_its_true_place) {
+    const Vec3 p0 = {0, 0, 0}, p1 = {2.4492935982947064e-16, 4, 0};
+    const Vec3 q0 = {1, 1, 0}, q1 = {-2, 2, 0};
+    Vec3 hit;
+    double s = -1, t = -1;
+    ASSERT_TRUE(segments_intersect_2d(p0, p1, q0, q1, hit, &s, &t));
+    EXPECT_NEAR(s, 4.0 / 3, 1e-12);
+    expect_point(hit, 0, 4.0 / 3, 0);
+}
+
 TEST(LinesIntersectXy, parallel_lines_leave_the_point_alone) {
     const Vec3 p1 = {0, 0, 0}, p2 = {1, 1, 0}, q1 = {0, 2, 0}, q2 = {2, 0, 0};
     Vec3 c = {9, 9, 9};
