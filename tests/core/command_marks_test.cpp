@@ -72,7 +72,8 @@ std::string differences(const std::map<std::string, std::string>& before,
 
 // The words after the command name: no words, file names of every kind
 // (here, in a folder below, above the working folder, absolute), folder
-// names, and the sub-option words under which commands take file names.
+// names, the sub-option words under which commands take file names, and
+// huge counts after them.
 std::vector<std::string> argument_lines(const fs::path& root) {
     const std::string outside = (root / "outside" / "victim.txt").string();
     const std::vector<std::string> targets = {"victim.txt", "victim.k", "sub", "sub/victim.txt",
@@ -83,6 +84,10 @@ std::vector<std::string> argument_lines(const fs::path& root) {
     for (const char* keyword : keywords)
         for (const std::string& target : targets)
             lines.push_back(std::string(keyword) + (keyword[0] ? " " : "") + target);
+    // Counts that would make a loop run for hours: the line's budget must
+    // stop it, so every such loop needs a safe point.
+    for (const char* keyword : keywords)
+        lines.push_back(std::string(keyword) + (keyword[0] ? " " : "") + "1000000000 1000000000 1000000000");
     lines.push_back("victim.txt victim.txt");
     lines.push_back("victim.txt \"echo x\"");
     lines.push_back("execute success \"echo x\"");

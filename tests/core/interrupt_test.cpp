@@ -167,6 +167,10 @@ const LongWork kLongWork[] = {
     {"branching_script", "read s.yws"},
     {"repeat", "#2000000000 noop"},
     {"until", "until Ncomps 99 noop"},
+    {"abn_views", "abn 1000000000"},
+    {"mangle_count", "mangle 1000000000"},
+    {"mangle_safe_count", "mangle 1000000000 180 0 0 1"},
+    {"mangle_minemd", "mangle minemd 1000000000"},
 };
 
 }  // namespace
@@ -255,8 +259,9 @@ TEST(Interrupt, ending_signals_exit_in_order_and_remove_the_scratch_folder) {
 // A knot file's command line runs under a time budget: the work it starts
 // stops when the budget is used up, with a warning, and the load finishes.
 TEST(KnotFileBudget, long_work_of_an_embedded_line_stops_and_the_load_finishes) {
-    const char* const lines[] = {"go Infinity", "ago 2147483647", "#2000000000 noop",
-                                 "until Ncomps 99 noop"};
+    const char* const lines[] = {"go Infinity",          "ago 2147483647",         "#2000000000 noop",
+                                 "until Ncomps 99 noop", "abn 1000000000",          "mangle 1000000000",
+                                 "mangle minemd 1000000000"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         LiveProgram yw;
@@ -286,5 +291,25 @@ TEST(KnotFileBudget, a_file_cannot_widen_the_budget_of_later_files) {
     std::string during;
     ASSERT_TRUE(yw.wait_for("loaded\n", &during));
     EXPECT_NE(during.find("stopped after 0.3 seconds"), std::string::npos) << during;
+    EXPECT_EQ(yw.close_and_wait(), 0);
+}
+
+// The pipe loop of shared-memory mode reads standard input: from a knot
+// file's line it would run the user's next lines under the file's
+// refusals. It is refused there, and the typed lines run as typed.
+TEST(KnotFileBudget, an_embedded_shm_pipe_loop_is_refused_and_typed_lines_run_as_typed) {
+    LiveProgram yw;
+    yw.write_file("f.k", knot_bytes::file_with_line("shm ppppopen"));
+    ASSERT_TRUE(yw.start());
+    yw.send("load f.k\ntempfile\necho typed\n");
+    std::string during;
+    ASSERT_TRUE(yw.wait_for("typed\n", &during)) << yw.output().substr(0, 2000);
+    EXPECT_NE(during.find(" *** `shm ppppopen' is not allowed in a knot file's command line\n"),
+              std::string::npos)
+        << during;
+    // `tempfile' is refused inside the fence; typed, it names a file.
+    EXPECT_EQ(during.find("is not allowed"), during.rfind("is not allowed")) << during;
+    EXPECT_NE(during.find("/YW"), std::string::npos) << during;
+    EXPECT_EQ(during.find("messages\n"), std::string::npos) << during;
     EXPECT_EQ(yw.close_and_wait(), 0);
 }
