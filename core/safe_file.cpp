@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -113,7 +114,11 @@ pid_t save_owner(const char* name) {
 // once a run, so that many saves into a large folder stay cheap.
 void remove_stale_saves(const std::string& folder) {
     static std::set<std::string> looked_through;
-    if (!looked_through.insert(folder).second) return;
+    char* real = realpath(folder.c_str(), nullptr);   // "." names another folder after a cd
+    if (!real) return;
+    const bool first_time = looked_through.insert(real).second;
+    free(real);
+    if (!first_time) return;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     const pid_t self = getpid();

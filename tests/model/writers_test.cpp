@@ -10,6 +10,7 @@
 #include <string>
 
 #include "arena_fixture.h"
+#include "core/home.h"
 #include "core/interpreter.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
@@ -26,8 +27,12 @@ protected:
         ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
         ASSERT_EQ(chdir(folder_.c_str()), 0);   // names are relative, as users type them
         set_arena({{square_points(), true}, {line_points(3, 5), false}});
+        // The installation's files that writers copy (the DXF header).
+        saved_home_ = home_state.home_folder;
+        home_state.home_folder = YW_SOURCE_HOME;
     }
     void TearDown() override {
+        home_state.home_folder = saved_home_;
         set_safe_file_capacity_for_tests(-1);
         EXPECT_EQ(chdir(home_), 0);
         FileFixture::TearDown();
@@ -41,6 +46,7 @@ protected:
         return names;
     }
     char home_[4096];
+    std::string saved_home_;
 };
 
 struct Writer {
@@ -69,16 +75,17 @@ const Writer kWriters[] = {
     {"mrcout", "mrcout -size 8", "mrcout out.mrc", "out.mrc", ""},
     {"mrcout image", "", "mrcout out.pgm", "out.pgm", ""},
     {"delaunay", "", "delaunay objout out.obj", "out.obj", ""},
-    {"ssave", "", "ssave out.4ds", "out.4ds", ""},
-    {"spsdl", "", "spsdl out", "out.sdl", ""},
-    {"spdxf", "Debug = 1", "spdxf out", "out.dxf", "Debug = 0"},
-    {"spface", "Debug = 1\nspin", "spface out", "out.dxf", "Debug = 0"},
     {"data", "data format /#", "data open out.dat", "out.dat", "data\ndata close"},
     {"recombo stats", "", "clk recombo stats open out.csv", "out.csv", "clk recombo stats close"},
     {"ldna record", "", "ldna fopen out", "out.csv", "ldna fclose"},
     {"lua fprintfYW", "", "lua . fprintfYW('out.txt', 'new text')", "out.txt", ""},
-    // Last: only one component of the knot stays.
+    // From here on only one component of the knot stays: the spun surface
+    // is made of a proper knot.
     {"sound", "keep 0", "sound out 0.01", "out.au", ""},
+    {"ssave", "spin", "ssave out.4ds", "out.4ds", ""},
+    {"spsdl", "", "spsdl out", "out.sdl", ""},
+    {"spdxf", "Debug = 1", "spdxf out", "out.dxf", "Debug = 0"},
+    {"spface", "Debug = 1", "spface out", "out.dxf", "Debug = 0"},
 };
 
 void write_sequence_record() {
