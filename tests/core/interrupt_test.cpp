@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,14 +50,18 @@ public:
     }
 
     // Starts the program and waits for its first prompt, so that its
-    // signal handlers are in place before the test sends anything.
-    bool start(const std::vector<std::string>& args = {}) {
+    // signal handlers are in place before the test sends anything. With
+    // ADDRESS_LIMIT, the program's address space is limited to that many
+    // bytes; EXTRA_ENV is added to its environment.
+    bool start(const std::vector<std::string>& args = {}, rlim_t address_limit = 0,
+               const std::vector<std::string>& extra_env = {}) {
         int to_child[2], from_child[2];
         if (pipe(to_child) != 0 || pipe(from_child) != 0) return false;
         std::vector<std::string> words = {YW_BINARY, "-nographics"};
         words.insert(words.end(), args.begin(), args.end());
-        const std::vector<std::string> env = {"HOME=" + (root_ / "home").string(), "PATH=/usr/bin:/bin",
-                                              "YARNWORK_HOME=" YW_SOURCE_HOME};
+        std::vector<std::string> env = {"HOME=" + (root_ / "home").string(), "PATH=/usr/bin:/bin",
+                                        "YARNWORK_HOME=" YW_SOURCE_HOME};
+        env.insert(env.end(), extra_env.begin(), extra_env.end());
         std::vector<char*> argv, envp;
         for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
         argv.push_back(nullptr);
@@ -65,6 +70,10 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(work().c_str()) != 0) _exit(126);
+            if (address_limit) {
+                const rlimit limit = {address_limit, address_limit};
+                if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+            }
             dup2(to_child[0], 0);
             dup2(from_child[1], 1);
             dup2(from_child[1], 2);
@@ -312,4 +321,52 @@ TEST(KnotFileBudget, an_embedded_shm_pipe_loop_is_refused_and_typed_lines_run_as
     EXPECT_NE(during.find("/YW"), std::string::npos) << during;
     EXPECT_EQ(during.find("messages\n"), std::string::npos) << during;
     EXPECT_EQ(yw.close_and_wait(), 0);
+}
+
+// Endless inputs and unbounded growth under a 3 GB address space: each is
+// refused with a message, and the program answers the next line with its
+// knot whole. The sanitizer reserves terabytes of address space at start,
+// so there the limit cannot apply: the sanitized build limits each single
+// allocation instead (its operator new cannot throw, so the case that runs
+// out of memory inside a command is left to the plain build).
+TEST(MemoryLimit, endless_inputs_and_unbounded_growth_are_refused_and_the_program_goes_on) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool sanitized = true;
+#else
+    constexpr bool sanitized = false;
+#endif
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* refusal;
+        bool plain_build_only;
+    } cases[] = {
+        {"load", "load /dev/zero", " *** input line longer than", false},
+        {"news", "news /dev/zero", " *** input line longer than", false},
+        {"sequence", "sequence open /dev/zero\nsequence next\nsequence next", " *** input line longer than", false},
+        {"duplicate", "#40 duplicate all", " *** can't get memory for", false},
+        // A move string of 60 million letters: the knot it draws does not
+        // fit, and the command is refused when memory runs out.
+        {"out of memory", "news long.news", " *** out of memory: `news' was stopped", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (sanitized && c.plain_build_only) continue;
+        LiveProgram yw;
+        if (std::string(c.name) == "out of memory") yw.write_file("long.news", std::string(60000000, 'N') + "\n");
+        const rlim_t limit = sanitized ? 0 : rlim_t{3} << 30;
+        const std::vector<std::string> env = {
+            sanitized ? "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=160" : "UNUSED=1"};
+        ASSERT_TRUE(yw.start({}, limit, env));
+        yw.send("torus 2 3\nparam nbeads\necho marker\n");
+        std::string listing;
+        ASSERT_TRUE(yw.wait_for("marker\n", &listing));
+        yw.send(std::string(c.lines) + "\necho alive\n");
+        std::string during;
+        ASSERT_TRUE(yw.wait_for("alive\n", &during, 120000)) << yw.output().substr(0, 2000);
+        EXPECT_NE(during.find(c.refusal), std::string::npos) << during.substr(0, 2000);
+        yw.send("param ncomps\necho again\n");
+        EXPECT_TRUE(yw.wait_for("again\n"));
+        EXPECT_EQ(yw.close_and_wait(), 0);
+    }
 }
