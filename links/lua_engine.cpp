@@ -39,6 +39,14 @@ void report_lua_text(const char* prefix, std::string text) {
 
 // The error object on top of the stack as text; objects that are neither
 // strings nor numbers are named by their type.
+constexpr char kInterruptedError[] = "interrupted";
+
+// True when the error on top of the stack is the stop of interrupted work.
+bool is_interrupt_error(lua_State* L) {
+    return lua_type(L, -1) == LUA_TSTRING && std::strcmp(lua_tostring(L, -1), kInterruptedError) == 0 &&
+           work_interrupted();
+}
+
 std::string error_text(lua_State* L) {
     if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
         size_t n = 0;
@@ -253,9 +261,12 @@ void load_text_chunks_only(lua_State* L) {
 
 // Lua code is long work like any other: every few thousand instructions it
 // asks whether Ctrl-C (or a line's time budget) wants it stopped, and stops
-// with an error the caller reports.
+// with this error. The error is not reported as one: the top level reports
+// the interrupt (or the budget its end) once.
 void stop_when_interrupted(lua_State* L, lua_Debug*) {
-    if (work_interrupted()) luaL_error(L, "interrupted");
+    if (!work_interrupted()) return;
+    lua_pushstring(L, kInterruptedError);
+    lua_error(L);
 }
 
 // Runs inside a protected call: a fresh state cannot yet have metamethods,
@@ -380,7 +391,7 @@ bool lua_room(lua_State* L, int n) {
 bool lua_report_error(lua_State* L, int status) {
     if (!L) return false;
     if (status == LUA_OK) return true;
-    report_lua_text("!", error_text(L));
+    if (!is_interrupt_error(L)) report_lua_text("!", error_text(L));
     lua_pop(L, 1);
     return false;
 }
@@ -487,6 +498,10 @@ void lua_do_string(LuaVM* vm, const std::string& chunk) {
     int status = luaL_loadbufferx(L, chunk.data(), chunk.size(), chunk.c_str(), "t");
     if (status == LUA_OK) status = lua_pcall(L, 0, 0, 0);
     if (status == LUA_OK) return;
+    if (is_interrupt_error(L)) {
+        lua_pop(L, 1);
+        return;
+    }
     std::string text = error_text(L);
     lua_pop(L, 1);
     report_lua_text("!an error: ", text + "\n");

@@ -208,6 +208,30 @@ TEST(Interrupt, ctrl_c_stops_long_work_and_returns_to_a_live_prompt) {
     }
 }
 
+// The stopped work says nothing of its own: the one report is the top
+// level's.
+TEST(Interrupt, ctrl_c_is_reported_once) {
+    const char* const lines[] = {"lua . while true do end", "lua . executeYW('go 2147483647')", "abn 1000000000",
+                                 "#2000000000 noop"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        LiveProgram yw;
+        ASSERT_TRUE(yw.start());
+        yw.send(std::string("torus 2 3\n") + line + "\n");
+        pause_ms(600);
+        yw.signal(SIGINT);
+        pause_ms(500);
+        yw.send("echo alive\n");
+        std::string all;
+        ASSERT_TRUE(yw.wait_for("alive\n", &all)) << yw.output().substr(0, 2000);
+        size_t reports = 0;
+        for (size_t at = all.find("interrupted"); at != std::string::npos; at = all.find("interrupted", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 1u) << all;
+        EXPECT_EQ(yw.close_and_wait(), 0);
+    }
+}
+
 TEST(Interrupt, ctrl_c_at_the_prompt_drops_the_line_and_prompts_again) {
     LiveProgram yw;
     ASSERT_TRUE(yw.start());
