@@ -274,6 +274,20 @@ void SafeFile::discard() {
     direct_ = false;
 }
 
+SafeFile* open_lasting_safe_file(const std::string& name) {
+    auto* file = new SafeFile;
+    if (file->open(name)) return file;
+    delete file;
+    return nullptr;
+}
+
+bool finish_lasting_safe_file(SafeFile*& file) {
+    const bool saved = file && file->finish(true);
+    delete file;
+    file = nullptr;
+    return saved;
+}
+
 void finish_open_safe_files() {
     const std::set<SafeFile*> still_open = open_files();
     for (SafeFile* file : still_open) file->finish(true);

@@ -289,9 +289,7 @@ bool file_took_row() {
 }
 
 void close_data_file() {
-    const bool saved = data_file->finish(true);
-    delete data_file;
-    data_file = nullptr;
+    const bool saved = finish_lasting_safe_file(data_file);
     rec.file = nullptr;
     if (saved)
         message_printf("%d data records written to file `%s'%s\n", rec.rows_written, rec.file_name.c_str(),
@@ -302,13 +300,9 @@ void close_data_file() {
 
 bool open_data_file(const char* name) {
     if (rec.open) close_data_file();
-    auto* opened = new SafeFile;
-    if (!opened->open(name)) {
-        delete opened;
-        return false;
-    }
-    data_file = opened;
-    rec.file = opened->stream();
+    data_file = open_lasting_safe_file(name);
+    if (!data_file) return false;
+    rec.file = data_file->stream();
     rec.file_name = name;
     message_printf("data will be written to file `%s'\n", name);
     rec.open = true;

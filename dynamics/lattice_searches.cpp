@@ -310,11 +310,8 @@ namespace {
 SafeFile* record_file = nullptr;
 
 void finish_record_file() {
-    RecomboRecord& r = lattice_search.record;
-    if (record_file) record_file->finish(true);
-    delete record_file;
-    record_file = nullptr;
-    r.file = nullptr;
+    finish_lasting_safe_file(record_file);
+    lattice_search.record.file = nullptr;
 }
 
 }  // namespace
@@ -332,13 +329,9 @@ void recombo_record_open(const char* name) {
         finish_record_file();
     }
     if (!name) return;
-    auto* opened = new SafeFile;
-    if (!opened->open(name)) {
-        delete opened;
-        return;
-    }
-    record_file = opened;
-    FILE* f = opened->stream();
+    record_file = open_lasting_safe_file(name);
+    if (!record_file) return;
+    FILE* f = record_file->stream();
     r.file = f;
     r.name = name;
     message_printf("writing recombo data to file `%s'\n", name);

@@ -236,11 +236,8 @@ static SafeFile* record_file = nullptr;
 
 // Puts the record file in place; false when its writing failed (reported).
 static bool finish_record_file() {
-    DnaLoopFiles& r = dna_loop_files;
-    const bool saved = record_file && record_file->finish(true);
-    delete record_file;
-    record_file = nullptr;
-    r.record = nullptr;
+    const bool saved = finish_lasting_safe_file(record_file);
+    dna_loop_files.record = nullptr;
     return saved;
 }
 
@@ -248,13 +245,9 @@ void ldna_record_open(const char* name, int start) {
     DnaLoopFiles& r = dna_loop_files;
     if (r.record) ldna_record_close();
     const std::string file = format_text("%s.csv", name);
-    auto* opened = new SafeFile;
-    if (!opened->open(file)) {
-        delete opened;
-        return;
-    }
-    record_file = opened;
-    FILE* f = opened->stream();
+    record_file = open_lasting_safe_file(file);
+    if (!record_file) return;
+    FILE* f = record_file->stream();
     r.record = f;
     r.record_name = file;
     r.record_next = r.record_first = start;

@@ -369,15 +369,15 @@ TEST(MemoryLimit, endless_inputs_and_unbounded_growth_are_refused_and_the_progra
         {"news", "news /dev/zero", " *** input line longer than", false},
         {"sequence", "sequence open /dev/zero\nsequence next\nsequence next", " *** input line longer than", false},
         {"duplicate", "#40 duplicate all", " *** can't get memory for", false},
-        // A move string of 60 million letters: the knot it draws does not
-        // fit, and the command is refused when memory runs out.
-        {"out of memory", "news long.news", " *** out of memory: `news' was stopped", true},
+        // A production that doubles forty times under a limit of two
+        // billion letters: the command is stopped when memory runs out.
+        {"out of memory", "lsystem limit 2000000000\nlsystem F FF\nlsystem axiom F\nlsystem 40",
+         " *** out of memory: `lsystem' was stopped", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (sanitized && c.plain_build_only) continue;
         LiveProgram yw;
-        if (std::string(c.name) == "out of memory") yw.write_file("long.news", std::string(60000000, 'N') + "\n");
         const rlim_t limit = sanitized ? 0 : rlim_t{3} << 30;
         const std::vector<std::string> env = {
             sanitized ? "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=160" : "UNUSED=1"};
