@@ -1,11 +1,14 @@
 #include "construct/duplicate.h"
 
+#include <cstdint>
+
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "construct/construct.h"
 #include "model/load.h"
 #include "core/values.h"
 #include "model/arena.h"
+#include "model/arena_growth.h"
 
 void duplicate_component(int c) {
     if (c < 0 || c >= arena.component_count) {
@@ -36,6 +39,18 @@ void duplicate_component(int c) {
 void duplicate_components(const char* word, int c) {
     if (abbrev_match(word, "all")) {
         const int present = arena.component_count;
+        // The room for every copy is taken at once, counted in 64 bits: a
+        // growth past the arena's limit (a repeated `duplicate all` doubles
+        // the knot each time) is refused before anything is copied, and
+        // when memory runs out no copy is half made.
+        int64_t beads = 0;
+        for (int i = 0; i < present; ++i) beads += arena.components[i].last - arena.components[i].first + 1;
+        if (beads > INT32_MAX) {
+            complain_printf("!too many beads (%lld) to make construction",
+                            static_cast<long long>(beads + arena.bead_count));
+            return;
+        }
+        if (present > 0 && !construct_reserve(static_cast<int32_t>(beads), present, 0)) return;
         for (int i = 0; i < present; ++i) duplicate_component(i);
     } else if (abbrev_match(word, "last")) {
         duplicate_component(arena.component_count - 1);

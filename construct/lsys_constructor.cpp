@@ -32,7 +32,7 @@ bool read_bare_form(const std::string& path, LSystem& system, std::string& error
     }
     if (!read_whole_line(f, system.axiom)) {
         fclose(f);
-        error = "the rules file `" + path + "' is empty";
+        error = "the rules file `" + path + (text_file.line_too_long ? "' has a line that is too long" : "' is empty");
         return false;
     }
     std::string line;
@@ -46,6 +46,10 @@ bool read_bare_form(const std::string& path, LSystem& system, std::string& error
         system.rules[static_cast<signed char>(line[0])] = line.size() > 2 ? line.substr(2) : std::string();
     }
     fclose(f);
+    if (text_file.line_too_long) {
+        error = "the rules file `" + path + "' has a line that is too long";
+        return false;
+    }
     return true;
 }
 
@@ -184,6 +188,7 @@ int draw_news_file(const std::vector<std::string>& args, FILE* out) {
     if (!f) return refuse(out, "can't read `" + args[4] + "': " + strerror(errno));
     const NewsMoveFile file = read_news_move_file(f);
     fclose(f);
+    if (file.too_long) return refuse(out, "`" + args[4] + "' has a line that is too long");
     LSystem walk;
     walk.axiom = file.moves;
     std::string production;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "construct/diagram.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -200,7 +201,7 @@ void minimise_md(int count, double degrees) {
     const double angle = degrees * M_PI / 180;
     double best = energy_md();
     save_bead_positions();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !work_interrupted(); ++i) {
         if (i % 5000 == 4999) message_out("*");
         mangle_knot_once(angle);
         const double e = energy_md();
@@ -218,7 +219,7 @@ void mangle_steps(int count, double degrees, int display_period, int centre_peri
     SafeMoveCheck check;
     std::vector<int> turned;
     int successes = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !work_interrupted(); ++i) {
         if (constrained) save_bead_positions();
         if (safe) {
             save_bead_positions();

@@ -21,7 +21,8 @@
 NewsMoveFile read_news_move_file(FILE* f) {
     NewsMoveFile file;
     read_whole_line(f, file.moves);
-    if (file.moves.find(' ') == std::string::npos) return file;
+    file.too_long = text_file.line_too_long;
+    if (file.too_long || file.moves.find(' ') == std::string::npos) return file;
     file.has_header = true;
     file.header = file.moves;
     const StringList fields = str_split(" ", file.header, false);
@@ -30,6 +31,7 @@ NewsMoveFile read_news_move_file(FILE* f) {
         file.located = true;
     }
     read_whole_line(f, file.moves);
+    file.too_long = text_file.line_too_long;
     return file;
 }
 
@@ -40,6 +42,7 @@ bool news_from_file(const char* name) {
     if (!f) return false;
     const NewsMoveFile file = read_news_move_file(f);
     fclose(f);
+    if (file.too_long) return true;   // refused, and the knot stays
     const int* start = file.start;
     if (file.has_header) message_out("found `" + file.header + "'\n");
     if (file.located) message_printf("starting location set to %d %d %d\n", start[0], start[1], start[2]);

@@ -21,6 +21,7 @@ struct NewsMoveFile {
     bool located = false;     // the header set a start point
     int start[3] = {0, 0, 0};
     std::string moves;
+    bool too_long = false;    // a line passed the readers' longest line (reported)
 };
 
 // Reads the header and the move string from F.

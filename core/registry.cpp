@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <new>
 #include <set>
 #include <unordered_map>
 
@@ -108,7 +109,13 @@ bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* iv
         return true;
     }
     it->second.count++;
-    it->second.handler(words, ivals, rvals, kinds, nargs);
+    // A command that runs out of memory is refused; the program goes on.
+    // What it had finished before stays done.
+    try {
+        it->second.handler(words, ivals, rvals, kinds, nargs);
+    } catch (const std::bad_alloc&) {
+        complain_printf("!out of memory: `%s' was stopped", name.c_str());
+    }
     return true;
 }
 

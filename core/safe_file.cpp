@@ -1,11 +1,16 @@
 #include "core/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -84,6 +89,51 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+constexpr char kSavePrefix[] = ".YWsave";
+
+// The process number of a new file's name (".YWsave<pid>-<n>"), or 0 when
+// NAME is no such name.
+pid_t save_owner(const char* name) {
+    const size_t prefix = sizeof kSavePrefix - 1;
+    if (strncmp(name, kSavePrefix, prefix) != 0) return 0;
+    const char* p = name + prefix;
+    long long pid = 0;
+    const char* digits = p;
+    while (isdigit(static_cast<unsigned char>(*p)) && pid <= INT_MAX) pid = pid * 10 + (*p++ - '0');
+    if (p == digits || *p++ != '-' || pid <= 0 || pid > INT_MAX) return 0;
+    if (!isdigit(static_cast<unsigned char>(*p))) return 0;
+    while (isdigit(static_cast<unsigned char>(*p))) ++p;
+    return *p ? 0 : static_cast<pid_t>(pid);
+}
+
+// A save that was killed (SIGKILL, a crash, a power cut) leaves its new
+// file behind, hidden and possibly large. Such files of processes that no
+// longer run are removed before the next save into their folder. A process
+// that still runs (or whose state this user cannot see) keeps its files;
+// only plain files of this user are touched. Each folder is looked through
+// once a run, so that many saves into a large folder stay cheap.
+void remove_stale_saves(const std::string& folder) {
+    static std::set<std::string> looked_through;
+    char* real = realpath(folder.c_str(), nullptr);   // "." names another folder after a cd
+    if (!real) return;
+    const bool first_time = looked_through.insert(real).second;
+    free(real);
+    if (!first_time) return;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const pid_t self = getpid();
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t owner = save_owner(entry->d_name);
+        if (owner == 0 || owner == self) continue;
+        if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+        unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 SafeFile::~SafeFile() { discard(); }
@@ -155,9 +205,10 @@ bool SafeFile::open_beside(const std::string& path, bool append, bool replace_re
     }
     static int counter = 0;
     const std::string folder = folder_of(target_);
+    remove_stale_saves(folder);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_ = folder + "/.YWsave" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        temp_ = folder + "/" + kSavePrefix + std::to_string(getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -221,6 +272,20 @@ void SafeFile::discard() {
     if (!direct_ && !temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
     direct_ = false;
+}
+
+SafeFile* open_lasting_safe_file(const std::string& name) {
+    auto* file = new SafeFile;
+    if (file->open(name)) return file;
+    delete file;
+    return nullptr;
+}
+
+bool finish_lasting_safe_file(SafeFile*& file) {
+    const bool saved = file && file->finish(true);
+    delete file;
+    file = nullptr;
+    return saved;
 }
 
 void finish_open_safe_files() {

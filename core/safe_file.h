@@ -49,6 +49,14 @@ private:
     bool direct_ = false;   // writing the target itself: a device, or a folder that takes no new file
 };
 
+// A file that stays open across commands (a record written row by row,
+// replaced when it closes): made on the heap and never destroyed at the
+// exit, where finish_open_safe_files puts it in place. Null after reporting.
+SafeFile* open_lasting_safe_file(const std::string& name);
+// Puts such a file in place as finish(true) does and frees it; FILE is null
+// afterwards. False when nothing was put in place (also for null).
+bool finish_lasting_safe_file(SafeFile*& file);
+
 // At the orderly exit: files still open for writing (a write sequence, the
 // output of a line that ended the program) are finished as their writers
 // would have finished them.

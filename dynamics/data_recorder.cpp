@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/startup.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
@@ -272,30 +273,36 @@ void write_value(RowOutput& out, char letter) {
     }
 }
 
-// Flushes the row into the file and checks that the file took it.
+// The open data file: rows go to a new file beside the target, which takes
+// the target's place at `data close` only when every row reached it, so an
+// existing file stays whole until then and a failed write leaves it as it
+// was. Left open at the exit, it is finished there.
+SafeFile* data_file = nullptr;
+
+// Flushes the row into the file and checks that the file took it. The
+// stream keeps its error, so that the file is not put in place.
 bool file_took_row() {
     if (!rec.open) return true;
     if (fflush(rec.file) == 0 && !ferror(rec.file)) return true;
-    clearerr(rec.file);
     complainf("!could not write a data record to file `%s'", rec.file_name.c_str());
     return false;
 }
 
 void close_data_file() {
-    if (fclose(rec.file) != 0)
-        complainf("!could not finish writing data file `%s'", rec.file_name.c_str());
+    const bool saved = finish_lasting_safe_file(data_file);
     rec.file = nullptr;
-    message_printf("%d data records written to file `%s'%s\n", rec.rows_written, rec.file_name.c_str(),
-                   rec.averaging ? " (averages)" : "");
+    if (saved)
+        message_printf("%d data records written to file `%s'%s\n", rec.rows_written, rec.file_name.c_str(),
+                       rec.averaging ? " (averages)" : "");
     rec.file_name.clear();
     rec.open = false;
 }
 
 bool open_data_file(const char* name) {
     if (rec.open) close_data_file();
-    FILE* f = find_file_open(name, "w");
-    if (!f) return false;
-    rec.file = f;
+    data_file = open_lasting_safe_file(name);
+    if (!data_file) return false;
+    rec.file = data_file->stream();
     rec.file_name = name;
     message_printf("data will be written to file `%s'\n", name);
     rec.open = true;

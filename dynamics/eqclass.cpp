@@ -6,6 +6,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/values.h"
 #include "dynamics/bfacf.h"
 #include "model/text_file.h"
@@ -113,13 +114,10 @@ void save(const std::string& folder) {
     }
     for (const EqClass& c : s.classes) {
         const std::string name = class_file(folder, c.number);
-        FILE* f = fopen(name.c_str(), "w");
-        if (!f) {
-            complain_printf("!can't open file %s for write", name.c_str());
-            return;
-        }
-        for (const std::string& m : c.members) fprintf(f, "%s\n", m.c_str());
-        fclose(f);
+        SafeFile file;
+        if (!file.open_path(name, false, false, "!can't open file %s for write")) return;
+        for (const std::string& m : c.members) fprintf(file.stream(), "%s\n", m.c_str());
+        if (!file.finish(true)) return;
     }
     message_printf("%d equivalence classes saved to directory %s\n", static_cast<int>(s.classes.size()), folder.c_str());
 }

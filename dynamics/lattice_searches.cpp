@@ -17,6 +17,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
+#include "core/safe_file.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
 #include "core/view_hooks.h"
@@ -301,6 +302,20 @@ bool bfacf_drop_on_fault() {
 
 // ---- the record file
 
+namespace {
+
+// The open record file: rows go to a new file beside the target, which
+// takes its place when the record is closed, so an existing file stays
+// whole until then and a failed write leaves it as it was.
+SafeFile* record_file = nullptr;
+
+void finish_record_file() {
+    finish_lasting_safe_file(record_file);
+    lattice_search.record.file = nullptr;
+}
+
+}  // namespace
+
 void recombo_record_open(const char* name) {
     RecomboRecord& r = lattice_search.record;
     if (!name) {
@@ -311,12 +326,12 @@ void recombo_record_open(const char* name) {
     }
     if (r.file) {
         message_printf("closing recombo record file `%s'\n", r.name.c_str());
-        fclose(r.file);
-        r.file = nullptr;
+        finish_record_file();
     }
     if (!name) return;
-    FILE* f = find_file_open(name, "w");
-    if (!f) return;
+    record_file = open_lasting_safe_file(name);
+    if (!record_file) return;
+    FILE* f = record_file->stream();
     r.file = f;
     r.name = name;
     message_printf("writing recombo data to file `%s'\n", name);
@@ -343,11 +358,7 @@ void recombo_record_write_row(const char* label, int n) {
     zero_counters(r);
 }
 
-void lattice_search_close_record() {
-    RecomboRecord& r = lattice_search.record;
-    if (r.file) fclose(r.file);
-    r.file = nullptr;
-}
+void lattice_search_close_record() { finish_record_file(); }
 
 // ---- keywords
 

@@ -1,7 +1,10 @@
 #include "dynamics/relax.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/clock.h"
@@ -398,12 +401,23 @@ void go_command(int n, const char* word1, const char* word2, int n2, int synchro
     }
 }
 
+// A step count past 32 bits is refused with a message; it would otherwise
+// be held at a bound, or (written with an exponent) cut to its leading
+// digits, and run nothing or run for ever.
+static bool step_count_in_range(const char* word, unsigned char kind) {
+    if ((kind & kKindText) || std::fabs(std::strtod(word, nullptr)) <= INT32_MAX) return true;
+    complainf("!step count `%s' is out of range", word);
+    return false;
+}
+
 // go [N [N2]] | go until N T | go N limit F | go beadlimit N | go setlimit F
 static void go_command(COMMAND_ARGS) {
+    if (nargs >= 1 && !step_count_in_range(words[1], kinds[0])) return;
     go_command(ivals[0], words[1], words[2], ivals[1], 0, nargs, rvals[1], rvals[2]);
 }
 
 static void ago_command(COMMAND_ARGS) {
+    if (nargs >= 1 && !step_count_in_range(words[1], kinds[0])) return;
     go_command(ivals[0], words[1], words[2], ivals[1], 1, nargs, rvals[1], rvals[2]);
 }
 

@@ -21,6 +21,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/process.h"
+#include "core/safe_file.h"
 #include "core/util/random.h"
 #include "core/util/strings.h"
 #include "core/util/user_format.h"
@@ -282,10 +283,10 @@ int fprintfYW(lua_State* L) {
     if (!count_is(L, "fprintfYW", 2, 2)) return 0;
     std::string name = arg_text(L, 1), text = arg_text(L, 2);
     lua_settop(L, 0);
-    FILE* f = find_file_open(name.c_str(), "w");
-    if (!f) return 0;
-    fwrite(text.data(), 1, text.size(), f);
-    close_file_checked(f);
+    SafeFile out;
+    if (!out.open(name)) return 0;
+    fwrite(text.data(), 1, text.size(), out.stream());
+    out.finish(true);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/files.h"
 #include "core/home.h"
@@ -38,6 +39,14 @@ void report_lua_text(const char* prefix, std::string text) {
 
 // The error object on top of the stack as text; objects that are neither
 // strings nor numbers are named by their type.
+constexpr char kInterruptedError[] = "interrupted";
+
+// True when the error on top of the stack is the stop of interrupted work.
+bool is_interrupt_error(lua_State* L) {
+    return lua_type(L, -1) == LUA_TSTRING && std::strcmp(lua_tostring(L, -1), kInterruptedError) == 0 &&
+           work_interrupted();
+}
+
 std::string error_text(lua_State* L) {
     if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
         size_t n = 0;
@@ -131,11 +140,133 @@ void remove_program_access(lua_State* L) {
     lua_pop(L, 2);
 }
 
+// ---- text chunks only
+//
+// Precompiled chunks are not checked by the Lua library: a mutated one can
+// crash the program. A secure run's VMs take only source text; these stand
+// in for `load`, `loadfile`, `dofile` and the Lua-file searcher of
+// `require`. They are written out rather than wrapping the library's own
+// functions, which the debug library could dig out of a wrapper's upvalues.
+
+// MODE without 'b': a chunk that is not text is refused by lua_load, and a
+// mode that allowed binary chunks only refuses every chunk.
+std::string text_mode(const char* mode) {
+    std::string text;
+    for (const char* c = mode; *c; ++c)
+        if (*c != 'b') text += *c;
+    return text;
+}
+
+// The loaded function, its first upvalue set to the value at ENV_INDEX when
+// that is not 0; or fail and the message.
+int loaded_or_fail(lua_State* L, int status, int env_index) {
+    if (status == LUA_OK) {
+        if (env_index != 0) {
+            lua_pushvalue(L, env_index);
+            if (!lua_setupvalue(L, -2, 1)) lua_pop(L, 1);
+        }
+        return 1;
+    }
+    luaL_pushfail(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+constexpr int kReaderSlot = 5;   // where the reader's last piece is kept
+
+const char* chunk_reader(lua_State* L, void*, size_t* size) {
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
+    lua_replace(L, kReaderSlot);
+    return lua_tolstring(L, kReaderSlot, size);
+}
+
+// load (CHUNK [, CHUNKNAME [, MODE [, ENV]]])
+int load_text_only(lua_State* L) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, 1, &length);
+    const std::string mode = text_mode(luaL_optstring(L, 3, "bt"));
+    const int env = lua_isnone(L, 4) ? 0 : 4;
+    int status;
+    if (text) {
+        const char* name = luaL_optstring(L, 2, text);
+        status = luaL_loadbufferx(L, text, length, name, mode.c_str());
+    } else {
+        const char* name = luaL_optstring(L, 2, "=(load)");
+        luaL_checktype(L, 1, LUA_TFUNCTION);
+        lua_settop(L, kReaderSlot);
+        status = lua_load(L, chunk_reader, nullptr, name, mode.c_str());
+    }
+    return loaded_or_fail(L, status, env);
+}
+
+// loadfile ([FILENAME [, MODE [, ENV]]])
+int loadfile_text_only(lua_State* L) {
+    const char* name = luaL_optstring(L, 1, nullptr);
+    const std::string mode = text_mode(luaL_optstring(L, 2, "bt"));
+    const int env = lua_isnone(L, 3) ? 0 : 3;
+    return loaded_or_fail(L, luaL_loadfilex(L, name, mode.c_str()), env);
+}
+
+int dofile_results(lua_State* L, int, lua_KContext) { return lua_gettop(L) - 1; }
+
+// dofile ([FILENAME])
+int dofile_text_only(lua_State* L) {
+    const char* name = luaL_optstring(L, 1, nullptr);
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, name, "t") != LUA_OK) return lua_error(L);
+    lua_callk(L, 0, LUA_MULTRET, 0, dofile_results);
+    return dofile_results(L, 0, 0);
+}
+
+// The searcher of Lua files for `require`: finds NAME along package.path
+// and loads it as text.
+int search_lua_text(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "searchpath");
+    lua_pushstring(L, name);
+    lua_getfield(L, -3, "path");
+    if (!lua_isstring(L, -1)) luaL_error(L, "'package.path' must be a string");
+    lua_call(L, 2, 2);
+    if (lua_isnil(L, -2)) return 1;   // the message of where it looked
+    lua_pop(L, 1);
+    const char* file = lua_tostring(L, -1);
+    if (luaL_loadfilex(L, file, "t") != LUA_OK)
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file,
+                          lua_tostring(L, -1));
+    lua_pushstring(L, file);
+    return 2;
+}
+
+void load_text_chunks_only(lua_State* L) {
+    lua_register(L, "load", load_text_only);
+    lua_register(L, "loadfile", loadfile_text_only);
+    lua_register(L, "dofile", dofile_text_only);
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "searchers");
+    if (lua_istable(L, -1)) {
+        lua_pushcfunction(L, search_lua_text);
+        lua_rawseti(L, -2, 2);
+    }
+    lua_pop(L, 2);
+}
+
 // Lua code is long work like any other: every few thousand instructions it
 // asks whether Ctrl-C (or a line's time budget) wants it stopped, and stops
-// with an error the caller reports.
+// with this error. The error is not reported as one: the top level reports
+// the interrupt (or the budget its end) once.
 void stop_when_interrupted(lua_State* L, lua_Debug*) {
-    if (work_interrupted()) luaL_error(L, "interrupted");
+    if (!work_interrupted()) return;
+    lua_pushstring(L, kInterruptedError);
+    lua_error(L);
 }
 
 // Runs inside a protected call: a fresh state cannot yet have metamethods,
@@ -144,7 +275,10 @@ int setup_vm_cf(lua_State* L) {
     const VmSetup* setup = static_cast<const VmSetup*>(lua_touserdata(L, 1));
     luaL_openlibs(L);
     lua_sethook(L, stop_when_interrupted, LUA_MASKCOUNT, 4096);
-    if (setup->secure) remove_program_access(L);
+    if (setup->secure) {
+        remove_program_access(L);
+        load_text_chunks_only(L);
+    }
     lua_register_globals(L);
     // Modules are found in the working folder first, then in the
     // installation's Lua folder. The paths go in as values, never as Lua
@@ -257,7 +391,7 @@ bool lua_room(lua_State* L, int n) {
 bool lua_report_error(lua_State* L, int status) {
     if (!L) return false;
     if (status == LUA_OK) return true;
-    report_lua_text("!", error_text(L));
+    if (!is_interrupt_error(L)) report_lua_text("!", error_text(L));
     lua_pop(L, 1);
     return false;
 }
@@ -364,6 +498,10 @@ void lua_do_string(LuaVM* vm, const std::string& chunk) {
     int status = luaL_loadbufferx(L, chunk.data(), chunk.size(), chunk.c_str(), "t");
     if (status == LUA_OK) status = lua_pcall(L, 0, 0, 0);
     if (status == LUA_OK) return;
+    if (is_interrupt_error(L)) {
+        lua_pop(L, 1);
+        return;
+    }
     std::string text = error_text(L);
     lua_pop(L, 1);
     report_lua_text("!an error: ", text + "\n");

@@ -323,6 +323,13 @@ static void shm_command(COMMAND_ARGS) {
     ShmState& s = shm_state;
     const char* word = nargs >= 1 ? words[1] : "";
     if (abbrev_match(word, "ppppopen")) {
+        // The loop takes over standard input: the user's own next lines
+        // would run as the outside line's, under its refusals and
+        // without its budget.
+        if (refused_effects()) {
+            complain_printf("!`shm ppppopen' is not allowed in %s", refusal_source());
+            return;
+        }
         shm_pipe_loop();
     } else if (abbrev_match(word, "write")) {
         shm_write_parameters();

@@ -89,17 +89,17 @@ ComponentRecord* create_component_table(size_t records) {
 
 void report_bead_growth(int32_t n) {
     char text[160];
-    snprintf(text, sizeof text, "\ngot memory for %d beads: %s (%d bytes)\n", n,
+    snprintf(text, sizeof text, "\ngot memory for %d beads: %s (%lld bytes)\n", n,
              byte_size_text(static_cast<double>(n) * kBytesPerBead).c_str(),
-             static_cast<int>(static_cast<int64_t>(n) * kBytesPerBead));
+             static_cast<long long>(static_cast<int64_t>(n) * kBytesPerBead));
     message_out(text);
 }
 
 void report_component_growth(int32_t records) {
-    const double bytes = static_cast<double>(records) * sizeof(ComponentRecord);
+    const int64_t bytes = static_cast<int64_t>(records) * static_cast<int64_t>(sizeof(ComponentRecord));
     char text[160];
-    snprintf(text, sizeof text, "got memory for %d components: %s (%d bytes)\n", records,
-             byte_size_text(bytes).c_str(), static_cast<int>(bytes));
+    snprintf(text, sizeof text, "got memory for %d components: %s (%lld bytes)\n", records,
+             byte_size_text(static_cast<double>(bytes)).c_str(), static_cast<long long>(bytes));
     message_out(text);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -361,7 +362,8 @@ double bridge_number_views(int views, int limit) {
         return 0;
     }
     double sum = 0;
-    for (int v = 0; v < views; ++v) {
+    int done = 0;
+    for (; done < views && !work_interrupted(); ++done) {
         Vec3 d, e1, e2;
         random_unit_vec3(d);
         vec3_perpendicular_frame(e1, e2, d);
@@ -380,7 +382,8 @@ double bridge_number_views(int views, int limit) {
     std::copy(saved.begin(), saved.end(), arena.bead_pos[0]);
     params.dirty = 1;
     params.silent = silent;
-    return sum / views;
+    // Stopped early, the average is that of the views measured.
+    return done > 0 ? sum / done : 0;
 }
 
 void abn_command(COMMAND_ARGS) {
@@ -401,6 +404,7 @@ void abn_command(COMMAND_ARGS) {
     const int views = nargs >= 1 ? ivals[0] : m.default_views;
     const int limit = nargs >= 2 ? ivals[1] : 10;
     const double average = bridge_number_views(views, limit);
+    if (work_interrupted()) return;   // stopped: no average of fewer views under this count
     message_printf("Average bridge number (%d views) is %f\n", views, average);
     if (data_recorder_on()) data_set_double('b', average);
 }

@@ -19,6 +19,7 @@
 #include "model/arena.h"
 #include "model/load.h"
 #include "model/native_file.h"
+#include "model/text_file.h"
 
 SequenceState sequence_state;
 
@@ -39,6 +40,14 @@ void end_of_sequence() {
 void report_knot(bool unless_pairs) {
     if (unless_pairs && (seq.pair_mode || seq.pair_quiet)) return;
     message_printf("Knot #%d loaded with %d vertices\n", seq.knot_counter++, arena.bead_count);
+}
+
+// An input that runs on past the text readers' longest line without
+// giving a knot (such as /dev/zero) ends the sequence.
+bool end_endless_sequence() {
+    complainf_int("!more than %d bytes without a knot; sequence ended", static_cast<int>(kLongestTextLine));
+    seq.end_flag = 1;
+    return false;
 }
 
 // Each knot of a sequence is a new one: nothing of it is selected.
@@ -133,12 +142,18 @@ bool read_seq_native() {
     reset_load_state();
     native_file.bead_offset = 0;
     native_file.component_offset = 0;
+    // Bytes between records are passed over, but no more than the text
+    // readers' longest line: an endless input ends the sequence.
     int c;
-    while ((c = fgetc(seq.read_stream)) != EOF && c != kNativeHeader[0]) {
+    size_t passed = 0;
+    while ((c = getc_unlocked(seq.read_stream)) != EOF && c != kNativeHeader[0] && passed++ < kLongestTextLine) {
     }
     if (c == EOF) {
         end_of_sequence();
         return false;
+    }
+    if (c != kNativeHeader[0]) {
+        return end_endless_sequence();
     }
     const bool read = read_native_knot(seq.read_stream) != 0;
     // A record's command line is not run: sequences only show knots.
@@ -327,10 +342,10 @@ bool read_seq_short_path() {
 
 // The rest of a refused line is passed over, so that the next read starts
 // at the next line.
+// A line past the readers' longest line (an endless input) ends the
+// sequence.
 bool refuse_lattice_line(FILE* f) {
-    int c;
-    while ((c = fgetc(f)) != EOF && c != '\n') {
-    }
+    if (!skip_rest_of_line(f)) seq.end_flag = 1;
     return false;
 }
 
@@ -345,15 +360,19 @@ bool read_seq_text_lattice() {
         return false;
     }
     std::vector<int32_t>& v = seq.values;
+    size_t passed = 0;   // bytes read for this knot
     for (;;) {
         int32_t count = 0;
         int64_t number = 0;
         bool digits = false, negative = false, line_done = false;
         while (!line_done) {
-            const int c = fgetc(f);
+            const int c = getc_unlocked(f);
             if (c == EOF) {
                 end_of_sequence();
                 return false;
+            }
+            if (passed++ >= kLongestTextLine) {
+                return end_endless_sequence();
             }
             if (c >= '0' && c <= '9') {
                 digits = true;

@@ -19,16 +19,58 @@
 
 TextFileState text_file;
 
+namespace {
+
+void refuse_long_text_line() {
+    complainf_int("!input line longer than %d bytes; reading stopped", static_cast<int>(kLongestTextLine));
+}
+
+}  // namespace
+
 bool read_whole_line(FILE* stream, std::string& line) {
     line.clear();
+    text_file.line_too_long = false;
+    // Bytes are gathered in a piece and appended a piece at a time: an
+    // endless line reaches the limit in a fraction of a second.
+    char piece[4096];
+    size_t used = 0;
     int c;
     bool any = false;
-    while ((c = fgetc(stream)) != EOF) {
+    while ((c = getc_unlocked(stream)) != EOF) {
         any = true;
         if (c == '\n') break;
-        line += static_cast<char>(c);
+        if (used == sizeof piece) {
+            if (line.size() + used > kLongestTextLine) {
+                line.clear();
+                line.shrink_to_fit();
+                text_file.line_too_long = true;
+                refuse_long_text_line();
+                return false;
+            }
+            line.append(piece, used);
+            used = 0;
+        }
+        piece[used++] = static_cast<char>(c);
     }
+    if (line.size() + used > kLongestTextLine) {
+        line.clear();
+        text_file.line_too_long = true;
+        refuse_long_text_line();
+        return false;
+    }
+    line.append(piece, used);
     return any;
+}
+
+bool skip_rest_of_line(FILE* stream) {
+    int c;
+    for (size_t n = 0; (c = getc_unlocked(stream)) != EOF && c != '\n'; ++n) {
+        if (n >= kLongestTextLine) {
+            refuse_long_text_line();
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -186,6 +228,7 @@ bool read_data_line(FILE* stream, std::string& line) {
 int read_text_knot(FILE* stream) {
     std::string line;
     if (!read_whole_line(stream, line)) line.clear();
+    if (text_file.line_too_long) return 0;
     if (starts_with(line, "VECT")) return read_vect(stream);
     clean_separators(line);
     long count = 0;
@@ -251,6 +294,7 @@ int read_text_knot(FILE* stream) {
         }
         pending = true;
     }
+    if (text_file.line_too_long) return 0;
     if (counted && read != count)
         complainf_int2("!warning: read %d beads, expected %d", read, static_cast<int>(count));
     if (read == 0) return 0;

@@ -19,6 +19,8 @@ struct TextFileState {
     // The printf conversion of one coordinate in the text formats; always
     // a single real conversion (checked when it is set).
     std::string coordinate_format = "%.15g";
+    // Set when the last read_whole_line met a line past kLongestTextLine.
+    bool line_too_long = false;
 };
 extern TextFileState text_file;
 
@@ -28,9 +30,20 @@ int read_text_knot(FILE* stream);
 // The stream is just after the "VECT" line. 1, or 0 after reporting, with
 // the arena's counts unchanged.
 int read_vect(FILE* stream);
-// Reads one physical line whole, however long, without its line feed; false
-// at end of file with nothing read.
+// The longest line the text readers take: 64 MiB. No writer of the program
+// comes near it (the longest line written is the NEWSUD string, one letter
+// per bead, which would need an arena of over 7 GB); a line past it (an
+// endless input such as /dev/zero) is refused before it takes all memory.
+constexpr size_t kLongestTextLine = size_t{1} << 26;
+
+// Reads one physical line whole, without its line feed; false at end of file
+// with nothing read. A line longer than kLongestTextLine is reported and
+// ends the read: false, with the line empty and `line_too_long` set (which
+// every call clears first).
 bool read_whole_line(FILE* stream, std::string& line);
+// Passes over the rest of a line; false (reported) when more than
+// kLongestTextLine bytes come before its line feed.
+bool skip_rest_of_line(FILE* stream);
 // Reads the next line that holds a decimal digit, without its comment
 // ('#' on), carriage return and line feed, tabs as blanks; false at end of
 // file.

@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/safe_file.h"
 #include "core/shutdown.h"
 #include "core/util/byte_io.h"
 #include "core/util/random.h"
@@ -109,8 +110,9 @@ void ldna_write_report(const char* name_word) {
         return;
     if (!measure_and_save(s.direct, plain_d, dir_file)) return;
 
-    FILE* f = find_file_open(text.c_str(), "w");
-    if (!f) return;
+    SafeFile report;
+    if (!report.open(text)) return;
+    FILE* f = report.stream();
     fputs("Point locations (on unit sphere)\n", f);
     put_vec(f, "t0", s.t0);
     put_vec(f, "u0", s.u0);
@@ -173,7 +175,7 @@ void ldna_write_report(const char* name_word) {
                s.total_writhe_inverse, plain_i, false);
     knot_lines("\nD knot (direct) %s\n", dir_file, s.direct, s.total_acn_direct, s.total_writhe_direct,
                plain_d, true);
-    fclose(f);
+    if (!report.finish(true)) return;
     message_printf("Data written to files `%s', `%s', and `%s'.\n", text.c_str(), inv_file.c_str(),
                    dir_file.c_str());
 }
@@ -226,12 +228,26 @@ void ldna_load_pair(const char* name) {
     }
 }
 
+// The open record file: rows go to a new file beside the target, which
+// takes its place when the record is closed (or the program ends), so an
+// existing file stays whole until then and a failed write leaves it as it
+// was.
+static SafeFile* record_file = nullptr;
+
+// Puts the record file in place; false when its writing failed (reported).
+static bool finish_record_file() {
+    const bool saved = finish_lasting_safe_file(record_file);
+    dna_loop_files.record = nullptr;
+    return saved;
+}
+
 void ldna_record_open(const char* name, int start) {
     DnaLoopFiles& r = dna_loop_files;
     if (r.record) ldna_record_close();
     const std::string file = format_text("%s.csv", name);
-    FILE* f = find_file_open(file.c_str(), "w");
-    if (!f) return;
+    record_file = open_lasting_safe_file(file);
+    if (!record_file) return;
+    FILE* f = record_file->stream();
     r.record = f;
     r.record_name = file;
     r.record_next = r.record_first = start;
@@ -262,7 +278,7 @@ void ldna_record_row() {
             degrees_of(s.interior_cos), s.arc, vec3_distance(s.t0, s.u0), vec3_distance(s.t0, s.v0),
             vec3_distance(s.t0, s.w0), vec3_distance(s.u0, s.v0), vec3_distance(s.u0, s.w0),
             vec3_distance(s.v0, s.w0), r.record_next);
-    // Every row reaches the file at once: a run stopped later keeps it.
+    // Every row is checked as it is written.
     if (fflush(r.record) != 0) complain_printf("!could not write record #%d to `%s'", r.record_next,
                                                r.record_name.c_str());
     r.record_next++;
@@ -271,9 +287,7 @@ void ldna_record_row() {
 void ldna_record_close() {
     DnaLoopFiles& r = dna_loop_files;
     if (!r.record) return;
-    const bool failed = fclose(r.record) != 0;
-    r.record = nullptr;
-    if (failed) complainf("!could not finish the record file `%s'", r.record_name.c_str());
+    if (!finish_record_file()) return;
     const int count = r.record_next - r.record_first;
     if (count > 0) {
         message_printf("Data written (records #%d to #%d) to file `%s', (%d records total).\n",
@@ -290,8 +304,7 @@ void ldna_record_close() {
 void ldna_record_finish() {
     DnaLoopFiles& r = dna_loop_files;
     if (!r.record) return;
-    fclose(r.record);
-    r.record = nullptr;
+    finish_record_file();
 }
 
 // ---------------------------------------------------------------------------

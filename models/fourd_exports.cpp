@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/home.h"
 #include "core/process.h"
+#include "core/safe_file.h"
 #include "core/version.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -49,16 +50,14 @@ int spun_sdl_patch(const char* file, const char* patch, const char* shader) {
     if (!steps_ok() || !spun_surface_ready()) return 0;
     const Spin4dState& s = spin4d;
     const std::string name = *file ? std::string(file) + ".sdl" : "spun-knot.sdl";
-    FILE* f = find_file_open(name.c_str(), "w");
-    if (!f) return 0;
+    SafeFile out;
+    if (!out.open(name)) return 0;
+    FILE* f = out.stream();
     const int steps = params.p4dss;
     const int records = std::min<int>(s.records, static_cast<int>(s.spun.size()));
     const int r = records / steps;
     double* cv = nullptr;
-    if (!alloc_control_vertices(r + 1, steps, &cv, f)) {
-        fclose(f);
-        return 0;
-    }
+    if (!alloc_control_vertices(r + 1, steps, &cv, f)) return 0;
     // The net is stored ring by ring, U points a ring: u runs along the
     // knot, v round the spin.
     auto put = [&](int u, int v, const double* p) {
@@ -72,7 +71,7 @@ int spun_sdl_patch(const char* file, const char* patch, const char* shader) {
     write_sdl_patch_header(*patch ? patch : "SpunKnot", *shader ? shader : "SpunKnotShader");
     write_sdl_patch_cvs(*patch ? patch : "SpunKnot");
     control_net.stream = nullptr;
-    if (!close_file_checked(f)) return 0;
+    if (!out.finish(true)) return 0;
     message_printf("Data written to file `%s'.\n", name.c_str());
     return 1;
 }
@@ -179,11 +178,9 @@ static void capture_finish() {
     ps_numeric_line_sort(lines);
     std::error_code ignored;
     fs::remove(m.capture_path, ignored);
-    FILE* out = fopen("spun-knot.ps", "w");
-    if (!out) {
-        complain("!can't write `spun-knot.ps'.");
-        return;
-    }
+    SafeFile file;
+    if (!file.open_path("spun-knot.ps", false, false, "!can't write `%s'.")) return;
+    FILE* out = file.stream();
     message_out("Done.\nCopying prologue files ... ");
     const std::string home = home_state.home_folder;
     copy_into(out, home + "/ps/adjbbox.ps");
@@ -195,7 +192,7 @@ static void capture_finish() {
     }
     message_out("Done.\n");
     fputs("\n\ngrestore\n\nshowpage\n\n", out);
-    if (close_file_checked(out)) message_out("Data written to file `spun-knot.ps'.\n");
+    if (file.finish(true)) message_out("Data written to file `spun-knot.ps'.\n");
 }
 
 // The older PostScript writer's pass over the spun surface: each visible
@@ -248,29 +245,19 @@ void spun_dxf_mesh(const char* file, int option, int nargs) {
     if (!debugging_only() || !steps_ok() || !spun_surface_ready()) return;
     const Spin4dState& s = spin4d;
     const std::string name = *file ? std::string(file) + ".dxf" : "spun-knot.dxf";
-    // The header is copied in-process, never through a shell.
-    std::error_code error;
-    fs::copy_file(home_state.home_folder + "/SphereHeader.dxf", name, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::others_read,
-                        error);
-    if (error) {
-        complain_printf("!can't copy the DXF header to `%s': %s", name.c_str(), error.message().c_str());
-        return;
-    }
-    FILE* f = find_file_open(name.c_str(), "a");
-    if (!f) return;
+    // The header is copied in-process, never through a shell, into the new
+    // file that replaces the old one only when all of it was written.
+    SafeFile out;
+    if (!out.open(name)) return;
+    FILE* f = out.stream();
+    if (!copy_into(f, home_state.home_folder + "/SphereHeader.dxf")) return;
     const int steps = params.p4dss;
     const int records = std::min<int>(s.records, static_cast<int>(s.spun.size()));
     const int r = records / steps;
     const bool with_option = nargs >= 2 && option != 0;
     message_out(with_option ? "Not using option.\n" : "Using option.\n");
     double* cv = nullptr;
-    if (!alloc_control_vertices(steps, with_option ? r : r + 1, &cv, f)) {
-        fclose(f);
-        return;
-    }
+    if (!alloc_control_vertices(steps, with_option ? r : r + 1, &cv, f)) return;
     int at = 0;
     const int total = steps * (with_option ? r : r + 1);
     if (!with_option)
@@ -278,7 +265,7 @@ void spun_dxf_mesh(const char* file, int option, int nargs) {
     for (int i = 0; i < records && at < total; i++, at++) vec3_copy(cv + 3 * at, s.spun[i].projected[1]);
     write_dxf_mesh();
     control_net.stream = nullptr;
-    if (close_file_checked(f)) message_printf("Data written to file `%s'.\n", name.c_str());
+    if (out.finish(true)) message_printf("Data written to file `%s'.\n", name.c_str());
 }
 
 void spun_face_dxf(const char* file) {
@@ -292,8 +279,9 @@ void spun_face_dxf(const char* file) {
     char name[kWordSize + 8];
     snprintf(name, sizeof name, "%s", *file ? file : "spface");
     append_suffix(".dxf", name);
-    FILE* f = find_file_open(name, "w");
-    if (!f) return;
+    SafeFile out;
+    if (!out.open(name)) return;
+    FILE* f = out.stream();
     sink_state.export_total = n;
     message_printf("number of faces is %d\n", n);
     char stamp[kDateTextSize];
@@ -310,7 +298,7 @@ void spun_face_dxf(const char* file) {
     }
     sink_state.export_file = saved;
     fputs("ENDSEC\n0\nEOF\n", f);
-    if (close_file_checked(f)) message_printf("-\ndata written to file `%s'\n", name);
+    if (out.finish(true)) message_printf("-\ndata written to file `%s'\n", name);
 }
 
 // The movie's template split at the patch: NAME.temp.beg holds the lines

@@ -12,6 +12,7 @@
 
 #include "core/files.h"
 #include "core/messages.h"
+#include "core/safe_file.h"
 #include "core/parameters.h"
 #include "core/util/byte_io.h"
 #include "core/util/numeric.h"
@@ -75,8 +76,9 @@ void save_4ds(const char* file) {
     char name[kWordSize + 8];
     snprintf(name, sizeof name, "%s", *file ? file : "surface");
     append_suffix(".4ds", name);
-    FILE* f = find_file_open(name, "wb");
-    if (!f) return;
+    SafeFile out;
+    if (!out.open(name)) return;
+    FILE* f = out.stream();
     const uint32_t magic = kMagic;
     const int n = std::min<int>(s.records, static_cast<int>(s.spun.size()));
     const uint32_t count = static_cast<uint32_t>(n);
@@ -87,7 +89,7 @@ void save_4ds(const char* file) {
             write_be_vec3d_as_f32(s.spun[i].corner[c], f);
             write_be_f32_from_double(&s.spun[i].corner[c][3], f);
         }
-    if (close_file_checked(f)) message_printf("Data saved to file `%s'.\n", name);
+    if (out.finish(true)) message_printf("Data saved to file `%s'.\n", name);
 }
 
 static void load_4ds_text(const char* name) {

@@ -10,6 +10,7 @@
 #include "construct_fixture.h"
 #include "invariants/crossing_table.h"
 #include "knot_truths.h"
+#include "tests/mutations.h"
 
 namespace {
 
@@ -485,6 +486,32 @@ TEST_F(CelticTest, damaged_sections_are_skipped_and_the_design_stays) {
         EXPECT_EQ(result, 1) << c.what;
         EXPECT_EQ(stopped, static_cast<long>(bytes.size())) << c.what;
         EXPECT_EQ(celt_payload(), before) << c.what;
+    }
+}
+
+// Damaged sections of every kind of design are read or skipped, and what
+// was read traces, never with a fault.
+TEST_F(CelticTest, damaged_sections_are_read_or_skipped_without_a_fault) {
+    const char* const designs[] = {"celtic grid 4 3", "celtic box 2 1 1 63", "celtic cgrid 12 3 3.0"};
+    uint32_t salt = 0;
+    for (const char* design : designs) {
+        run(design);
+        const std::vector<uint8_t> payload = celt_payload();
+        const std::string seed(payload.begin(), payload.end());
+        int copy = 0;
+        for (const std::string& bytes : mutations::of(seed, 100, ++salt)) {
+            run("celtic grid 3 2");
+            int result = 0;
+            long stopped = 0;
+            // Half the copies have a length word that agrees with the
+            // damaged payload, half keep the seed's.
+            const std::vector<uint8_t> damaged(bytes.begin(), bytes.end());
+            std::vector<uint8_t> section = payload_with_length(copy++ % 2 ? payload : damaged);
+            section.resize(4);
+            section.insert(section.end(), damaged.begin(), damaged.end());
+            read_section(section, &result, &stopped);
+            trace_report();
+        }
     }
 }
 

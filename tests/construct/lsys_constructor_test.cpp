@@ -13,6 +13,7 @@
 #include "construct/lsystem.h"
 #include "construct/lsystem_legacy.h"
 #include "construct/turtle.h"
+#include "tests/mutations.h"
 
 namespace {
 
@@ -114,6 +115,21 @@ TEST_F(LsysConstructorTest, news_files_and_anewsud_requests) {
     EXPECT_EQ(knot_file(), "% open\n0 0 0\n0 1 0\n0 2 0\n% open\n-1 2 0\n-1 1 0\n-1 0 0\n");
     EXPECT_EQ(answer({"8", kCheck, "3"}),
               "% Yarnwork lsys constructor\n% anewsud requests are not handled: nothing is built\n");
+}
+
+// Damaged rules files and move files are drawn or refused, never with a
+// fault.
+TEST_F(LsysConstructorTest, damaged_rules_and_move_files_are_drawn_or_refused_without_a_fault) {
+    const std::string rules = folder_ + "/rules";
+    for (const std::string& bytes : mutations::of("F--F--F\nF F+F--F+F\nX F[+X]F[-X]+X\n", 200, 1)) {
+        write("rules", bytes);
+        answer({"1", kCheck, "2", "60.000000", "90.000000", rules});
+    }
+    const std::string walk = folder_ + "/w.news";
+    for (const std::string& bytes : mutations::of("walk 3 4 5\nNNwSSEEUUDDnN\n", 200, 2)) {
+        write("w.news", bytes);
+        answer({"4", kCheck, walk});
+    }
 }
 
 TEST_F(LsysConstructorTest, refusals_get_no_header) {

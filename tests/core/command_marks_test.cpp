@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,7 +73,8 @@ std::string differences(const std::map<std::string, std::string>& before,
 
 // The words after the command name: no words, file names of every kind
 // (here, in a folder below, above the working folder, absolute), folder
-// names, and the sub-option words under which commands take file names.
+// names, the sub-option words under which commands take file names, and
+// huge counts after them.
 std::vector<std::string> argument_lines(const fs::path& root) {
     const std::string outside = (root / "outside" / "victim.txt").string();
     const std::vector<std::string> targets = {"victim.txt", "victim.k", "sub", "sub/victim.txt",
@@ -83,6 +85,10 @@ std::vector<std::string> argument_lines(const fs::path& root) {
     for (const char* keyword : keywords)
         for (const std::string& target : targets)
             lines.push_back(std::string(keyword) + (keyword[0] ? " " : "") + target);
+    // Counts that would make a loop run for hours: the line's budget must
+    // stop it, so every such loop needs a safe point.
+    for (const char* keyword : keywords)
+        lines.push_back(std::string(keyword) + (keyword[0] ? " " : "") + "1000000000 1000000000 1000000000");
     lines.push_back("victim.txt victim.txt");
     lines.push_back("victim.txt \"echo x\"");
     lines.push_back("execute success \"echo x\"");
@@ -109,6 +115,10 @@ SearchState search_state() {
     return s;
 }
 
+// Seconds an embedded line may take under its budget of 0.1: the sanitized
+// build on a loaded machine is slow, but not this slow.
+constexpr double kLongestEmbeddedLine = 3.0;
+
 // In a child process: runs each line as a knot file's command line and
 // reports through REPORT every line after which the working folder or a
 // search path had changed (and puts it back for the next line).
@@ -131,14 +141,22 @@ SearchState search_state() {
     files.scratch_folder = (root / "scratch").string();
     files.temp_location = (root / "temploc").string();
     interp.running = 1;
-    execute_line(std::string("torus"));
+    execute_line(std::string("torus 2 3"));   // a knot: the commands for knots only run too
     const SearchState expected = search_state();
     for (const std::string& words : lines) {
         const std::string line = name + (words.empty() ? "" : " " + words);
         native_file.embedded_command = line;
         native_file.has_embedded_command = true;
+        const auto started = std::chrono::steady_clock::now();
         run_embedded_command();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         params.comm_budget = 0.1;
+        // The budget stops the line at the next safe point; a line that runs
+        // on well past it has a loop without one.
+        if (seconds > kLongestEmbeddedLine) {
+            const std::string text = "`" + line + "' ran " + std::to_string(seconds) + " seconds\n";
+            if (write(report, text.data(), text.size()) < 0) _exit(4);
+        }
         const SearchState now = search_state();
         if (now == expected) continue;
         std::string text = "`" + line + "' changed";

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,14 +50,18 @@ public:
     }
 
     // Starts the program and waits for its first prompt, so that its
-    // signal handlers are in place before the test sends anything.
-    bool start(const std::vector<std::string>& args = {}) {
+    // signal handlers are in place before the test sends anything. With
+    // ADDRESS_LIMIT, the program's address space is limited to that many
+    // bytes; EXTRA_ENV is added to its environment.
+    bool start(const std::vector<std::string>& args = {}, rlim_t address_limit = 0,
+               const std::vector<std::string>& extra_env = {}) {
         int to_child[2], from_child[2];
         if (pipe(to_child) != 0 || pipe(from_child) != 0) return false;
         std::vector<std::string> words = {YW_BINARY, "-nographics"};
         words.insert(words.end(), args.begin(), args.end());
-        const std::vector<std::string> env = {"HOME=" + (root_ / "home").string(), "PATH=/usr/bin:/bin",
-                                              "YARNWORK_HOME=" YW_SOURCE_HOME};
+        std::vector<std::string> env = {"HOME=" + (root_ / "home").string(), "PATH=/usr/bin:/bin",
+                                        "YARNWORK_HOME=" YW_SOURCE_HOME};
+        env.insert(env.end(), extra_env.begin(), extra_env.end());
         std::vector<char*> argv, envp;
         for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
         argv.push_back(nullptr);
@@ -65,6 +70,10 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(work().c_str()) != 0) _exit(126);
+            if (address_limit) {
+                const rlimit limit = {address_limit, address_limit};
+                if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+            }
             dup2(to_child[0], 0);
             dup2(from_child[1], 1);
             dup2(from_child[1], 2);
@@ -167,6 +176,10 @@ const LongWork kLongWork[] = {
     {"branching_script", "read s.yws"},
     {"repeat", "#2000000000 noop"},
     {"until", "until Ncomps 99 noop"},
+    {"abn_views", "abn 1000000000"},
+    {"mangle_count", "mangle 1000000000"},
+    {"mangle_safe_count", "mangle 1000000000 180 0 0 1"},
+    {"mangle_minemd", "mangle minemd 1000000000"},
 };
 
 }  // namespace
@@ -191,6 +204,30 @@ TEST(Interrupt, ctrl_c_stops_long_work_and_returns_to_a_live_prompt) {
         yw.send("param nbeads\necho alive\n");
         ASSERT_TRUE(yw.wait_for(beads + "\n"));
         ASSERT_TRUE(yw.wait_for("alive\n"));
+        EXPECT_EQ(yw.close_and_wait(), 0);
+    }
+}
+
+// The stopped work says nothing of its own: the one report is the top
+// level's.
+TEST(Interrupt, ctrl_c_is_reported_once) {
+    const char* const lines[] = {"lua . while true do end", "lua . executeYW('go 2147483647')", "abn 1000000000",
+                                 "#2000000000 noop"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        LiveProgram yw;
+        ASSERT_TRUE(yw.start());
+        yw.send(std::string("torus 2 3\n") + line + "\n");
+        pause_ms(600);
+        yw.signal(SIGINT);
+        pause_ms(500);
+        yw.send("echo alive\n");
+        std::string all;
+        ASSERT_TRUE(yw.wait_for("alive\n", &all)) << yw.output().substr(0, 2000);
+        size_t reports = 0;
+        for (size_t at = all.find("interrupted"); at != std::string::npos; at = all.find("interrupted", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 1u) << all;
         EXPECT_EQ(yw.close_and_wait(), 0);
     }
 }
@@ -255,8 +292,9 @@ TEST(Interrupt, ending_signals_exit_in_order_and_remove_the_scratch_folder) {
 // A knot file's command line runs under a time budget: the work it starts
 // stops when the budget is used up, with a warning, and the load finishes.
 TEST(KnotFileBudget, long_work_of_an_embedded_line_stops_and_the_load_finishes) {
-    const char* const lines[] = {"go Infinity", "ago 2147483647", "#2000000000 noop",
-                                 "until Ncomps 99 noop"};
+    const char* const lines[] = {"go Infinity",          "ago 2147483647",         "#2000000000 noop",
+                                 "until Ncomps 99 noop", "abn 1000000000",          "mangle 1000000000",
+                                 "mangle minemd 1000000000"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         LiveProgram yw;
@@ -287,4 +325,72 @@ TEST(KnotFileBudget, a_file_cannot_widen_the_budget_of_later_files) {
     ASSERT_TRUE(yw.wait_for("loaded\n", &during));
     EXPECT_NE(during.find("stopped after 0.3 seconds"), std::string::npos) << during;
     EXPECT_EQ(yw.close_and_wait(), 0);
+}
+
+// The pipe loop of shared-memory mode reads standard input: from a knot
+// file's line it would run the user's next lines under the file's
+// refusals. It is refused there, and the typed lines run as typed.
+TEST(KnotFileBudget, an_embedded_shm_pipe_loop_is_refused_and_typed_lines_run_as_typed) {
+    LiveProgram yw;
+    yw.write_file("f.k", knot_bytes::file_with_line("shm ppppopen"));
+    ASSERT_TRUE(yw.start());
+    yw.send("load f.k\ntempfile\necho typed\n");
+    std::string during;
+    ASSERT_TRUE(yw.wait_for("typed\n", &during)) << yw.output().substr(0, 2000);
+    EXPECT_NE(during.find(" *** `shm ppppopen' is not allowed in a knot file's command line\n"),
+              std::string::npos)
+        << during;
+    // `tempfile' is refused inside the fence; typed, it names a file.
+    EXPECT_EQ(during.find("is not allowed"), during.rfind("is not allowed")) << during;
+    EXPECT_NE(during.find("/YW"), std::string::npos) << during;
+    EXPECT_EQ(during.find("messages\n"), std::string::npos) << during;
+    EXPECT_EQ(yw.close_and_wait(), 0);
+}
+
+// Endless inputs and unbounded growth under a 3 GB address space: each is
+// refused with a message, and the program answers the next line with its
+// knot whole. The sanitizer reserves terabytes of address space at start,
+// so there the limit cannot apply: the sanitized build limits each single
+// allocation instead (its operator new cannot throw, so the case that runs
+// out of memory inside a command is left to the plain build).
+TEST(MemoryLimit, endless_inputs_and_unbounded_growth_are_refused_and_the_program_goes_on) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool sanitized = true;
+#else
+    constexpr bool sanitized = false;
+#endif
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* refusal;
+        bool plain_build_only;
+    } cases[] = {
+        {"load", "load /dev/zero", " *** input line longer than", false},
+        {"news", "news /dev/zero", " *** input line longer than", false},
+        {"sequence", "sequence open /dev/zero\nsequence next\nsequence next", " *** input line longer than", false},
+        {"duplicate", "#40 duplicate all", " *** can't get memory for", false},
+        // A production that doubles forty times under a limit of two
+        // billion letters: the command is stopped when memory runs out.
+        {"out of memory", "lsystem limit 2000000000\nlsystem F FF\nlsystem axiom F\nlsystem 40",
+         " *** out of memory: `lsystem' was stopped", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (sanitized && c.plain_build_only) continue;
+        LiveProgram yw;
+        const rlim_t limit = sanitized ? 0 : rlim_t{3} << 30;
+        const std::vector<std::string> env = {
+            sanitized ? "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=160" : "UNUSED=1"};
+        ASSERT_TRUE(yw.start({}, limit, env));
+        yw.send("torus 2 3\nparam nbeads\necho marker\n");
+        std::string listing;
+        ASSERT_TRUE(yw.wait_for("marker\n", &listing));
+        yw.send(std::string(c.lines) + "\necho alive\n");
+        std::string during;
+        ASSERT_TRUE(yw.wait_for("alive\n", &during, 120000)) << yw.output().substr(0, 2000);
+        EXPECT_NE(during.find(c.refusal), std::string::npos) << during.substr(0, 2000);
+        yw.send("param ncomps\necho again\n");
+        EXPECT_TRUE(yw.wait_for("again\n"));
+        EXPECT_EQ(yw.close_and_wait(), 0);
+    }
 }

@@ -13,6 +13,7 @@
 #include "render/stereo.h"
 #include "scene/specials.h"
 #include "tests/export/export_fixture.h"
+#include "tests/mutations.h"
 #include "tests/shown_output.h"
 
 namespace {
@@ -266,3 +267,32 @@ TEST_F(ImageReaders, bad_pix_headers_are_refused) {
 }
 
 }  // namespace
+
+// Damaged images of every kind the readers take: each read ends with an
+// image or a refusal, never a fault (the sanitizer build checks every byte
+// touched).
+TEST_F(ImageReaders, damaged_images_are_read_or_refused_without_a_fault) {
+    const struct {
+        const char* name;
+        std::string seed;
+    } seeds[] = {
+        {"m.pix", pix(3, 2, 24, run24(2, 1, 2, 3) + run24(5, 4, 5, 6) + run24(3, 7, 8, 9))},
+        {"m.matte", pix(4, 2, 8, run8(3, 17) + run8(5, 99))},
+        {"m.ppm", "P6\n2 2\n255\nabcdefghijkl"},
+        {"m.pgm", "P5\n# a comment\n2 2\n255\n\xc8\x0a\x01\x02"},
+        {"m.pam", "P7\nWIDTH 2\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" + std::string(16, '\x40')},
+    };
+    uint32_t salt = 0;
+    for (const auto& s : seeds) {
+        for (const std::string& bytes : mutations::of(s.seed, 300, ++salt)) {
+            write(s.name, bytes);
+            int w = 0, h = 0;
+            shown([&] {
+                read_pix_image_rgb(s.name, &w, &h);
+                read_pix_image(s.name, &w, &h, 4, 5, 6, true);
+                read_pnm_image(s.name, &w, &h);
+                load_pam_image(s.name, &w, &h);
+            });
+        }
+    }
+}

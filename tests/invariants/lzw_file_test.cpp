@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "tests/mutations.h"
 #include "tests/shown_output.h"
 
 namespace {
@@ -225,3 +226,19 @@ TEST_F(LzweFileTest, damaged_files_give_their_report_and_no_buffer) {
 }
 
 }  // namespace
+
+// Damaged LZWE files decode or are refused, never with a fault.
+TEST_F(LzweFileTest, damaged_files_are_decoded_or_refused_without_a_fault) {
+    Bytes data;
+    for (int k = 0; k < 600; ++k) data.push_back(static_cast<uint8_t>((k * k) % 23));
+    const Bytes file = lzwe_file_bytes(data);
+    const std::string seed(file.begin(), file.end());
+    int read = 0;
+    for (const std::string& bytes : mutations::of(seed, 300)) {
+        const std::string path = write("m.lzwe", Bytes(bytes.begin(), bytes.end()));
+        testing::internal::CaptureStderr();
+        shown([&] { read += read_lzwe_file(path, nullptr, false).has_value(); });
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_LT(read, 300);   // the damage is seen
+}

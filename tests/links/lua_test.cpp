@@ -117,8 +117,9 @@ TEST_F(LuaEngineTest, ctrl_c_stops_a_script_that_never_ends) {
     shown([&] { vm = lua_default_vm(); });
     request_interrupt();
     std::string out = shown([&] { lua_do_string(vm, "n = 0 while true do n = n + 1 end"); });
-    EXPECT_EQ(out, " *** an error: interrupted\n\n");
-    shown([] { report_interrupt(); });
+    // The stop is no Lua error: the one report is the top level's.
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(shown([] { report_interrupt(); }), " *** interrupted\n");
     // The VM is still whole and runs what follows.
     shown([&] { lua_do_string(vm, "n = -1"); });
     EXPECT_EQ(global_text("n"), "-1");

@@ -2,6 +2,7 @@
 // disk that takes no more bytes), reports the failure, and leaves no
 // half-written file behind; when the write succeeds the file is replaced.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "arena_fixture.h"
+#include "core/home.h"
 #include "core/interpreter.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
@@ -25,8 +27,12 @@ protected:
         ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
         ASSERT_EQ(chdir(folder_.c_str()), 0);   // names are relative, as users type them
         set_arena({{square_points(), true}, {line_points(3, 5), false}});
+        // The installation's files that writers copy (the DXF header).
+        saved_home_ = home_state.home_folder;
+        home_state.home_folder = YW_SOURCE_HOME;
     }
     void TearDown() override {
+        home_state.home_folder = saved_home_;
         set_safe_file_capacity_for_tests(-1);
         EXPECT_EQ(chdir(home_), 0);
         FileFixture::TearDown();
@@ -40,6 +46,7 @@ protected:
         return names;
     }
     char home_[4096];
+    std::string saved_home_;
 };
 
 struct Writer {
@@ -68,8 +75,17 @@ const Writer kWriters[] = {
     {"mrcout", "mrcout -size 8", "mrcout out.mrc", "out.mrc", ""},
     {"mrcout image", "", "mrcout out.pgm", "out.pgm", ""},
     {"delaunay", "", "delaunay objout out.obj", "out.obj", ""},
-    // Last: only one component of the knot stays.
+    {"data", "data format /#", "data open out.dat", "out.dat", "data\ndata close"},
+    {"recombo stats", "", "clk recombo stats open out.csv", "out.csv", "clk recombo stats close"},
+    {"ldna record", "", "ldna fopen out", "out.csv", "ldna fclose"},
+    {"lua fprintfYW", "", "lua . fprintfYW('out.txt', 'new text')", "out.txt", ""},
+    // From here on only one component of the knot stays: the spun surface
+    // is made of a proper knot.
     {"sound", "keep 0", "sound out 0.01", "out.au", ""},
+    {"ssave", "spin", "ssave out.4ds", "out.4ds", ""},
+    {"spsdl", "", "spsdl out", "out.sdl", ""},
+    {"spdxf", "Debug = 1", "spdxf out", "out.dxf", "Debug = 0"},
+    {"spface", "Debug = 1", "spface out", "out.dxf", "Debug = 0"},
 };
 
 void write_sequence_record() {
@@ -156,3 +172,66 @@ TEST_F(WritersTest, a_device_that_refuses_bytes_is_reported) {
     EXPECT_EQ(run("echo lost > /dev/full"), "lost\n *** error writing file `/dev/full', nothing saved\n");
     EXPECT_EQ(run("echo fine > /dev/null"), "fine\n");
 }
+
+namespace {
+
+// A stream that stays open writes beside its target: the old file is whole
+// until the stream closes, and only then replaced.
+TEST_F(WritersTest, a_stream_that_stays_open_keeps_the_old_file_until_it_closes) {
+    const struct {
+        const char* open;
+        const char* target;
+        const char* close;
+    } streams[] = {
+        {"data open out.dat", "out.dat", "data close"},
+        {"clk recombo stats open out.csv", "out.csv", "clk recombo stats close"},
+        {"ldna fopen out", "out.csv", "ldna fclose"},
+    };
+    for (const auto& w : streams) {
+        SCOPED_TRACE(w.open);
+        std::ofstream(path(w.target)) << kOld;
+        run(w.open);
+        EXPECT_EQ(contents(path(w.target)), kOld);
+        run(w.close);
+        EXPECT_NE(contents(path(w.target)), kOld);
+        EXPECT_EQ(listing(), std::string(w.target) + " ");
+        std::filesystem::remove(path(w.target));
+    }
+}
+
+TEST_F(WritersTest, a_failed_class_save_keeps_the_old_class_file_and_says_so) {
+    std::filesystem::create_directory(path("cls"));
+    std::ofstream(path("cls/0.news")) << "NESW\nENWS\n";
+    run("eqclass load cls");
+    std::ofstream(path("cls/0.news")) << kOld;
+    set_safe_file_capacity_for_tests(0);
+    const std::string out = run("eqclass save cls");
+    set_safe_file_capacity_for_tests(-1);
+    EXPECT_EQ(contents(path("cls/0.news")), kOld);
+    EXPECT_NE(out.find("error writing file"), std::string::npos) << out;
+    EXPECT_EQ(out.find("saved to directory"), std::string::npos) << out;
+    run("eqclass save cls");
+    EXPECT_EQ(contents(path("cls/0.news")), "NESW\nENWS\n");
+    run("eqclass init");
+}
+
+// A save that was killed leaves its hidden new file: the next save into
+// the folder removes those of processes that no longer run, and keeps
+// those of a process that runs.
+TEST_F(WritersTest, a_save_removes_the_new_files_that_dead_processes_left) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = ".YWsave" + std::to_string(child) + "-0";
+    const std::string alive = ".YWsave" + std::to_string(getppid()) + "-3";
+    const std::string other = ".YWsaved-notes";
+    for (const std::string& name : {dead, alive, other}) std::ofstream(path(name)) << "a partial save\n";
+    run("save out.k");
+    EXPECT_FALSE(std::filesystem::exists(path(dead)));
+    EXPECT_TRUE(std::filesystem::exists(path(alive)));
+    EXPECT_TRUE(std::filesystem::exists(path(other)));
+    EXPECT_TRUE(std::filesystem::exists(path("out.k")));
+}
+
+}  // namespace

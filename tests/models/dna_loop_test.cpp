@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "construct/components.h"
@@ -278,7 +279,7 @@ TEST_F(DnaLoopTest, dnal_sections_have_their_lengths_and_read_back) {
     fclose(g);
 }
 
-TEST_F(DnaLoopTest, record_rows_reach_the_file_at_once_in_their_format) {
+TEST_F(DnaLoopTest, record_rows_reach_the_file_in_their_format_when_it_closes) {
     DnaLoopState& s = dna_loop;
     const std::string name = path("runs");
     std::string out = shown([&] { ldna_record_open(name.c_str(), 5); });
@@ -299,7 +300,9 @@ TEST_F(DnaLoopTest, record_rows_reach_the_file_at_once_in_their_format) {
     s.total_acn_direct = 2, s.total_writhe_direct = 1;
     s.post_acn = 3, s.post_writhe = 1.5;
     ldna_record_row();
-    // Flushed at once: the row is there before the file is closed.
+    // The rows go to a new file beside the target, which takes the
+    // target's place when the record closes.
+    EXPECT_FALSE(std::filesystem::exists(name + ".csv"));
     const std::string header =
         "record, acni,swi,acni tot,swi tot,len0i,len1i,  "
         "acnd,swd,acnd tot,swd tot,acnd post,swd post,len0d,len1d,  "
@@ -308,7 +311,6 @@ TEST_F(DnaLoopTest, record_rows_reach_the_file_at_once_in_their_format) {
         "5, 0.050000,-0.010000,0.500000,0.250000,7.200000,14.400000, 1.250000,0.500000,2.000000,"
         "1.000000,3.000000,1.500000,7.300000,14.500000,  0.000000,90.000000,0.000000,0.000000, "
         "180.000000,90.000000, 1.414214,2.000000,1.414214,1.414214,2.000000,1.414214,  5\n";
-    EXPECT_EQ(contents(name + ".csv"), header + row);
     ldna_record_row();
     out = shown([] { ldna_record_close(); });
     EXPECT_EQ(out.substr(0, out.find('\n') + 1),

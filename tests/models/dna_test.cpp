@@ -16,7 +16,9 @@
 #include "model/load.h"
 #include "model/save.h"
 #include "tests/knot_file_bytes.h"
+#include "tests/model/arena_check.h"
 #include "tests/model/arena_fixture.h"
+#include "tests/mutations.h"
 
 namespace {
 
@@ -364,3 +366,22 @@ TEST_F(DnaTest, txt_shows_only_sequences_of_letters) {
 }
 
 }  // namespace
+
+// Damaged molecule files and knot files with damaged triad and sequence
+// sections are read or refused, never with a fault.
+TEST_F(DnaTest, damaged_molecule_files_and_dna_sections_are_read_or_refused_without_a_fault) {
+    const std::string molecule = "% a comment\n\na 1 0.5 0 0\nt 1 2 3\nr 90 0 0 1\ns 2\nP\na 0 1 1 1\np\n";
+    for (const std::string& bytes : mutations::of(molecule, 300, 1)) {
+        FILE* f = fopen(write("m.txt", bytes).c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        shown([&] { read_molecule_steps(f, 3); });
+        fclose(f);
+    }
+    set_arena({{line_points(10), false}, {square_points(), true}});
+    run_line("dna sequence GATTACA");
+    run_line("dna standard 36");
+    const std::string saved = save("dna.k");
+    for (const std::string& bytes : mutations::of(saved, 300, 2)) {
+        if (load(bytes)) EXPECT_TRUE(arena_consistent(false));
+    }
+}

@@ -21,6 +21,7 @@
 #include "core/util/vec3.h"
 #include "dynamics/forces.h"
 #include "models/graph.h"
+#include "tests/mutations.h"
 #include "tests/render/recording_sink.h"
 #include "tests/shown_output.h"
 
@@ -509,6 +510,24 @@ TEST_F(Graph, coords_writes_position_lines_and_lists_the_neighbours) {
     EXPECT_EQ(out.substr(0, out.find('\n') + 1), "   0:    0  0.5    1 : 1 4 \n");
     EXPECT_NE(out.find("Data written to file `" + name + "'.\n"), std::string::npos);
     EXPECT_EQ(file_bytes(name), "   0  0.5    1\n   1  1.5    2\n   2  2.5    3\n   3  3.5    4\n   4  4.5    5\n");
+}
+
+// Damaged graph files of either representation load or are refused,
+// never with a fault.
+TEST_F(Graph, damaged_graph_files_load_or_are_refused_without_a_fault) {
+    uint32_t salt = 0;
+    for (int representation : {kAdjacencyMatrix, kAdjacencyList}) {
+        graph.representation = representation;
+        run(representation == kAdjacencyList ? "penta 1 join" : "penta 1");
+        const std::string name = path("g.bin");
+        run("osave " + name);
+        const std::string seed = file_bytes(name);
+        for (const std::string& bytes : mutations::of(seed, 200, ++salt)) {
+            write_bytes(name, bytes);
+            shown([&] { read_graph_file(name.c_str()); });
+            EXPECT_LE(arena.bead_count, arena.bead_capacity);
+        }
+    }
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/parameters.h"
 #include "scene/splines.h"
+#include "tests/mutations.h"
 #include "tests/shown_output.h"
 
 namespace {
@@ -127,6 +132,28 @@ TEST_F(SplinesTest, refused_data_add_nothing_and_the_first_failed_check_is_repor
     ASSERT_EQ(splines.splines.size(), 2u);
     EXPECT_EQ(splines.splines.front().name, "spline 1");
     EXPECT_EQ(splines.splines.back().name, "spline 2");
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged OBJ curve files are read or refused, never with a fault.
+TEST_F(SplinesTest, damaged_curve_files_are_read_or_refused_without_a_fault) {
+    const std::string seed =
+        "# two curves\nv 0 0 0\nv 1 2 0\nv 3 2 0\nv 4 0 0\nv 5 1 1\ncstype bspline\ndeg 3\n"
+        "curv 0 1 1 2 3 4\nparm u 0 0 0 0 1 1 1 1\nend\ncstype bspline\ndeg 1\ncurv 0 1 2 3 5\n"
+        "parm u 0 1 2 3\nend\n";
+    char folder[] = "/tmp/yw-splines-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/m.obj";
+    for (const std::string& bytes : mutations::of(seed, 300)) {
+        std::ofstream(path, std::ios::binary) << bytes;
+        splines = SplineState();
+        shown([&] { load_bspline_obj(path.c_str(), "", 1); });
+    }
+    splines = SplineState();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "model/arena.h"
 #include "tangles/sorvane_zoo.h"
 #include "tangles/tangle_calc.h"
+#include "tests/mutations.h"
 #include "tests/shown_output.h"
 #include "tests/tangles/link_determinant.h"
 #include "tests/tangles/tangle_fixture.h"
@@ -90,6 +91,25 @@ TEST(ConwayFractions, EveryLinkEntryHasItsCatalogueLinksPolynomialsInBothOrienta
         EXPECT_EQ(built, polynomials()) << f.display_name << " " << f.p << "/" << f.q;
     }
     fraction_zoo = saved;
+}
+
+// Damaged zoo files are read or refused, never with a fault; each entry
+// read is a fraction the calculator can be handed.
+TEST(ConwayFractions, DamagedZooFilesAreReadOrRefusedWithoutAFault) {
+    std::ifstream in(kBasic + "ConwayFractions.txt");
+    std::string seed;
+    for (std::string line; std::getline(in, line) && seed.size() < 200;) seed += line + "\n";
+    seed.replace(0, seed.find('\n'), "12");   // the count of the lines kept
+    for (const std::string& bytes : mutations::of(seed, 300)) {
+        FILE* f = tmpfile();
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        rewind(f);
+        FractionZooList list;
+        shown([&] { sorvane_zoo_parse(f, &list); });
+        fclose(f);
+        for (const ZooFraction& z : list.entries) EXPECT_FALSE(z.display_name.empty());
+    }
 }
 
 }  // namespace
