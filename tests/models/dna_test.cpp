@@ -382,6 +382,8 @@ TEST_F(DnaTest, damaged_molecule_files_and_dna_sections_are_read_or_refused_with
     run_line("dna standard 36");
     const std::string saved = save("dna.k");
     for (const std::string& bytes : mutations::of(saved, 300, 2)) {
-        if (load(bytes)) EXPECT_TRUE(arena_consistent(false));
+        if (load(bytes)) {
+            EXPECT_TRUE(arena_consistent(false));
+        }
     }
 }
