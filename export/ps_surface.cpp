@@ -121,8 +121,8 @@ static void write_image_procedures(FILE* out, bool colour) {
 
 static void write_convenience_defs(FILE* out) {
     const std::string& name = ps_options.patch_name;
-    fputs("%% The following are provided for convenience if you want to      \n"
-          "%% customize the appearance of different components.\n\n",
+    fputs("% The following are provided for convenience if you want to      \n"
+          "% customize the appearance of different components.\n\n",
           out);
     for (int c = 0; c < definition_count(true); ++c) {
         if (params.psmode == 13 && c < arena.component_count) {

@@ -378,6 +378,7 @@ TEST_F(PostScriptTest, ghostscript_renders_every_kind_of_page) {
         {"psop pagesize a4\npsop bbox fullpage", "%%BoundingBox: 0 0 595 842"},
         {"psop format \"%.3e\"\npsmode = 1", "e+02 "},
         {"pszinfo = 1", "% Zpos "},
+        {"pszinfo = 1\nbadEPSF = 1", "\n% End mergeinclude\n"},
     };
     for (const Case& c : cases) {
         param_set_defaults();
@@ -395,6 +396,7 @@ TEST_F(PostScriptTest, ghostscript_renders_every_kind_of_page) {
         run(params.psmode == 0 || params.psmode == 11 ? "psout page x \"(a) \\ text\"" : "psout page");
         const std::string text = file("page.eps");
         EXPECT_NE(text.find(c.shows), std::string::npos) << c.lines;
+        EXPECT_EQ(doubled_percent_line(text), "") << c.lines;
         const ProgramRun r = render(path("page.eps"), path("page.png"));
         EXPECT_EQ(r.status, 0) << c.lines << "\n" << r.said;
         EXPECT_EQ(r.said, "") << c.lines;
