@@ -226,7 +226,12 @@ void dxf_mesh_export(const char* file, int nargs, int32_t ufudge, int32_t vfudge
     const std::string name = nargs >= 1 ? std::string(file) + ".dxf" : "knot.dxf";
     SafeFile out;
     if (!out.open(name)) return;
-    if (!copy_installation_file("Header.dxf", out.stream())) {
+    // The header's POLYLINE flags say how the mesh closes: the tube of a
+    // closed knot joins its last ring to the first and its last point round
+    // to the first (M and N closed), while a wrapped mesh repeats its first
+    // points and rings itself and an open knot's tube has two ends.
+    const bool open_mesh = ufudge != 0 || vfudge != 0 || !arena.components[0].closed;
+    if (!copy_installation_file(open_mesh ? "OpenHeader.dxf" : "Header.dxf", out.stream())) {
         out.discard();
         return;
     }

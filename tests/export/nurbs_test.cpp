@@ -53,7 +53,8 @@ protected:
 };
 
 // What ezdxf finds in each file: the 3DFACEs, and per POLYLINE its kind,
-// its declared M x N and the vertices it holds.
+// its declared M x N (with the directions it closes in and the faces ezdxf
+// builds of a polygon mesh) and the vertices it holds.
 const char* const kEzdxfScript = R"(
 import sys, ezdxf
 for name in sys.argv[1:]:
@@ -62,7 +63,12 @@ for name in sys.argv[1:]:
     faces = len(msp.query('3DFACE'))
     lines = [p for p in msp.query('POLYLINE')]
     kinds = sorted(set(p.get_mode() for p in lines))
-    sizes = sorted(set('%dx%d' % (p.dxf.m_count, p.dxf.n_count) for p in lines if p.is_poly_face_mesh or p.is_polygon_mesh))
+    def size(p):
+        if not p.is_polygon_mesh:
+            return '%dx%d' % (p.dxf.m_count, p.dxf.n_count)
+        closed = ('M' if p.is_m_closed else '') + ('N' if p.is_n_closed else '')
+        return '%dx%d%s:%d' % (p.dxf.m_count, p.dxf.n_count, closed, len(list(p.virtual_entities())))
+    sizes = sorted(set(size(p) for p in lines if p.is_poly_face_mesh or p.is_polygon_mesh))
     vertices = sorted(set(len(p.vertices) for p in lines))
     print(name, faces, len(lines), ','.join(kinds), ','.join(sizes), ','.join(map(str, vertices)))
 )";
@@ -80,20 +86,28 @@ TEST_F(NurbsTest, ezdxf_reads_every_dxf_file_with_its_declared_sizes_and_counts)
     run("pdxf beads 0 ncur");
     run("pfdxf faces");
     run("pgdxf polygons");
+    std::vector<Point3> arc;
+    for (int i = 0; i < 8; ++i) arc.push_back({1.0 * i, std::sin(i), 0.3 * i});
+    set_arena({{arc, false}});
+    run("dxf arc");
     {
         std::ofstream script(path("read.py"));
         script << kEzdxfScript;
     }
     const std::string report =
         command_output(std::string(kPython) + " read.py mesh.dxf wrapped.dxf path.dxf beads.dxf faces.dxf "
-                                              "polygons.dxf");
+                                              "polygons.dxf arc.dxf");
+    // The closed tube closes in both directions, M x N faces with no gap at
+    // the closing ring or round the tube; the wrapped mesh and the open
+    // knot's tube end where their rows and columns end.
     EXPECT_EQ(report,
-              "mesh.dxf 0 1 AcDbPolygonMesh 16x6 96\n"
-              "wrapped.dxf 0 1 AcDbPolygonMesh 19x9 171\n"
+              "mesh.dxf 0 1 AcDbPolygonMesh 16x6MN:96 96\n"
+              "wrapped.dxf 0 1 AcDbPolygonMesh 19x9:144 171\n"
               "path.dxf 0 1 AcDb3dPolyline  16\n"
               "beads.dxf 0 1 AcDb3dPolyline  8\n"
               "faces.dxf 96 0   \n"
-              "polygons.dxf 0 96 AcDb3dPolyline  5\n");
+              "polygons.dxf 0 96 AcDb3dPolyline  5\n"
+              "arc.dxf 0 1 AcDbPolygonMesh 16x6:75 96\n");
     // The copied headers' files are readable by everyone.
     struct stat st;
     ASSERT_EQ(stat(path("mesh.dxf").c_str(), &st), 0);
