@@ -379,9 +379,14 @@ void write_pov_patches() {
                         params.scale, params.scale);
                 double psi, theta, phi;
                 matrix_to_euler_degrees(&psi, &theta, &phi, knot_rotation_matrix());
+                // The view's axes are right-handed, with z towards the
+                // viewer; POV-Ray's are left-handed, its camera looking
+                // along +z. Turning z round last makes that camera show the
+                // view's picture, not its mirror image.
                 fprintf(f,
                         "#declare YW_transform = transform {\n   rotate <%f,0,0>\n   rotate <0,%f,0>\n"
-                        "   rotate <0,0,%f>\n   scale <%f, %f, %f>\n   translate <%f, %f, %f>\n}\n\n",
+                        "   rotate <0,0,%f>\n   scale <%f, %f, %f>\n   translate <%f, %f, %f>\n"
+                        "   scale <1, 1, -1>\n}\n\n",
                         psi, theta, phi, params.scale, params.scale, params.scale, params.trx,
                         params.try_, params.trz);
             }

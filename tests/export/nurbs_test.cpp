@@ -227,6 +227,39 @@ TEST_F(NurbsTest, povray_renders_the_exported_patches_where_its_camera_looks) {
     EXPECT_EQ(red(2, 2), 0);
 }
 
+// POV-Ray's camera in its own orientation (on the -z side, looking along +z,
+// up y, right x) sees the view as the screen shows it. The trefoil's three
+// crossings lie at radius 4, at 60, 180 and 300 degrees; there the strand
+// at z = 1.5, towards the viewer of the unturned view, passes over the one
+// at z = -1.5. The texture shades the knot's own z from red (-3) to blue
+// (3), so the colour at a crossing tells which strand is seen there.
+TEST_F(NurbsTest, povray_shows_the_crossings_of_the_view_not_their_mirror_image) {
+    if (!export_test::program_exists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    set_arena({{export_test::trefoil(40), true}});
+    run("povray trefoil");
+    {
+        std::ofstream scene(path("scene.pov"));
+        scene << "#declare ksurf = texture { pigment { gradient z color_map { [0 rgb <1, 0, 0>] [1 rgb <0, 0, 1>] }\n"
+                 "    scale 6 translate <0, 0, -3> } finish { ambient 1 diffuse 0 } }\n"
+                 "camera { orthographic location <0, 0, -10> look_at <0, 0, 0> right 5 * x up 5 * y }\n"
+                 "background { color rgb 0 }\n"
+                 "#include \"trefoil.pov\"\n";
+    }
+    const std::string status = command_output(
+        "povray -D -GA +Iscene.pov +Oscene.ppm +FP +W100 +H100 >/dev/null 2>povray.log; echo $?");
+    ASSERT_EQ(status, "0\n") << file("povray.log");
+    const std::string ppm = file("scene.ppm");
+    const size_t start = ppm.size() - 100 * 100 * 3;
+    auto channel = [&](int x, int y, int c) { return static_cast<unsigned char>(ppm[start + 3 * (100 * y + x) + c]); };
+    for (double degrees : {60.0, 180.0, 300.0}) {
+        const double x = 4 * params.scale * std::cos(degrees * M_PI / 180);
+        const double y = 4 * params.scale * std::sin(degrees * M_PI / 180);
+        const int px = static_cast<int>(std::lround((x / 5 + 0.5) * 100));
+        const int py = static_cast<int>(std::lround((0.5 - y / 5) * 100));
+        EXPECT_GT(channel(px, py, 2), channel(px, py, 0) + 60) << degrees << " degrees: the lower strand is seen";
+    }
+}
+
 // An open tube has no cells past its last rings: those of a ring index
 // beyond ncurve x (beads - 3) are skipped but still counted.
 TEST_F(NurbsTest, povray_skips_the_cells_past_the_end_of_an_open_tube) {
