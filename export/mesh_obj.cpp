@@ -1,5 +1,6 @@
 #include "export/mesh_obj.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdlib>
@@ -59,11 +60,19 @@ void component_hook(const ComponentRecord& record) {
             message_printf("component %d (%d)\n", k, info.nseg);
     }
     m.quads = 0;
+    // The component's block opens with room for its first ring, which the
+    // builder hands over only once later points have come.
+    m.block_start = m.vertices.size();
+    m.ring_points = 0;
+    m.vertices.resize(m.block_start + static_cast<size_t>(std::max(info.nseg, 0)));
 }
 
 // An open tube's first ring, handed over in place of its start cap.
 void first_ring_hook(const std::vector<uint32_t>& triangles, const std::vector<TubePoint>& ring) {
-    m.points.insert(m.points.begin(), ring.begin(), ring.end());
+    const size_t n = std::min(ring.size(), static_cast<size_t>(m.components[m.current].nseg));
+    std::copy(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(n),
+              m.vertices.begin() + static_cast<std::ptrdiff_t>(m.block_start));
+    m.ring_points = n;
     m.caps[m.current] = triangles;
 }
 
@@ -78,8 +87,8 @@ void quad_vertex(const double* p) {
     // Corner 1 of quad j of the first ring step is point j of ring 0, which
     // a closed tube hands over no other way.
     if (m.corners == 1 && m.closed && m.quads < m.components[m.current].nseg)
-        m.first_ring.push_back({p[0], p[1], p[2]});
-    if (m.corners == 4) m.points.push_back({p[0], p[1], p[2]});
+        m.vertices[m.block_start + m.ring_points++] = {p[0], p[1], p[2]};
+    if (m.corners == 4) m.vertices.push_back({p[0], p[1], p[2]});
 }
 
 void end_quad() {
@@ -90,6 +99,27 @@ void end_quad() {
 
 void no_normal(const double*) {}
 
+// The builder's last ring of a closed tube lies where ring 0 lies, but
+// turned about the tube by the twist and the frame's turn round the loop.
+// The shift of ring 0 whose points lie nearest to it, so that the closing
+// faces can join ring 0 itself and the tube closes without a seam.
+int closing_shift(const std::array<double, 3>* points, size_t count, int nseg) {
+    const size_t rings = nseg > 0 ? count / static_cast<size_t>(nseg) : 0;
+    if (rings < 2) return 0;
+    const std::array<double, 3>* last = points + (rings - 1) * static_cast<size_t>(nseg);
+    int best = 0;
+    double best_sum = -1;
+    for (int shift = 0; shift < nseg; ++shift) {
+        double sum = 0;
+        for (int j = 0; j < nseg; ++j) {
+            const std::array<double, 3>& p = points[(j + shift) % nseg];
+            for (int i = 0; i < 3; ++i) sum += (last[j][i] - p[i]) * (last[j][i] - p[i]);
+        }
+        if (best_sum < 0 || sum < best_sum) best_sum = sum, best = shift;
+    }
+    return best;
+}
+
 // Runs the builder over every component into the collected lists.
 void collect_tubes() {
     const int n = arena.component_count;
@@ -98,10 +128,10 @@ void collect_tubes() {
     m.offsets.assign(n, 0);
     m.quad_counts.assign(n, 0);
     m.caps.assign(n, {});
+    m.closing_shifts.assign(n, -1);
     const TubeSinks saved = tube_sinks;
     tube_set_sinks(component_hook, begin_quad, nullptr, nullptr, end_quad, quad_vertex, no_normal);
     tube_set_ring_hook(first_ring_hook);
-    int offset = 0;
     for (int k = 0; k < n; ++k) {
         const ComponentRecord& r = arena.components[k];
         ExportComponentInfo& info = m.components[k];
@@ -112,15 +142,22 @@ void collect_tubes() {
         m.closed = r.closed != 0;
         m.quads = 0;
         m.inside_quad = false;
-        m.points.clear();
-        m.first_ring.clear();
-        draw_tube(r);
-        if (m.closed) m.points.insert(m.points.begin(), m.first_ring.begin(), m.first_ring.end());
-        m.vertices.insert(m.vertices.end(), m.points.begin(), m.points.end());
-        m.offsets[k] = offset;
-        m.quad_counts[k] = m.quads;
         // A hidden component, which the builder skips, adds no vertices.
-        offset += static_cast<int>(m.points.size());
+        m.block_start = m.vertices.size();
+        m.ring_points = 0;
+        draw_tube(r);
+        // Room left for a first ring that never came (a tube too thin for
+        // one) is given up.
+        const size_t room =
+            std::min(static_cast<size_t>(std::max(info.nseg, 0)), m.vertices.size() - m.block_start);
+        if (m.ring_points < room)
+            m.vertices.erase(m.vertices.begin() + static_cast<std::ptrdiff_t>(m.block_start + m.ring_points),
+                             m.vertices.begin() + static_cast<std::ptrdiff_t>(m.block_start + room));
+        if (m.closed)
+            m.closing_shifts[k] =
+                closing_shift(m.vertices.data() + m.block_start, m.vertices.size() - m.block_start, info.nseg);
+        m.offsets[k] = static_cast<int>(m.block_start);
+        m.quad_counts[k] = m.quads;
         if (info.nseg > 0 && m.quads % info.nseg != 0)
             complainf_int2("!quadKount of %d is not a multiple of nseg (%d)", m.quads, info.nseg);
         else if (params.verbose >= 2)
@@ -170,10 +207,16 @@ void write_faces(MeshText& out, int k, int base) {
     if (nseg < 1) return;
     const int b = base + m.offsets[k];
     const int lowest = base, highest = static_cast<int>(m.vertices.size()) - 1 + base;
+    // A closed tube's last ring step ends on ring 0 (its own last ring,
+    // turned against ring 0, is left unused).
+    const int shift = m.closing_shifts[k], last_step = quads / nseg - 1;
     for (int i = 0; i < quads; ++i) {
         const int r = i / nseg, j = i % nseg, j1 = (j + 1) % nseg;
-        const int f[4] = {b + r * nseg + j, b + r * nseg + j1, b + (r + 1) * nseg + j1,
-                          b + (r + 1) * nseg + j};
+        int f[4] = {b + r * nseg + j, b + r * nseg + j1, b + (r + 1) * nseg + j1, b + (r + 1) * nseg + j};
+        if (shift >= 0 && r == last_step) {
+            f[2] = b + (j1 + shift) % nseg;
+            f[3] = b + (j + shift) % nseg;
+        }
         bool valid = true;
         for (int index : f) valid = valid && index >= lowest && index <= highest;
         if (valid) out.printf("f %d %d %d %d\n", f[0], f[1], f[2], f[3]);

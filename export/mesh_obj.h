@@ -40,13 +40,17 @@ struct MeshExportState {
     std::vector<int> offsets;        // vertices before each component's block
     std::vector<int> quad_counts;
     std::vector<std::vector<uint32_t>> caps;   // an open component's cap triangles
+    // A closed component's last ring step joins ring 0, point j of its new
+    // ring meeting point j + shift of ring 0.
+    std::vector<int> closing_shifts;
     // The component being built.
     int current = 0;
     bool closed = false;
     int quads = 0;
     bool inside_quad = false;
     int corners = 0;
-    std::vector<std::array<double, 3>> points, first_ring;
+    size_t block_start = 0;          // its first vertex
+    size_t ring_points = 0;          // points of its first ring filled in
     int index_base = 1;              // 1 in OBJ files, 0 in the text form
 };
 extern MeshExportState mesh_export;
