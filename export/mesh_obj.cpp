@@ -11,6 +11,7 @@
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
+#include "core/util/fixed_text.h"
 #include "model/arena.h"
 #include "model/geometry.h"
 #include "render/mesh_tube.h"
@@ -185,21 +186,24 @@ void write_caps(MeshText& out, int k, int base) {
     const std::vector<uint32_t>& caps = m.caps[k];
     const int b = base + o;
     if (caps.empty()) {
-        std::string line = "f";
-        for (int p = nseg - 1; p >= 0; --p) line += " " + std::to_string(b + p);
-        out.printf("%s\n", line.c_str());
-        line = "f";
-        for (int p = 0; p < nseg; ++p) line += " " + std::to_string(b + q + p);
-        out.printf("%s\n", line.c_str());
+        std::vector<int> ring(static_cast<size_t>(std::max(nseg, 0)));
+        for (int p = 0; p < nseg; ++p) ring[p] = b + nseg - 1 - p;
+        out.face(ring.data(), nseg);
+        for (int p = 0; p < nseg; ++p) ring[p] = b + q + p;
+        out.face(ring.data(), nseg);
         return;
     }
     const size_t whole = caps.size() / 3 * 3;
-    for (size_t i = 0; i < whole; i += 3)
-        out.printf("f %d %d %d\n", b + q + static_cast<int>(caps[i]), b + q + static_cast<int>(caps[i + 1]),
-                   b + q + static_cast<int>(caps[i + 2]));
-    for (size_t i = whole; i >= 3; i -= 3)
-        out.printf("f %d %d %d\n", b + static_cast<int>(caps[i - 1]), b + static_cast<int>(caps[i - 2]),
-                   b + static_cast<int>(caps[i - 3]));
+    for (size_t i = 0; i < whole; i += 3) {
+        const int f[3] = {b + q + static_cast<int>(caps[i]), b + q + static_cast<int>(caps[i + 1]),
+                          b + q + static_cast<int>(caps[i + 2])};
+        out.face(f, 3);
+    }
+    for (size_t i = whole; i >= 3; i -= 3) {
+        const int f[3] = {b + static_cast<int>(caps[i - 1]), b + static_cast<int>(caps[i - 2]),
+                          b + static_cast<int>(caps[i - 3])};
+        out.face(f, 3);
+    }
 }
 
 void write_faces(MeshText& out, int k, int base) {
@@ -219,7 +223,7 @@ void write_faces(MeshText& out, int k, int base) {
         }
         bool valid = true;
         for (int index : f) valid = valid && index >= lowest && index <= highest;
-        if (valid) out.printf("f %d %d %d %d\n", f[0], f[1], f[2], f[3]);
+        if (valid) out.face(f, 4);
     }
 }
 
@@ -281,6 +285,39 @@ void MeshText::printf(const char* format, ...) {
     va_end(args);
 }
 
+void MeshText::put(const char* text, size_t n) {
+    if (file_)
+        fwrite_unlocked(text, 1, n, file_);
+    else if (text_)
+        text_->append(text, n);
+}
+
+void MeshText::point(const char* prefix, double x, double y, double z) {
+    char line[8 + 3 * kFixedTextMost];
+    char* end = line;
+    for (const char* c = prefix; *c; ++c) *end++ = *c;
+    const double values[3] = {x, y, z};
+    end = put_fixed6_row(end, values, 3);
+    *end++ = '\n';
+    put(line, static_cast<size_t>(end - line));
+}
+
+void MeshText::face(const int* indices, int count) {
+    char line[256];
+    char* end = line;
+    *end++ = 'f';
+    for (int i = 0; i < count; ++i) {
+        if (end - line > static_cast<int>(sizeof line) - 24) {
+            put(line, static_cast<size_t>(end - line));
+            end = line;
+        }
+        *end++ = ' ';
+        end = put_decimal(end, indices[i]);
+    }
+    *end++ = '\n';
+    put(line, static_cast<size_t>(end - line));
+}
+
 bool export_set_size(const char* word) {
     if (strcmp(word, "none") == 0) {
         settings.size_unit = 0;
@@ -331,8 +368,7 @@ bool export_obj(MeshText& out, MeshText* mtl, bool text_form) {
     static const int kOrder[3][3] = {{2, 0, 1}, {1, 2, 0}, {0, 1, 2}};
     const int* order = kOrder[settings.up_axis];
     for (const auto& v : m.vertices)
-        out.printf("%s%f %f %f\n", text_form ? "" : "v ", scale * v[order[0]], scale * v[order[1]],
-                   scale * v[order[2]]);
+        out.point(text_form ? "" : "v ", scale * v[order[0]], scale * v[order[1]], scale * v[order[2]]);
     for (int k = 0; k < arena.component_count; ++k) {
         const ExportComponentInfo& info = m.components[k];
         out.printf("# component nseg = %d, ncur = %d, twist = %f, nbeads = %d, closed = %d\n", info.nseg,

@@ -61,6 +61,11 @@ public:
     explicit MeshText(FILE* file) : file_(file) {}
     explicit MeshText(std::string* text) : text_(text) {}
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The lines the writer puts out by the thousand, as printf would write
+    // them: PREFIX and "%f %f %f\n"; "f" and " %d" for each index, "\n".
+    void point(const char* prefix, double x, double y, double z);
+    void face(const int* indices, int count);
+    void put(const char* text, size_t n);
 
 private:
     FILE* file_ = nullptr;
