@@ -49,6 +49,21 @@ protected:
         home_state = saved_home_;
         ExportTest::TearDown();
     }
+    // POV-Ray's picture of SCENE, SIZE pixels square, as RGB bytes from the
+    // top row (empty when POV-Ray failed; its log is in povray.log).
+    std::string render_scene(const std::string& scene, int size) {
+        {
+            std::ofstream file(path("scene.pov"));
+            file << scene;
+        }
+        const std::string w = std::to_string(size);
+        const std::string status = command_output("povray -D -GA +Iscene.pov +Oscene.ppm +FP +W" + w + " +H" + w +
+                                                  " >/dev/null 2>povray.log; echo $?");
+        const std::string ppm = file("scene.ppm");
+        const size_t bytes = 3 * static_cast<size_t>(size) * size;
+        if (status != "0\n" || ppm.size() < bytes) return "";
+        return ppm.substr(ppm.size() - bytes);
+    }
     HomeState saved_home_;
 };
 
@@ -203,23 +218,18 @@ TEST_F(NurbsTest, povray_renders_the_exported_patches_where_its_camera_looks) {
     for (size_t at = pov.find("bicubic_patch"); at != std::string::npos; at = pov.find("bicubic_patch", at + 1))
         ++patches;
     EXPECT_EQ(patches, 6u * 32u);
-    {
-        std::ofstream scene(path("scene.pov"));
-        scene << "#declare ksurf = texture { pigment { color rgb <1, 0, 0> } finish { ambient 0.5 diffuse 0.5 } }\n"
-                 "camera { location <0, 0, -10> look_at <0, 0, 0> right x up y angle 40 }\n"
-                 "light_source { <0, 0, -20> color rgb 1 }\n"
-                 "background { color rgb 0 }\n"
-                 "#include \"ring.pov\"\n";
-    }
-    const std::string status = command_output(
-        "povray -D -GA +Iscene.pov +Oscene.ppm +FP +W64 +H64 >/dev/null 2>povray.log; echo $?");
-    ASSERT_EQ(status, "0\n") << file("povray.log");
+    const std::string pixels =
+        render_scene("#declare ksurf = texture { pigment { color rgb <1, 0, 0> } finish { ambient 0.5 diffuse 0.5 } }\n"
+                     "camera { location <0, 0, -10> look_at <0, 0, 0> right x up y angle 40 }\n"
+                     "light_source { <0, 0, -20> color rgb 1 }\n"
+                     "background { color rgb 0 }\n"
+                     "#include \"ring.pov\"\n",
+                     64);
+    ASSERT_EQ(pixels.size(), 64u * 64u * 3u) << file("povray.log");
     // The ring (radius 5 x vscale 0.35 = 1.75 round the origin) crosses the
     // middle row about 15 pixels either side of the centre; its hole is
     // background.
-    const std::string ppm = file("scene.ppm");
-    const size_t start = ppm.size() - 64 * 64 * 3;
-    auto red = [&](int x, int y) { return static_cast<unsigned char>(ppm[start + 3 * (64 * y + x)]); };
+    auto red = [&](int x, int y) { return static_cast<unsigned char>(pixels[3 * (64 * y + x)]); };
     EXPECT_GT(red(32 + 15, 32), 100);
     EXPECT_GT(red(32 - 15, 32), 100);
     EXPECT_GT(red(32, 32 - 15), 100);
@@ -237,20 +247,15 @@ TEST_F(NurbsTest, povray_shows_the_crossings_of_the_view_not_their_mirror_image)
     if (!export_test::program_exists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
     set_arena({{export_test::trefoil(40), true}});
     run("povray trefoil");
-    {
-        std::ofstream scene(path("scene.pov"));
-        scene << "#declare ksurf = texture { pigment { gradient z color_map { [0 rgb <1, 0, 0>] [1 rgb <0, 0, 1>] }\n"
-                 "    scale 6 translate <0, 0, -3> } finish { ambient 1 diffuse 0 } }\n"
-                 "camera { orthographic location <0, 0, -10> look_at <0, 0, 0> right 5 * x up 5 * y }\n"
-                 "background { color rgb 0 }\n"
-                 "#include \"trefoil.pov\"\n";
-    }
-    const std::string status = command_output(
-        "povray -D -GA +Iscene.pov +Oscene.ppm +FP +W100 +H100 >/dev/null 2>povray.log; echo $?");
-    ASSERT_EQ(status, "0\n") << file("povray.log");
-    const std::string ppm = file("scene.ppm");
-    const size_t start = ppm.size() - 100 * 100 * 3;
-    auto channel = [&](int x, int y, int c) { return static_cast<unsigned char>(ppm[start + 3 * (100 * y + x) + c]); };
+    const std::string pixels = render_scene(
+        "#declare ksurf = texture { pigment { gradient z color_map { [0 rgb <1, 0, 0>] [1 rgb <0, 0, 1>] }\n"
+        "    scale 6 translate <0, 0, -3> } finish { ambient 1 diffuse 0 } }\n"
+        "camera { orthographic location <0, 0, -10> look_at <0, 0, 0> right 5 * x up 5 * y }\n"
+        "background { color rgb 0 }\n"
+        "#include \"trefoil.pov\"\n",
+        100);
+    ASSERT_EQ(pixels.size(), 100u * 100u * 3u) << file("povray.log");
+    auto channel = [&](int x, int y, int c) { return static_cast<unsigned char>(pixels[3 * (100 * y + x) + c]); };
     for (double degrees : {60.0, 180.0, 300.0}) {
         const double x = 4 * params.scale * std::cos(degrees * M_PI / 180);
         const double y = 4 * params.scale * std::sin(degrees * M_PI / 180);
