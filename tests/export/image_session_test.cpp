@@ -130,7 +130,7 @@ TEST_F(ImageSession, a_picture_shows_the_current_frame_without_a_disp_before_it)
     // since: standard input leaves the window's redraws to nobody.
     run(yw, "background = 0x00ff00\ndelete all\nimgout fresh.ppm");
     const auto counts = XServer::colour_counts(yw.folder() + "/fresh.ppm", 0, 0, w, h);
-    EXPECT_EQ(counts.count("#00ff00") ? counts.at("#00ff00") : 0, static_cast<long>(w) * h);
+    EXPECT_EQ(counts.count("#00FF00") ? counts.at("#00FF00") : 0, w * h);   // ImageMagick writes the hex in capitals
     EXPECT_EQ(counts.count(kBackground), 0u);
     yw.close_input();
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
