@@ -264,6 +264,7 @@ void slout_command(COMMAND_ARGS) {}
 }  // namespace
 
 void MeshText::printf(const char* format, ...) {
+    flush();
     va_list args;
     va_start(args, format);
     if (file_) {
@@ -285,37 +286,42 @@ void MeshText::printf(const char* format, ...) {
     va_end(args);
 }
 
-void MeshText::put(const char* text, size_t n) {
+char* MeshText::room(size_t n) {
+    if (buffer_.empty()) buffer_.resize(size_t{1} << 16);
+    if (used_ + n > buffer_.size()) flush();
+    return buffer_.data() + used_;
+}
+
+void MeshText::flush() {
+    if (used_ == 0) return;
     if (file_)
-        fwrite_unlocked(text, 1, n, file_);
+        fwrite_unlocked(buffer_.data(), 1, used_, file_);
     else if (text_)
-        text_->append(text, n);
+        text_->append(buffer_.data(), used_);
+    used_ = 0;
 }
 
 void MeshText::point(const char* prefix, double x, double y, double z) {
-    char line[8 + 3 * kFixedTextMost];
-    char* end = line;
-    for (const char* c = prefix; *c; ++c) *end++ = *c;
+    char* at = room(8 + 3 * kFixedTextMost);
+    for (const char* c = prefix; *c; ++c) *at++ = *c;
     const double values[3] = {x, y, z};
-    end = put_fixed6_row(end, values, 3);
-    *end++ = '\n';
-    put(line, static_cast<size_t>(end - line));
+    at = put_fixed6_row(at, values, 3);
+    *at++ = '\n';
+    kept(at);
 }
 
 void MeshText::face(const int* indices, int count) {
-    char line[256];
-    char* end = line;
-    *end++ = 'f';
+    char* at = room(1);
+    *at++ = 'f';
+    kept(at);
     for (int i = 0; i < count; ++i) {
-        if (end - line > static_cast<int>(sizeof line) - 24) {
-            put(line, static_cast<size_t>(end - line));
-            end = line;
-        }
-        *end++ = ' ';
-        end = put_decimal(end, indices[i]);
+        at = room(24);
+        *at++ = ' ';
+        kept(put_decimal(at, indices[i]));
     }
-    *end++ = '\n';
-    put(line, static_cast<size_t>(end - line));
+    at = room(1);
+    *at++ = '\n';
+    kept(at);
 }
 
 bool export_set_size(const char* word) {
@@ -388,6 +394,8 @@ bool export_obj(MeshText& out, MeshText* mtl, bool text_form) {
         if (!info.closed && has_points) write_caps(out, k, m.index_base);
         write_faces(out, k, m.index_base);
     }
+    out.flush();
+    if (mtl) mtl->flush();
     return true;
 }
 

@@ -60,16 +60,25 @@ class MeshText {
 public:
     explicit MeshText(FILE* file) : file_(file) {}
     explicit MeshText(std::string* text) : text_(text) {}
+    ~MeshText() { flush(); }
+    MeshText(const MeshText&) = delete;
+    MeshText& operator=(const MeshText&) = delete;
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The lines the writer puts out by the thousand, as printf would write
     // them: PREFIX and "%f %f %f\n"; "f" and " %d" for each index, "\n".
+    // They gather in a buffer of the writer's own; flush hands them on.
     void point(const char* prefix, double x, double y, double z);
     void face(const int* indices, int count);
-    void put(const char* text, size_t n);
+    void flush();
 
 private:
+    // N bytes free at the returned place; kept(END) takes them up to END.
+    char* room(size_t n);
+    void kept(const char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
     FILE* file_ = nullptr;
     std::string* text_ = nullptr;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
 // `-size VALUE`: "none", or a number followed by one of m cm mm ft in.

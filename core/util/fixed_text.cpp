@@ -11,6 +11,14 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Quotients by 100 and 10^6 through the reciprocal multiplications a
+// compiler would use, written out: left to itself the compiler issues a
+// hardware division where it wants both quotient and remainder.
+inline uint32_t by_100(uint32_t n) { return static_cast<uint32_t>((uint64_t{n} * 0x51EB851Fu) >> 37); }
+inline uint64_t by_million(uint64_t n) {
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(n) * 0x431BDE82D7B634DBu) >> 82);
+}
+
 // The decimal digits of V at OUT; returns the end. They are counted first
 // and then made in place from the last, two at a time: no copy of a
 // variable length, which would cost a library call for every number.
@@ -20,8 +28,9 @@ char* put_digits(char* out, uint64_t v) {
     char* const end = out + count;
     char* at = end;
     while (v >= 100) {
-        const unsigned pair = static_cast<unsigned>(v % 100);
-        v /= 100;
+        const uint64_t rest = v >> 32 == 0 ? by_100(static_cast<uint32_t>(v)) : v / 100;
+        const unsigned pair = static_cast<unsigned>(v - rest * 100);
+        v = rest;
         at -= 2;
         memcpy(at, kPairs + 2 * pair, 2);
     }
@@ -62,8 +71,8 @@ char* put_fixed6(char* out, double v) {
     uint64_t whole, part;   // part < 10^6
     if (q >> 64 == 0) {
         const uint64_t q64 = static_cast<uint64_t>(q);
-        whole = q64 / 1000000u;
-        part = q64 % 1000000u;
+        whole = by_million(q64);
+        part = q64 - whole * 1000000u;
     } else {
         whole = static_cast<uint64_t>(q / 1000000u);
         part = static_cast<uint64_t>(q % 1000000u);
@@ -71,10 +80,10 @@ char* put_fixed6(char* out, double v) {
     if (negative) *out++ = '-';
     out = put_digits(out, whole);
     *out++ = '.';
-    const unsigned six = static_cast<unsigned>(part);
-    memcpy(out, kPairs + 2 * (six / 10000), 2);
-    memcpy(out + 2, kPairs + 2 * (six / 100 % 100), 2);
-    memcpy(out + 4, kPairs + 2 * (six % 100), 2);
+    const uint32_t six = static_cast<uint32_t>(part), four = by_100(six), two = by_100(four);
+    memcpy(out, kPairs + 2 * two, 2);
+    memcpy(out + 2, kPairs + 2 * (four - two * 100), 2);
+    memcpy(out + 4, kPairs + 2 * (six - four * 100), 2);
     return out + 6;
 }
 
