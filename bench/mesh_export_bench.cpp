@@ -1,12 +1,14 @@
 // The mesh writers on closed random-walk knots of 2,000 and 20,000 beads at
-// the default subdivisions: `stlout` in binary, and `export` (the mesh-tube
-// OBJ). The plain reference is the display pass into a counting sink,
-// which computes the same tube without writing it; binary STL is also
-// written to the null device, which leaves out what the system spends on
-// the file's pages. Each reports its
-// facets per second (STL: two a quad; OBJ: one face a quad) and the time
-// per facet, which should not grow with the knot. The twist fix is off:
-// it is one more display pass, not part of writing.
+// the default subdivisions: `stlout` in binary and ASCII, `objout` (the
+// smooth tube's OBJ) and `export` (the mesh-tube OBJ). The plain reference
+// is the display pass into a counting sink, which computes the same tube
+// without writing it. Every writer also writes to the null device, which
+// leaves out what the system spends on the file's pages: that is the writer
+// to set beside the reference. Each reports its facets per second (STL: two
+// a quad; OBJ: one face a quad) and the time per facet, which should not
+// grow with the knot; the reference reports both, s/facet for STL and
+// s/quad for the OBJ faces. The twist fix is off: it is one more display
+// pass, not part of writing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "app/registrars.h"
 #include "bench/bench_knots.h"
 #include "core/parameters.h"
+#include "export/mesh_files.h"
 #include "export/mesh_obj.h"
 #include "export/stl.h"
 #include "model/arena.h"
@@ -70,38 +73,61 @@ void BM_display_pass_reference(benchmark::State& state) {
     counted = 0;
     for (auto _ : state) draw_knot();
     set_draw_function("normal");
-    // Counted as STL facets, two a quad, to set beside the STL writer.
-    facet_rates(state, 2.0 * static_cast<double>(counted) / static_cast<double>(state.iterations()));
+    // Counted as STL facets, two a quad, to set beside the STL writer, and
+    // as quads, one a face of the OBJ writers.
+    const double quads = static_cast<double>(counted);
+    facet_rates(state, 2.0 * quads / static_cast<double>(state.iterations()));
+    state.counters["s/quad"] = benchmark::Counter(quads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_display_pass_reference)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Binary STL into a file (in memory where possible), and through a link to
-// the null device: the second is the writer alone, without the pages the
-// system allocates for a file of 50 bytes a facet.
-void binary_stl(benchmark::State& state, const char* file) {
-    make_knot(static_cast<int>(state.range(0)));
-    stl_options.flavour = 2;
+// The name of a file in the scratch folder, or of a link there to the null
+// device: writing through the link is the writer alone, without the pages
+// the system allocates for the file.
+std::string target(const char* file, bool null_device) {
     const std::string name = scratch.path + "/" + file;
+    if (null_device) {
+        std::filesystem::remove(name);
+        std::filesystem::create_symlink("/dev/null", name);
+    }
+    return name;
+}
+
+void stl(benchmark::State& state, uint32_t flavour, const char* file, bool null_device) {
+    make_knot(static_cast<int>(state.range(0)));
+    stl_options.flavour = flavour;
+    const std::string name = target(file, null_device);
     for (auto _ : state) stl_export(name.c_str(), "", 1, 0, 0);
     facet_rates(state, stl_options.facets);
+    stl_options.flavour = 1;
 }
-void BM_binary_stl(benchmark::State& state) { binary_stl(state, "knot.stl"); }
-void BM_binary_stl_to_null_device(benchmark::State& state) {
-    const std::string link = scratch.path + "/null.stl";
-    std::filesystem::remove(link);
-    std::filesystem::create_symlink("/dev/null", link);
-    binary_stl(state, "null.stl");
-}
+void BM_binary_stl(benchmark::State& state) { stl(state, 2, "knot.stl", false); }
+void BM_binary_stl_to_null_device(benchmark::State& state) { stl(state, 2, "null.stl", true); }
+void BM_ascii_stl_to_null_device(benchmark::State& state) { stl(state, 1, "ascii.stl", true); }
 BENCHMARK(BM_binary_stl)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_binary_stl_to_null_device)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ascii_stl_to_null_device)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-void BM_export_obj(benchmark::State& state) {
+void export_obj(benchmark::State& state, const char* file, bool null_device) {
     make_knot(static_cast<int>(state.range(0)));
     export_settings = ExportSettings();
-    const std::string name = scratch.path + "/knot.obj";
+    const std::string name = target(file, null_device);
     for (auto _ : state) export_to_file(name.c_str());
     facet_rates(state, mesh_export.quad_counts.empty() ? 0 : mesh_export.quad_counts[0]);
 }
+void BM_export_obj(benchmark::State& state) { export_obj(state, "knot.obj", false); }
+void BM_export_obj_to_null_device(benchmark::State& state) { export_obj(state, "null.obj", true); }
 BENCHMARK(BM_export_obj)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_export_obj_to_null_device)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// objout: the vertex pass, then the face pass, each a display pass.
+void BM_objout_to_null_device(benchmark::State& state) {
+    make_knot(static_cast<int>(state.range(0)));
+    const std::string name = target("objout.obj", true);
+    params.verbose = 0;
+    for (auto _ : state) obj_write_knot(name.c_str(), "", 1);
+    facet_rates(state, static_cast<double>(arena.bead_count) * params.nsegments * params.ncurve);
+}
+BENCHMARK(BM_objout_to_null_device)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
+#include "core/startup.h"
 #include "core/util/byte_io.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
@@ -23,6 +24,7 @@
 #include "model/arena.h"
 #include "model/display_link.h"
 #include "model/geometry.h"
+#include "render/scene.h"
 
 ImageSettings image_settings;
 
@@ -225,6 +227,10 @@ void write_image_file(std::string& name, int format, int squish) {
         complainf_int("!bad value of %d for squish", squish);
         return;
     }
+    // Before the event loop runs (standard input with graphics), nothing
+    // serves the redraws that commands ask for, so the window still shows
+    // whatever frame was drawn last: draw the current one first.
+    if (s.capture_window == 0 && !startup.main_loop_entered) call_display_function();
     int width = 0, height = 0;
     std::vector<uint8_t> pixels = read_front_buffer(&width, &height);
     if (pixels.empty()) return;

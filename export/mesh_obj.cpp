@@ -1,5 +1,6 @@
 #include "export/mesh_obj.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "core/parameters.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
+#include "core/util/fixed_text.h"
 #include "model/arena.h"
 #include "model/geometry.h"
 #include "render/mesh_tube.h"
@@ -59,11 +61,19 @@ void component_hook(const ComponentRecord& record) {
             message_printf("component %d (%d)\n", k, info.nseg);
     }
     m.quads = 0;
+    // The component's block opens with room for its first ring, which the
+    // builder hands over only once later points have come.
+    m.block_start = m.vertices.size();
+    m.ring_points = 0;
+    m.vertices.resize(m.block_start + static_cast<size_t>(std::max(info.nseg, 0)));
 }
 
 // An open tube's first ring, handed over in place of its start cap.
 void first_ring_hook(const std::vector<uint32_t>& triangles, const std::vector<TubePoint>& ring) {
-    m.points.insert(m.points.begin(), ring.begin(), ring.end());
+    const size_t n = std::min(ring.size(), static_cast<size_t>(m.components[m.current].nseg));
+    std::copy(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(n),
+              m.vertices.begin() + static_cast<std::ptrdiff_t>(m.block_start));
+    m.ring_points = n;
     m.caps[m.current] = triangles;
 }
 
@@ -78,8 +88,8 @@ void quad_vertex(const double* p) {
     // Corner 1 of quad j of the first ring step is point j of ring 0, which
     // a closed tube hands over no other way.
     if (m.corners == 1 && m.closed && m.quads < m.components[m.current].nseg)
-        m.first_ring.push_back({p[0], p[1], p[2]});
-    if (m.corners == 4) m.points.push_back({p[0], p[1], p[2]});
+        m.vertices[m.block_start + m.ring_points++] = {p[0], p[1], p[2]};
+    if (m.corners == 4) m.vertices.push_back({p[0], p[1], p[2]});
 }
 
 void end_quad() {
@@ -90,6 +100,27 @@ void end_quad() {
 
 void no_normal(const double*) {}
 
+// The builder's last ring of a closed tube lies where ring 0 lies, but
+// turned about the tube by the twist and the frame's turn round the loop.
+// The shift of ring 0 whose points lie nearest to it, so that the closing
+// faces can join ring 0 itself and the tube closes without a seam.
+int closing_shift(const std::array<double, 3>* points, size_t count, int nseg) {
+    const size_t rings = nseg > 0 ? count / static_cast<size_t>(nseg) : 0;
+    if (rings < 2) return 0;
+    const std::array<double, 3>* last = points + (rings - 1) * static_cast<size_t>(nseg);
+    int best = 0;
+    double best_sum = -1;
+    for (int shift = 0; shift < nseg; ++shift) {
+        double sum = 0;
+        for (int j = 0; j < nseg; ++j) {
+            const std::array<double, 3>& p = points[(j + shift) % nseg];
+            for (int i = 0; i < 3; ++i) sum += (last[j][i] - p[i]) * (last[j][i] - p[i]);
+        }
+        if (best_sum < 0 || sum < best_sum) best_sum = sum, best = shift;
+    }
+    return best;
+}
+
 // Runs the builder over every component into the collected lists.
 void collect_tubes() {
     const int n = arena.component_count;
@@ -98,10 +129,10 @@ void collect_tubes() {
     m.offsets.assign(n, 0);
     m.quad_counts.assign(n, 0);
     m.caps.assign(n, {});
+    m.closing_shifts.assign(n, -1);
     const TubeSinks saved = tube_sinks;
     tube_set_sinks(component_hook, begin_quad, nullptr, nullptr, end_quad, quad_vertex, no_normal);
     tube_set_ring_hook(first_ring_hook);
-    int offset = 0;
     for (int k = 0; k < n; ++k) {
         const ComponentRecord& r = arena.components[k];
         ExportComponentInfo& info = m.components[k];
@@ -112,15 +143,22 @@ void collect_tubes() {
         m.closed = r.closed != 0;
         m.quads = 0;
         m.inside_quad = false;
-        m.points.clear();
-        m.first_ring.clear();
-        draw_tube(r);
-        if (m.closed) m.points.insert(m.points.begin(), m.first_ring.begin(), m.first_ring.end());
-        m.vertices.insert(m.vertices.end(), m.points.begin(), m.points.end());
-        m.offsets[k] = offset;
-        m.quad_counts[k] = m.quads;
         // A hidden component, which the builder skips, adds no vertices.
-        offset += static_cast<int>(m.points.size());
+        m.block_start = m.vertices.size();
+        m.ring_points = 0;
+        draw_tube(r);
+        // Room left for a first ring that never came (a tube too thin for
+        // one) is given up.
+        const size_t room =
+            std::min(static_cast<size_t>(std::max(info.nseg, 0)), m.vertices.size() - m.block_start);
+        if (m.ring_points < room)
+            m.vertices.erase(m.vertices.begin() + static_cast<std::ptrdiff_t>(m.block_start + m.ring_points),
+                             m.vertices.begin() + static_cast<std::ptrdiff_t>(m.block_start + room));
+        if (m.closed)
+            m.closing_shifts[k] =
+                closing_shift(m.vertices.data() + m.block_start, m.vertices.size() - m.block_start, info.nseg);
+        m.offsets[k] = static_cast<int>(m.block_start);
+        m.quad_counts[k] = m.quads;
         if (info.nseg > 0 && m.quads % info.nseg != 0)
             complainf_int2("!quadKount of %d is not a multiple of nseg (%d)", m.quads, info.nseg);
         else if (params.verbose >= 2)
@@ -148,21 +186,24 @@ void write_caps(MeshText& out, int k, int base) {
     const std::vector<uint32_t>& caps = m.caps[k];
     const int b = base + o;
     if (caps.empty()) {
-        std::string line = "f";
-        for (int p = nseg - 1; p >= 0; --p) line += " " + std::to_string(b + p);
-        out.printf("%s\n", line.c_str());
-        line = "f";
-        for (int p = 0; p < nseg; ++p) line += " " + std::to_string(b + q + p);
-        out.printf("%s\n", line.c_str());
+        std::vector<int> ring(static_cast<size_t>(std::max(nseg, 0)));
+        for (int p = 0; p < nseg; ++p) ring[p] = b + nseg - 1 - p;
+        out.face(ring.data(), nseg);
+        for (int p = 0; p < nseg; ++p) ring[p] = b + q + p;
+        out.face(ring.data(), nseg);
         return;
     }
     const size_t whole = caps.size() / 3 * 3;
-    for (size_t i = 0; i < whole; i += 3)
-        out.printf("f %d %d %d\n", b + q + static_cast<int>(caps[i]), b + q + static_cast<int>(caps[i + 1]),
-                   b + q + static_cast<int>(caps[i + 2]));
-    for (size_t i = whole; i >= 3; i -= 3)
-        out.printf("f %d %d %d\n", b + static_cast<int>(caps[i - 1]), b + static_cast<int>(caps[i - 2]),
-                   b + static_cast<int>(caps[i - 3]));
+    for (size_t i = 0; i < whole; i += 3) {
+        const int f[3] = {b + q + static_cast<int>(caps[i]), b + q + static_cast<int>(caps[i + 1]),
+                          b + q + static_cast<int>(caps[i + 2])};
+        out.face(f, 3);
+    }
+    for (size_t i = whole; i >= 3; i -= 3) {
+        const int f[3] = {b + static_cast<int>(caps[i - 1]), b + static_cast<int>(caps[i - 2]),
+                          b + static_cast<int>(caps[i - 3])};
+        out.face(f, 3);
+    }
 }
 
 void write_faces(MeshText& out, int k, int base) {
@@ -170,13 +211,19 @@ void write_faces(MeshText& out, int k, int base) {
     if (nseg < 1) return;
     const int b = base + m.offsets[k];
     const int lowest = base, highest = static_cast<int>(m.vertices.size()) - 1 + base;
+    // A closed tube's last ring step ends on ring 0 (its own last ring,
+    // turned against ring 0, is left unused).
+    const int shift = m.closing_shifts[k], last_step = quads / nseg - 1;
     for (int i = 0; i < quads; ++i) {
         const int r = i / nseg, j = i % nseg, j1 = (j + 1) % nseg;
-        const int f[4] = {b + r * nseg + j, b + r * nseg + j1, b + (r + 1) * nseg + j1,
-                          b + (r + 1) * nseg + j};
+        int f[4] = {b + r * nseg + j, b + r * nseg + j1, b + (r + 1) * nseg + j1, b + (r + 1) * nseg + j};
+        if (shift >= 0 && r == last_step) {
+            f[2] = b + (j1 + shift) % nseg;
+            f[3] = b + (j + shift) % nseg;
+        }
         bool valid = true;
         for (int index : f) valid = valid && index >= lowest && index <= highest;
-        if (valid) out.printf("f %d %d %d %d\n", f[0], f[1], f[2], f[3]);
+        if (valid) out.face(f, 4);
     }
 }
 
@@ -217,6 +264,7 @@ void slout_command(COMMAND_ARGS) {}
 }  // namespace
 
 void MeshText::printf(const char* format, ...) {
+    flush();
     va_list args;
     va_start(args, format);
     if (file_) {
@@ -236,6 +284,44 @@ void MeshText::printf(const char* format, ...) {
         va_end(copy);
     }
     va_end(args);
+}
+
+char* MeshText::room(size_t n) {
+    if (buffer_.empty()) buffer_.resize(size_t{1} << 16);
+    if (used_ + n > buffer_.size()) flush();
+    return buffer_.data() + used_;
+}
+
+void MeshText::flush() {
+    if (used_ == 0) return;
+    if (file_)
+        fwrite_unlocked(buffer_.data(), 1, used_, file_);
+    else if (text_)
+        text_->append(buffer_.data(), used_);
+    used_ = 0;
+}
+
+void MeshText::point(const char* prefix, double x, double y, double z) {
+    char* at = room(8 + 3 * kFixedTextMost);
+    for (const char* c = prefix; *c; ++c) *at++ = *c;
+    const double values[3] = {x, y, z};
+    at = put_fixed6_row(at, values, 3);
+    *at++ = '\n';
+    kept(at);
+}
+
+void MeshText::face(const int* indices, int count) {
+    char* at = room(1);
+    *at++ = 'f';
+    kept(at);
+    for (int i = 0; i < count; ++i) {
+        at = room(24);
+        *at++ = ' ';
+        kept(put_decimal(at, indices[i]));
+    }
+    at = room(1);
+    *at++ = '\n';
+    kept(at);
 }
 
 bool export_set_size(const char* word) {
@@ -288,8 +374,7 @@ bool export_obj(MeshText& out, MeshText* mtl, bool text_form) {
     static const int kOrder[3][3] = {{2, 0, 1}, {1, 2, 0}, {0, 1, 2}};
     const int* order = kOrder[settings.up_axis];
     for (const auto& v : m.vertices)
-        out.printf("%s%f %f %f\n", text_form ? "" : "v ", scale * v[order[0]], scale * v[order[1]],
-                   scale * v[order[2]]);
+        out.point(text_form ? "" : "v ", scale * v[order[0]], scale * v[order[1]], scale * v[order[2]]);
     for (int k = 0; k < arena.component_count; ++k) {
         const ExportComponentInfo& info = m.components[k];
         out.printf("# component nseg = %d, ncur = %d, twist = %f, nbeads = %d, closed = %d\n", info.nseg,
@@ -309,6 +394,8 @@ bool export_obj(MeshText& out, MeshText* mtl, bool text_form) {
         if (!info.closed && has_points) write_caps(out, k, m.index_base);
         write_faces(out, k, m.index_base);
     }
+    out.flush();
+    if (mtl) mtl->flush();
     return true;
 }
 

@@ -40,13 +40,17 @@ struct MeshExportState {
     std::vector<int> offsets;        // vertices before each component's block
     std::vector<int> quad_counts;
     std::vector<std::vector<uint32_t>> caps;   // an open component's cap triangles
+    // A closed component's last ring step joins ring 0, point j of its new
+    // ring meeting point j + shift of ring 0.
+    std::vector<int> closing_shifts;
     // The component being built.
     int current = 0;
     bool closed = false;
     int quads = 0;
     bool inside_quad = false;
     int corners = 0;
-    std::vector<std::array<double, 3>> points, first_ring;
+    size_t block_start = 0;          // its first vertex
+    size_t ring_points = 0;          // points of its first ring filled in
     int index_base = 1;              // 1 in OBJ files, 0 in the text form
 };
 extern MeshExportState mesh_export;
@@ -56,11 +60,25 @@ class MeshText {
 public:
     explicit MeshText(FILE* file) : file_(file) {}
     explicit MeshText(std::string* text) : text_(text) {}
+    ~MeshText() { flush(); }
+    MeshText(const MeshText&) = delete;
+    MeshText& operator=(const MeshText&) = delete;
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The lines the writer puts out by the thousand, as printf would write
+    // them: PREFIX and "%f %f %f\n"; "f" and " %d" for each index, "\n".
+    // They gather in a buffer of the writer's own; flush hands them on.
+    void point(const char* prefix, double x, double y, double z);
+    void face(const int* indices, int count);
+    void flush();
 
 private:
+    // N bytes free at the returned place; kept(END) takes them up to END.
+    char* room(size_t n);
+    void kept(const char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
     FILE* file_ = nullptr;
     std::string* text_ = nullptr;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
 // `-size VALUE`: "none", or a number followed by one of m cm mm ft in.

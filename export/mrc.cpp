@@ -1,5 +1,6 @@
 #include "export/mrc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -218,6 +219,32 @@ bool sizes_fit(const MrcHeader& h, FILE* in, const char* name) {
     return true;
 }
 
+// The header's minimum, maximum, mean and RMS deviation from the mean of
+// the grid, whose bytes are the signed values of mode 0.
+void set_statistics(MrcHeader& h, const std::vector<unsigned char>& grid) {
+    int count[256] = {};
+    for (unsigned char c : grid) ++count[c];
+    int low = 127, high = -128;
+    double sum = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (count[b] == 0) continue;
+        const int v = static_cast<signed char>(b);
+        low = std::min(low, v);
+        high = std::max(high, v);
+        sum += static_cast<double>(v) * count[b];
+    }
+    const double mean = sum / static_cast<double>(grid.size());
+    double squares = 0;
+    for (int b = 0; b < 256; ++b) {
+        const double d = static_cast<signed char>(b) - mean;
+        squares += d * d * count[b];
+    }
+    h.amin = static_cast<float>(low);
+    h.amax = static_cast<float>(high);
+    h.amean = static_cast<float>(mean);
+    h.rms = static_cast<float>(std::sqrt(squares / static_cast<double>(grid.size())));
+}
+
 void mrcout_write(const char* word, int nargs) {
     MrcHeader& h = mrc.header;
     const int n = mrc.size;
@@ -252,9 +279,7 @@ void mrcout_write(const char* word, int nargs) {
     h.xlen = 23.0f * h.nx;
     h.ylen = 23.0f * h.ny;
     h.zlen = 23.0f * h.nz;
-    h.amin = 0.0f;
-    h.amax = 126.0f;
-    h.amean = 54.0f;
+    set_statistics(h, grid);
     char stamp[kDateTextSize];
     utc_timestamp(stamp);
     char creator[kMrcLabelBytes + 1];
@@ -266,6 +291,10 @@ void mrcout_write(const char* word, int nargs) {
     for (int k = 3; k < kMrcLabels; ++k) set_label(h.labels[k], "");
     HeaderBytes bytes;
     encode_header(bytes, h);
+    // Readers of the 2014 format find its version number in the reserved
+    // bytes at offset 108, which the older layout above leaves to us.
+    bytes.at = kMrcVersionOffset;
+    bytes.put_i32(kMrcVersion);
     fwrite(bytes.bytes, 1, sizeof bytes.bytes, out);
     fwrite(grid.data(), 1, grid.size(), out);
     if (!file.finish(true)) return;

@@ -13,6 +13,9 @@
 constexpr int kMrcHeaderBytes = 1024;
 constexpr int kMrcLabels = 10;
 constexpr int kMrcLabelBytes = 80;
+// The 2014 format's version field, written in the reserved header bytes.
+constexpr int kMrcVersionOffset = 108;
+constexpr int32_t kMrcVersion = 20140;
 
 struct MrcHeader {
     int32_t nx = 0, ny = 0, nz = 0;

@@ -226,7 +226,12 @@ void dxf_mesh_export(const char* file, int nargs, int32_t ufudge, int32_t vfudge
     const std::string name = nargs >= 1 ? std::string(file) + ".dxf" : "knot.dxf";
     SafeFile out;
     if (!out.open(name)) return;
-    if (!copy_installation_file("Header.dxf", out.stream())) {
+    // The header's POLYLINE flags say how the mesh closes: the tube of a
+    // closed knot joins its last ring to the first and its last point round
+    // to the first (M and N closed), while a wrapped mesh repeats its first
+    // points and rings itself and an open knot's tube has two ends.
+    const bool open_mesh = ufudge != 0 || vfudge != 0 || !arena.components[0].closed;
+    if (!copy_installation_file(open_mesh ? "OpenHeader.dxf" : "Header.dxf", out.stream())) {
         out.discard();
         return;
     }
@@ -374,9 +379,14 @@ void write_pov_patches() {
                         params.scale, params.scale);
                 double psi, theta, phi;
                 matrix_to_euler_degrees(&psi, &theta, &phi, knot_rotation_matrix());
+                // The view's axes are right-handed, with z towards the
+                // viewer; POV-Ray's are left-handed, its camera looking
+                // along +z. Turning z round last makes that camera show the
+                // view's picture, not its mirror image.
                 fprintf(f,
                         "#declare YW_transform = transform {\n   rotate <%f,0,0>\n   rotate <0,%f,0>\n"
-                        "   rotate <0,0,%f>\n   scale <%f, %f, %f>\n   translate <%f, %f, %f>\n}\n\n",
+                        "   rotate <0,0,%f>\n   scale <%f, %f, %f>\n   translate <%f, %f, %f>\n"
+                        "   scale <1, 1, -1>\n}\n\n",
                         psi, theta, phi, params.scale, params.scale, params.scale, params.trx,
                         params.try_, params.trz);
             }

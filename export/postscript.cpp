@@ -172,10 +172,10 @@ void ps_write_coordinate_defs(FILE* out) {
 void ps_write_clip(FILE* out, int which) {
     const PsPath& p = ps_options.paths[which];
     if (p.kind == kPsPathOff || p.counts.empty()) return;
-    static const char* const kBegin[] = {"\n\n%% clip begin\n\n\nnewpath\n\n", "\n\n%% frame begin\n\ngsave\n\n",
-                                         "\n\n%% eoclip begin\n\n\nnewpath\n\n"};
-    static const char* const kEnd[] = {"\nclip\n\n%% clip end\n\n", "grestore\n\n%% frame end\n\n",
-                                       "\neoclip\n\n%% eoclip end\n\n"};
+    static const char* const kBegin[] = {"\n\n% clip begin\n\n\nnewpath\n\n", "\n\n% frame begin\n\ngsave\n\n",
+                                         "\n\n% eoclip begin\n\n\nnewpath\n\n"};
+    static const char* const kEnd[] = {"\nclip\n\n% clip end\n\n", "grestore\n\n% frame end\n\n",
+                                       "\neoclip\n\n% eoclip end\n\n"};
     fputs(kBegin[which], out);
     size_t point = 0;
     for (size_t s = 0; s < p.counts.size(); ++s) {
@@ -200,8 +200,8 @@ void ps_write_clip(FILE* out, int which) {
 
 static void write_mergeinclude(FILE* out) {
     const PsOptions& o = ps_options;
-    if (params.pszinfo) fputs("\n%% Begin mergeinclude\n\n", out);
-    fputs("\n\n%% Begin background\n\n", out);
+    if (params.pszinfo) fputs("\n% Begin mergeinclude\n\n", out);
+    fputs("\n\n% Begin background\n\n", out);
     if (o.mask & kPsDrawBbox) {
         static const char* const kPath =
             "newpath\nbbox_llx bbox_lly moveto\nbbox_urx bbox_lly lineto\nbbox_urx bbox_ury lineto\n";
@@ -239,8 +239,8 @@ static void write_mergeinclude(FILE* out) {
         fprintf(out, "%c %f %f %f setrgbcolor eofill\n", eofill ? ' ' : '%', o.eofill[0], o.eofill[1],
                 o.eofill[2]);
     }
-    fputs("\n\n%% End background\n\n", out);
-    if (params.pszinfo) fputs("\n%% End mergeinclude\n\n", out);
+    fputs("\n\n% End background\n\n", out);
+    if (params.pszinfo) fputs("\n% End mergeinclude\n\n", out);
 }
 
 template <class T>
@@ -251,7 +251,7 @@ static const T& cyclic(const std::vector<T>& list, size_t i, const T& fallback) 
 static void write_tholder_fill_defs(FILE* out) {
     const PsOptions& o = ps_options;
     if (!o.tholder_fill_given) return;
-    fputs("\n\n%% Tangle holders\n\n/tholderFill {\n  gsave\n  setrgbcolor\n  0 setlinewidth\n  toPS translate\n"
+    fputs("\n\n% Tangle holders\n\n/tholderFill {\n  gsave\n  setrgbcolor\n  0 setlinewidth\n  toPS translate\n"
           "  psScale mul 0 0 3 2 roll 0 360 arc closepath fill\n  grestore\n} def\n\n",
           out);
     for (size_t i = 0; i < tangles.placements.size(); ++i) {
@@ -266,7 +266,7 @@ static void write_tholder_fill_defs(FILE* out) {
 
 static void write_tholder_defs(FILE* out) {
     const PsOptions& o = ps_options;
-    fputs("\n\n%% Tangle holders\n\n/tholder {\n  gsave\n  dup /tholderDash exch def\n"
+    fputs("\n\n% Tangle holders\n\n/tholder {\n  gsave\n  dup /tholderDash exch def\n"
           "  0 gt {[tholderDash psScale mul] 0 setdash} if\n  psScale mul setlinewidth\n  setrgbcolor\n"
           "  toPS translate\n  psScale mul 0 0 3 2 roll 0 360 arc closepath stroke\n  grestore\n} def\n\n",
           out);
@@ -341,8 +341,8 @@ int ps_write_prolog(FILE* out, const std::string& name, bool broken_word, bool c
     write_eps_header(out, name.c_str(), nint(e.llx), nint(e.lly), nint(e.urx), nint(e.ury));
     double cofm_x = 0, cofm_y = 0, link_radius = 0;
     write_comments(out, name, broken_word, &cofm_x, &cofm_y, &link_radius);
-    if (params.pszinfo) fputs("\n%% Begin mergeinclude\n\n", out);
-    fputs("%% Begin definitions\n\n", out);
+    if (params.pszinfo) fputs("\n% Begin mergeinclude\n\n", out);
+    fputs("% Begin definitions\n\n", out);
     fprintf(out, "%% Page size: %s  %.0f x %.0f (in PostScript points)\n\n", ps_options.page_name.c_str(),
             ps_options.page_width, ps_options.page_height);
     const int saved_mode = params.psmode;
@@ -378,19 +378,19 @@ static void write_page(FILE* out, const std::string& name, bool broken_word, boo
                  "/bbox_ury %f def\n\n",
             e.llx, e.lly, e.urx, e.ury);
     ps_write_coordinate_defs(out);
-    fputs("%% new method\n", out);
+    fputs("% new method\n", out);
     // A crossing record calls `crossing`, so every page that has them
     // defines it.
     if (params.psxing == 2)
         ps_copy_installation_file(out, "ps/mark-conway-L.pro");
     else if (params.psxing != 0)
-        fputs("%% Change the following definition if you want to draw the crossings.\n\n"
+        fputs("% Change the following definition if you want to draw the crossings.\n\n"
               "/crossing {pop pop pop pop pop} def\n\n",
               out);
     ps_knot_number_reports();
-    fputs("%% End definitions\n\n", out);
-    if (params.pszinfo) fputs("\n%% End mergeinclude\n\n", out);
-    fputs("\n\ngsave\n\n%% Begin data\n\n", out);
+    fputs("% End definitions\n\n", out);
+    if (params.pszinfo) fputs("\n% End mergeinclude\n\n", out);
+    fputs("\n\ngsave\n\n% Begin data\n\n", out);
     ps_write_clip(out, kPsClip);
     ps_write_clip(out, kPsEoclip);
     const bool holders = ps_options.tholders_on && !tangles.placements.empty();
@@ -406,8 +406,8 @@ static void write_page(FILE* out, const std::string& name, bool broken_word, boo
     if (ps_options.name_label) write_text_label(out);
     if (holders) write_tholder_defs(out);
     ps_write_clip(out, kPsFrame);
-    fputs("%% End data\n", out);
-    fputs(params.badEPSF ? "\n%% showpage\n\n" : "\nshowpage\n\n", out);
+    fputs("% End data\n", out);
+    fputs(params.badEPSF ? "\n% showpage\n\n" : "\nshowpage\n\n", out);
     fputs("\ngrestore\n\n", out);
 }
 

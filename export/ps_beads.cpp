@@ -160,15 +160,15 @@ void write_prolog(FILE* out) {
     ps_copy_installation_file(out, "ps/balls-n-sticks.ps");
     // Only cylinders: no bead definitions, but the pieces still call theirs.
     const bool beads = draw_state.show_flags != kShowCylinders;
-    fputs("%% The following are provided for convenience      if you want to\n"
-          "%% customize the appearance of different beads.\n\n",
+    fputs("% The following are provided for convenience      if you want to\n"
+          "% customize the appearance of different beads.\n\n",
           out);
     if (beads && params.HVA) fputs("/bd0 {bd} def\n", out);
     for (int c = 0; c < n; ++c) {
         if (beads) fprintf(out, "/bd%d {bd} def\n", c);
         fprintf(out, "/cc%d {cc} def\n/uc%d {uc} def\n", c, c);
     }
-    fputs("\n %% End bd definitions\n\n", out);
+    fputs("\n % End bd definitions\n\n", out);
 }
 
 void write_records(FILE* out) {
@@ -228,8 +228,8 @@ void ps_output_beads_cylinders(const char* name, int count, double value) {
 
     FILE* out = page.stream();
     write_eps_header(out, file.c_str(), nint(e.llx), nint(e.lly), nint(e.urx), nint(e.ury));
-    if (params.pszinfo) fputs("\n%% Begin mergeinclude\n\n", out);
-    fputs("\n\n%% Begin definitions\n\n", out);
+    if (params.pszinfo) fputs("\n% Begin mergeinclude\n\n", out);
+    fputs("\n\n% Begin definitions\n\n", out);
     fprintf(out, "%% Page size: %s  %.0f x %.0f (in PostScript points)\n\n", ps_options.page_name.c_str(),
             ps_options.page_width, ps_options.page_height);
     fprintf(out, "\n%% High resolution bounding box:\n/bbox_llx %f def /bbox_lly %f def /bbox_urx %f def "
@@ -240,9 +240,9 @@ void ps_output_beads_cylinders(const char* name, int count, double value) {
     fprintf(out, "/cylR %f def\n\n", e.scale * params.cradius);
     ps_write_coordinate_defs(out);
     write_prolog(out);
-    fputs("%% End definitions\n\n", out);
-    if (params.pszinfo) fputs("\n%% End mergeinclude\n\n", out);
-    fputs("\n\ngsave\n\n%% Begin data\n\n", out);
+    fputs("% End definitions\n\n", out);
+    if (params.pszinfo) fputs("\n% End mergeinclude\n\n", out);
+    fputs("\n\ngsave\n\n% Begin data\n\n", out);
     ps_write_clip(out, kPsClip);
 
     fill_page_points();
@@ -274,8 +274,8 @@ void ps_output_beads_cylinders(const char* name, int count, double value) {
     }
     write_records(out);
     ps_write_clip(out, kPsFrame);
-    fputs("%% End data\n", out);
-    fputs(params.badEPSF ? "grestore %% showpage\n" : "grestore showpage\n", out);
+    fputs("% End data\n", out);
+    fputs(params.badEPSF ? "grestore % showpage\n" : "grestore showpage\n", out);
     message_printf("Number of fragments = %d.\n", static_cast<int>(e.records.size()));
     e.records.clear();
     e.records.shrink_to_fit();

@@ -394,7 +394,7 @@ void ps_output_old(const char* name, const char* opt1, const char* opt2, int cou
     const int saved_mode = ps_write_prolog(out, file, broken_word, curve);
     ps_write_coordinate_defs(out);
     if (params.psxing != 0)
-        fputs("%% Change the following definition if you want to draw the       crossings.\n\n"
+        fputs("% Change the following definition if you want to draw the       crossings.\n\n"
               "/crossing {pop pop pop pop pop} def\n\n",
               out);
     if (params.psclusters)
@@ -403,9 +403,9 @@ void ps_output_old(const char* name, const char* opt1, const char* opt2, int cou
                 "      /ClusterMark {pop pop} def\n/ClusterRadius %f def\n\n",
                 params.cluster_radius);
     ps_knot_number_reports();
-    fputs("%% End definitions\n\n", out);
-    if (params.pszinfo) fputs("\n%% End mergeinclude\n\n", out);
-    fputs("\n\ngsave\n\n%% Begin data\n\n", out);
+    fputs("% End definitions\n\n", out);
+    if (params.pszinfo) fputs("\n% End mergeinclude\n\n", out);
+    fputs("\n\ngsave\n\n% Begin data\n\n", out);
     bool read_back;
     if (curve) {
         read_back = write_curve_records(sorted, out);
@@ -422,8 +422,8 @@ void ps_output_old(const char* name, const char* opt1, const char* opt2, int cou
         page.discard();
         return;
     }
-    fputs("%% End data\n\n", out);
-    fputs(params.badEPSF ? "\n\n%% showpage\n\n" : "\n\nshowpage\n\n", out);
+    fputs("% End data\n\n", out);
+    fputs(params.badEPSF ? "\n\n% showpage\n\n" : "\n\nshowpage\n\n", out);
     fputs("\n\ngrestore\n\n", out);
     message_out("Done.\n");
     if (!page.finish(true)) return;

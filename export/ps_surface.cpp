@@ -121,8 +121,8 @@ static void write_image_procedures(FILE* out, bool colour) {
 
 static void write_convenience_defs(FILE* out) {
     const std::string& name = ps_options.patch_name;
-    fputs("%% The following are provided for convenience if you want to      \n"
-          "%% customize the appearance of different components.\n\n",
+    fputs("% The following are provided for convenience if you want to      \n"
+          "% customize the appearance of different components.\n\n",
           out);
     for (int c = 0; c < definition_count(true); ++c) {
         if (params.psmode == 13 && c < arena.component_count) {
@@ -209,9 +209,13 @@ bool ps_write_surface_prolog(FILE* out) {
 // ---------------------------------------------------------------------------
 // Small images.
 
+// The shade at sample (i, j): the corners' shades spread linearly over the
+// image square. Past the diagonal the plane runs beyond the corners' range,
+// so the level is held to [0, 1]; a level outside it would wrap round in the
+// sample's low byte (-1 giving white).
 static double level(int i, int j, int m, int n, double a, double b, double c) {
     const double u = (2.0 * i - 1) / (2.0 * m), v = (2.0 * j - 1) / (2.0 * n);
-    return a + u * (b - a) + v * (c - a);
+    return std::clamp(a + u * (b - a) + v * (c - a), 0.0, 1.0);
 }
 
 static void end_image(FILE* out) { fputs(params.pszinfo ? ">} " : ">}\n", out); }

@@ -9,6 +9,7 @@
 #include "core/parameters.h"
 #include "core/safe_file.h"
 #include "core/util/byte_io.h"
+#include "core/util/fixed_text.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
 #include "core/version.h"
@@ -119,39 +120,79 @@ void stl_set_origin(Vec3 maximum) {
 
 namespace {
 
-// One facet to the export stream, without the extent and the counter; a
-// binary record goes into RECORD (50 bytes) when one is given, for the
-// caller to write. The arithmetic is written out rather than through the
-// vector helpers: this runs twice for every quad of the tube.
-void write_facet(const double* a, const double* b, const double* c, unsigned char* record = nullptr) {
+// A facet's unit normal, the zero vector for a facet of no area.
+inline void facet_normal(const double* a, const double* b, const double* c, double* n) {
     const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const double ac[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
-                   ab[0] * ac[1] - ab[1] * ac[0]};
-    // A facet of no area keeps the zero vector as its normal.
+    n[0] = ab[1] * ac[2] - ab[2] * ac[1];
+    n[1] = ab[2] * ac[0] - ab[0] * ac[2];
+    n[2] = ab[0] * ac[1] - ab[1] * ac[0];
     const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (length != 0) {
         const double inverse = 1 / length;
-        for (double& x : n) x *= inverse;
+        for (int k = 0; k < 3; ++k) n[k] *= inverse;
     }
+}
+
+// A binary record: the normal and the three vertices as single floats,
+// then the attribute word, 50 bytes at RECORD.
+inline void put_record(unsigned char* record, const double* n, const double* a, const double* second,
+                       const double* third, uint16_t attribute) {
+    unsigned char* at = record;
+    for (const double* p : {n, a, second, third})
+        for (int k = 0; k < 3; ++k, at += 4) store_le_f32(at, static_cast<float>(p[k]));
+    at[0] = static_cast<unsigned char>(attribute);
+    at[1] = static_cast<unsigned char>(attribute >> 8);
+}
+
+// The binary records wait here and go to the file in large pieces: a
+// write for every quad would cost more than drawing the tube.
+struct RecordBuffer {
+    unsigned char bytes[100 * 1024];
+    size_t used = 0;
+    FILE* file = nullptr;
+    void flush() {
+        if (used > 0 && file) fwrite_unlocked(bytes, 1, used, file);
+        used = 0;
+    }
+    unsigned char* room(FILE* f, size_t n) {
+        if (f != file || used + n > sizeof bytes) {
+            flush();
+            file = f;
+        }
+        unsigned char* at = bytes + used;
+        used += n;
+        return at;
+    }
+};
+RecordBuffer records;
+
+// One facet to the export stream, without the extent and the counter.
+void write_facet(const double* a, const double* b, const double* c) {
+    double n[3];
+    facet_normal(a, b, c, n);
     const double* second = o.ordering == 1 ? c : b;
     const double* third = o.ordering == 1 ? b : c;
     FILE* f = sink_state.export_file;
     if (f && o.flavour == 1) {
-        fprintf(f, "facet normal %f %f %f\nouter loop\n", n[0], n[1], n[2]);
-        for (const double* p : {a, second, third}) fprintf(f, "vertex %f %f %f\n", p[0], p[1], p[2]);
-        fputs("endloop\nendfacet\n", f);
+        // The facet's text as printf would write it, put together first.
+        char text[128 + 12 * kFixedTextMost];
+        char* at = text;
+        const auto put = [&at](const char* s) {
+            while (*s) *at++ = *s++;
+        };
+        put("facet normal ");
+        at = put_fixed6_row(at, n, 3);
+        put("\nouter loop\n");
+        for (const double* p : {a, second, third}) {
+            put("vertex ");
+            at = put_fixed6_row(at, p, 3);
+            *at++ = '\n';
+        }
+        put("endloop\nendfacet\n");
+        fwrite_unlocked(text, 1, static_cast<size_t>(at - text), f);
     } else if (f) {
-        // The record is put together first and written at once: a write a
-        // byte would cost more than drawing the tube.
-        unsigned char own[50];
-        unsigned char* at = record ? record : own;
-        for (const double* p : {static_cast<const double*>(n), a, second, third})
-            for (int k = 0; k < 3; ++k, at += 4) store_le_f32(at, static_cast<float>(p[k]));
-        const uint16_t attribute = o.flavour == 4 ? colour_attribute() : 0;
-        at[0] = static_cast<unsigned char>(attribute);
-        at[1] = static_cast<unsigned char>(attribute >> 8);
-        if (!record) fwrite_unlocked(own, 1, sizeof own, f);
+        put_record(records.room(f, 50), n, a, second, third, o.flavour == 4 ? colour_attribute() : 0);
     }
 }
 
@@ -166,26 +207,38 @@ void take_into_extent(const double* p) {
 
 void stl_write_facet(const double* a, const double* b, const double* c) {
     write_facet(a, b, c);
+    records.flush();
     for (const double* p : {a, b, c}) take_into_extent(p);
     ++o.facets;
 }
 
 // The two facets (p0, p1, p2) and (p2, p3, p0) hold every corner, so the
-// extent takes in the four corners once.
+// extent takes in the four corners once: their own box first, in locals,
+// then that box.
 void stl_facet_sink() {
-    double p[4][3];
-    for (int i = 0; i < 4; ++i) {
-        for (int k = 0; k < 3; ++k) p[i][k] = o.scale * (quad.corner[i][k] - o.origin[k]);
-        take_into_extent(p[i]);
+    double p[4][3], low[3], high[3];
+    for (int k = 0; k < 3; ++k) {
+        const double origin = o.origin[k], scale = o.scale;
+        for (int i = 0; i < 4; ++i) p[i][k] = scale * (quad.corner[i][k] - origin);
+        low[k] = std::min(std::min(p[0][k], p[1][k]), std::min(p[2][k], p[3][k]));
+        high[k] = std::max(std::max(p[0][k], p[1][k]), std::max(p[2][k], p[3][k]));
     }
-    if (o.flavour == 1 || !sink_state.export_file) {
+    take_into_extent(low);
+    take_into_extent(high);
+    FILE* f = sink_state.export_file;
+    if (o.flavour == 1 || !f) {
         write_facet(p[0], p[1], p[2]);
         write_facet(p[2], p[3], p[0]);
     } else {
-        unsigned char records[100];
-        write_facet(p[0], p[1], p[2], records);
-        write_facet(p[2], p[3], p[0], records + 50);
-        fwrite_unlocked(records, 1, sizeof records, sink_state.export_file);
+        // Both normals first: their square roots and divisions overlap.
+        double n1[3], n2[3];
+        facet_normal(p[0], p[1], p[2], n1);
+        facet_normal(p[2], p[3], p[0], n2);
+        const bool clockwise = o.ordering == 1;
+        const uint16_t attribute = o.flavour == 4 ? colour_attribute() : 0;
+        unsigned char* at = records.room(f, 100);
+        put_record(at, n1, p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2], attribute);
+        put_record(at + 50, n2, p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0], attribute);
     }
     o.facets += 2;
 }
@@ -249,6 +302,7 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
         write_le_u32(&declared, f);
     }
     frame.tube_pass("StL");
+    records.flush();
     if (o.flavour == 1) fputs("endsolid\n", f);
     if (o.facets != expected) {
         char text[200];

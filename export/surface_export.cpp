@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/parameters.h"
+#include "core/util/fixed_text.h"
 #include "core/util/numeric.h"
 #include "model/arena.h"
 #include "render/draw.h"
@@ -30,11 +31,27 @@ bool in_closing_step(int n) {
 // joins point j + k of the last ring to point j of ring 0.
 int closing_offset(int nseg) { return ((tube.closing_offset % nseg) + nseg) % nseg; }
 
+// Appends TEXT at AT and returns the end.
+char* put_text(char* at, const char* text) {
+    while (*text) *at++ = *text++;
+    return at;
+}
+
+// One line of PREFIX, three numbers as "%f %f %f" writes them, SUFFIX and a
+// line end, put together and written at once: the writers put out one or
+// two of these for every quad of the tube.
+void write_point_line(FILE* f, const char* prefix, const double* p, const char* suffix) {
+    char line[32 + 3 * kFixedTextMost];
+    char* at = put_text(put_fixed6_row(put_text(line, prefix), p, 3), suffix);
+    *at++ = '\n';
+    fwrite_unlocked(line, 1, static_cast<size_t>(at - line), f);
+}
+
 void write_vertex(const double* p, const double* n) {
     FILE* f = sink_state.export_file;
     if (!f) return;
-    fprintf(f, "%s%f %f %f%s\n", s.affixes.vertex_prefix, p[0], p[1], p[2], s.affixes.vertex_suffix);
-    if (s.normals) fprintf(f, "vn %f %f %f\n", n[0], n[1], n[2]);
+    write_point_line(f, s.affixes.vertex_prefix, p, s.affixes.vertex_suffix);
+    if (s.normals) write_point_line(f, "vn ", n, "");
 }
 
 void run_quad_modifier() {
@@ -138,10 +155,20 @@ void wavefront2_face_sink() {
         d = (j + shift) % nseg + 1;
         c = ((j + shift) % nseg + 1) % nseg + 1;
     }
-    if (s.normals)
+    if (s.normals) {
         fprintf(f, "f %d//%d %d//%d %d//%d %d//%d\n", a, a, b, b, c, c, d, d);
-    else
-        fprintf(f, "%s%d %d %d %d%s\n", s.affixes.face_prefix, a, b, c, d, s.affixes.face_suffix);
+        return;
+    }
+    char line[32 + 4 * 24];
+    char* at = put_text(line, s.affixes.face_prefix);
+    const int indices[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) *at++ = ' ';
+        at = put_decimal(at, indices[i]);
+    }
+    at = put_text(at, s.affixes.face_suffix);
+    *at++ = '\n';
+    fwrite_unlocked(line, 1, static_cast<size_t>(at - line), f);
 }
 
 void bwavefront1_quad_sink() {
@@ -151,9 +178,9 @@ void bwavefront1_quad_sink() {
     ++params.npoly;
     FILE* f = sink_state.export_file;
     if (!f) return;
-    for (const double* p : quad.corner) fprintf(f, "v %f %f %f\n", p[0], p[1], p[2]);
+    for (const double* p : quad.corner) write_point_line(f, "v ", p, "");
     if (s.normals)
-        for (const double* v : quad.normal) fprintf(f, "vn %f %f %f\n", v[0], v[1], v[2]);
+        for (const double* v : quad.normal) write_point_line(f, "vn ", v, "");
 }
 
 void bwavefront2_face_sink() {

@@ -30,30 +30,35 @@ void Filament::regularise(double target) {
         complain("!too few edges!");
         return;
     }
-    // Slightly short steps keep the walk from running past the last edge.
-    const double step = total / static_cast<double>(n) - 1e-5;
+    // Point k lies at arc length k x step along the old polygon, measured
+    // from its start each time rather than summed step by step, so that the
+    // rounding of many steps cannot leave the last edge longer or shorter
+    // than the others. An open filament's last point is its old end.
+    const double step = total / static_cast<double>(n);
+    const size_t count = closed ? static_cast<size_t>(n) : static_cast<size_t>(n) + 1;
     std::vector<Point3> points;
-    double s = 0;
+    points.reserve(count);
     size_t current = 0;
-    while (true) {
+    double start = 0;   // arc length at the current edge's first vertex
+    for (size_t k = 0; k < count; ++k) {
         Point3 p;
-        vec3_move_towards(p.data(), edges[current].first.position, edges[current].second.position, s);
+        if (!closed && k == count - 1) {
+            const double* end = edges.back().second.position;
+            p = {end[0], end[1], end[2]};
+        } else {
+            const double at = static_cast<double>(k) * step;
+            while (current + 1 < edges.size() && at - start >= edges[current].length()) {
+                start += edges[current].length();
+                ++current;
+            }
+            const Edge& e = edges[current];
+            vec3_move_towards(p.data(), e.first.position, e.second.position,
+                              std::min(at - start, e.length()));
+        }
         points.push_back(p);
-        if (static_cast<long long>(points.size()) == n + 1) break;
-        s += step;
-        while (current < edges.size() && s >= edges[current].length()) {
-            s -= edges[current].length();
-            ++current;
-        }
-        if (current == edges.size()) {
-            if (params.verbose >= 2) message_out("hit the end!\n");
-            break;
-        }
     }
-    // The last point of a closed loop lies just short of the first one: the
-    // loop closes on the first vertex instead.
+    // A closed loop closes on its first vertex.
     if (closed) {
-        if (points.size() > static_cast<size_t>(n)) points.resize(static_cast<size_t>(n));
         if (points.size() < 2) return;
         std::vector<Edge> fresh = edges_from_points(points);
         fresh.push_back(Edge(fresh.back().second, fresh.front().first));

@@ -122,6 +122,20 @@ TEST_F(ImageSession, every_format_reads_back_as_the_window_shows_it) {
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
 
+TEST_F(ImageSession, a_picture_shows_the_current_frame_without_a_disp_before_it) {
+    Program yw(server);
+    start_drawn(yw, "torus 2 3; disp");
+    const int w = view.w, h = view.h;
+    // A new background and no knot, with no frame drawn
+    // since: standard input leaves the window's redraws to nobody.
+    run(yw, "background = 0x00ff00\ndelete all\nimgout fresh.ppm");
+    const auto counts = XServer::colour_counts(yw.folder() + "/fresh.ppm", 0, 0, w, h);
+    EXPECT_EQ(counts.count("#00FF00") ? counts.at("#00FF00") : 0, w * h);   // ImageMagick writes the hex in capitals
+    EXPECT_EQ(counts.count(kBackground), 0u);
+    yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
 TEST_F(ImageSession, depth_images_put_the_background_at_zero_and_the_knot_above_it) {
     Program yw(server);
     start_drawn(yw, "torus 2 3; disp");

@@ -366,17 +366,19 @@ TEST_F(MeshExportTest, assimp_reads_the_objout_and_export_files_with_their_count
         const std::string raw = command_output("assimp info " + path(c.file) + " -r");
         const std::string joined = command_output("assimp info " + path(c.file));
         EXPECT_EQ(value_after(raw, "Faces:"), f_lines) << raw;
-        EXPECT_EQ(value_after(joined, "Vertices:"), v_lines) << joined;
         EXPECT_EQ(value_after(raw, "Materials:"), c.materials) << raw;
         if (std::string(c.command).rfind("objout", 0) == 0) {
             const int quads = arena.bead_count * params.nsegments * params.ncurve;
+            EXPECT_EQ(value_after(joined, "Vertices:"), v_lines) << joined;
             EXPECT_EQ(v_lines, quads);
             EXPECT_EQ(f_lines, quads);
         } else {
             // Each closed component: (B C + 1) N vertices and B C N faces, C
-            // the builder's (even) ring steps per bead.
+            // the builder's (even) ring steps per bead; the faces close on
+            // ring 0, so the last ring's N vertices are used by none.
             const int c_steps = params.ncurve % 2 ? params.ncurve + 1 : params.ncurve;
             const int n = params.nsegments, b = 40;
+            EXPECT_EQ(value_after(joined, "Vertices:"), v_lines - 2 * n) << joined;
             EXPECT_EQ(v_lines, 2 * (b * c_steps + 1) * n);
             EXPECT_EQ(f_lines, 2 * b * c_steps * n);
             EXPECT_EQ(file("mesh.mtl"),
@@ -447,6 +449,48 @@ TEST_F(MeshExportTest, the_mesh_export_joins_ring_to_ring_and_caps_open_tubes) {
     // Faces join neighbouring points: no edge is longer than a ring step or
     // a side of the ring, both well under a bead spacing of 3 or 1.
     EXPECT_LT(longest_edge, 2.0);
+}
+
+// Edges that only one face of the mesh uses.
+int boundary_edges(const Mesh& m) {
+    std::map<std::pair<int, int>, int> uses;
+    for (const std::vector<int>& f : m.faces)
+        for (size_t k = 0; k < f.size(); ++k) {
+            const int a = f[k], b = f[(k + 1) % f.size()];
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    int once = 0;
+    for (const auto& [edge, count] : uses) once += count == 1;
+    return once;
+}
+
+TEST_F(MeshExportTest, a_closed_tube_of_export_closes_on_its_first_ring) {
+    // The trefoil's tube comes round turned against its first ring (by its
+    // twist and the frame's turn round the loop); an open arc keeps its ends.
+    make_knot({{export_test::trefoil(40), true}, {line_points(6, 10, 8), false}});
+    run("smart = 0\nexport tube");
+    const Mesh mesh = read_obj(file("tube.obj"));
+    // Only the open arc's rims are left: its caps close them, so no edge is
+    // used by just one face.
+    EXPECT_EQ(boundary_edges(mesh), 0);
+    // Every face joins points near each other: none spans the tube.
+    double longest = 0;
+    for (const std::vector<int>& f : mesh.faces)
+        for (size_t k = 0; k < f.size() && f.size() == 4; ++k)
+            longest = std::max(longest, vec3_distance(mesh.vertices[f[k] - 1].data(),
+                                                      mesh.vertices[f[(k + 1) % 4] - 1].data()));
+    EXPECT_LT(longest, 0.6);
+    if (!export_test::program_exists("/usr/bin/assimp") || !export_test::program_exists("/usr/bin/admesh"))
+        GTEST_SKIP() << "no assimp or admesh";
+    // The knot alone through assimp's STL writer into admesh: one closed part.
+    make_knot({{export_test::trefoil(40), true}});
+    run("export knot");
+    command_output("assimp export " + path("knot.obj") + " " + path("knot.stl") + " -tri");
+    const std::string report = command_output("admesh " + path("knot.stl"));
+    EXPECT_EQ(value_after(report, "Number of parts       :"), 1) << report;
+    EXPECT_EQ(value_after(report, "Total disconnected facets        :"), 0) << report;
+    EXPECT_EQ(value_after(report, "Edges fixed           :"), 0) << report;
+    EXPECT_NE(report.find("All facets connected."), std::string::npos) << report;
 }
 
 TEST_F(MeshExportTest, export_names_its_files_permutes_its_axes_and_sizes_the_knot) {

@@ -5,6 +5,7 @@
 // the next write.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -85,8 +86,35 @@ TEST_F(MrcTest, a_strict_reader_opens_the_map_with_the_stamp_on_the_tube_and_min
         "with mrcfile.open(\"knot.mrc\", permissive=False) as m:\n"
         "    d = m.data\n"
         "    print(d.shape, d.dtype, sorted(numpy.unique(d).tolist()), int((d == 126).sum()),\n"
-        "          int(d[10, 10, 15]), int(d[10, 15, 10]), int(d[0, 0, 0]), bytes(m.header.machst).hex())'");
-    EXPECT_EQ(out, "(20, 20, 20) int8 [-128, 126] " + std::to_string(tube) + " 126 126 -128 44440000\n");
+        "          int(d[10, 10, 15]), int(d[10, 15, 10]), int(d[0, 0, 0]), bytes(m.header.machst).hex())\n"
+        "print(mrcfile.validate(\"knot.mrc\"))'");
+    EXPECT_EQ(out, "(20, 20, 20) int8 [-128, 126] " + std::to_string(tube) + " 126 126 -128 44440000\n"
+                   "Checking if knot.mrc is a valid MRC2014 file...\nFile appears to be valid.\nTrue\n");
+    // The version and the statistics the validation compares with the data.
+    const std::string f = file("knot.mrc");
+    EXPECT_EQ(i32_at(f, 108), 20140);
+    const double mean = (tube * 126.0 - (8000 - tube) * 128.0) / 8000;
+    EXPECT_FLOAT_EQ(f32_at(f, 76), -128);
+    EXPECT_FLOAT_EQ(f32_at(f, 80), 126);
+    EXPECT_FLOAT_EQ(f32_at(f, 84), static_cast<float>(mean));
+    EXPECT_FLOAT_EQ(f32_at(f, 216), static_cast<float>(254 * std::sqrt(tube * (8000.0 - tube)) / 8000));
+}
+
+TEST_F(MrcTest, maps_of_an_empty_arena_and_of_a_signed_stamp_validate) {
+    if (!export_test::program_exists(kPython)) GTEST_SKIP() << "no " << kPython;
+    run("mrcout empty");
+    run("mrcout -max 200");
+    set_arena({{export_test::circle(16, 0.5), true}});
+    run("mrcout stamp");
+    const std::string out = export_test::command_output(
+        std::string(kPython) + " -c 'import mrcfile\n"
+                               "print(mrcfile.validate(\"empty.mrc\"), mrcfile.validate(\"stamp.mrc\"))'");
+    EXPECT_EQ(out,
+              "Checking if empty.mrc is a valid MRC2014 file...\nFile appears to be valid.\n"
+              "Checking if stamp.mrc is a valid MRC2014 file...\nFile appears to be valid.\nTrue True\n");
+    const std::string f = file("stamp.mrc");
+    EXPECT_FLOAT_EQ(f32_at(f, 76), -128);
+    EXPECT_FLOAT_EQ(f32_at(f, 80), -56);
 }
 
 TEST_F(MrcTest, the_header_holds_its_fields_at_their_offsets_and_the_data_follow_it) {
@@ -102,7 +130,10 @@ TEST_F(MrcTest, the_header_holds_its_fields_at_their_offsets_and_the_data_follow
     EXPECT_FLOAT_EQ(f32_at(f, 52), 90);    // alpha
     EXPECT_EQ(i32_at(f, 64), 1);           // mapc
     EXPECT_EQ(i32_at(f, 72), 3);           // maps
-    EXPECT_FLOAT_EQ(f32_at(f, 84), 54);    // amean
+    EXPECT_FLOAT_EQ(f32_at(f, 76), -128);  // amin
+    EXPECT_FLOAT_EQ(f32_at(f, 80), 126);   // amax
+    EXPECT_FLOAT_EQ(f32_at(f, 84), (27 * 126.0f - 7973 * 128.0f) / 8000);   // amean
+    EXPECT_EQ(i32_at(f, 108), 20140);      // nversion
     EXPECT_EQ(f[96], 108);                 // creatid
     EXPECT_EQ(f.substr(208, 8), std::string("MAP \x44\x44\0\0", 8));
     EXPECT_EQ(i32_at(f, 220), 10);         // nlabl
@@ -156,13 +187,13 @@ TEST_F(MrcTest, reading_reports_every_field_the_range_and_writes_the_middle_sect
     EXPECT_EQ(out.rfind("nx = 20, ny = 20, nz = 20\nmode = 0\nnxstart = 0, nystart = 0, nzstart = 0\n"
                         "mx = 20, my = 20, mz = 20\nxlen = 460.000000, ylen = 460.000000, zlen = 460.000000\n"
                         "alpha = 90.000000, beta = 90.000000, gamma = 90.000000\n"
-                        "mapc = 1, mapr = 2, maps = 3\namin = 0.000000, amax = 126.000000, amean = 54.000000\n"
+                        "mapc = 1, mapr = 2, maps = 3\namin = -128.000000, amax = 126.000000, amean = -127.142754\n"
                         "ispg = 0, nsymbt = 0\nnext = 0\ncreatid = 108\n30 bytes of extra data ignored\n"
                         "nint = 0, nreal = 0\n28 bytes of extra data ignored\n"
                         "idtype = 0, lens = 0\nnd1 = 0, nd2 = 0, vd1 = 0, vd2 = 0\n"
                         "tiltangles: 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000\n"
                         "xorg = 0.000000, yorg = 0.000000, zorg = 0.000000\ncmap = `MAP '\n"
-                        "stamp, first byte = 68\nrms = 0.000000\nnlabl = 10\nlabel [0] = `Filename: back.mrc'\n",
+                        "stamp, first byte = 68\nrms = 14.731145\nnlabl = 10\nlabel [0] = `Filename: back.mrc'\n",
                         0),
               0u)
         << out;

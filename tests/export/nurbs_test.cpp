@@ -49,11 +49,27 @@ protected:
         home_state = saved_home_;
         ExportTest::TearDown();
     }
+    // POV-Ray's picture of SCENE, SIZE pixels square, as RGB bytes from the
+    // top row (empty when POV-Ray failed; its log is in povray.log).
+    std::string render_scene(const std::string& scene, int size) {
+        {
+            std::ofstream file(path("scene.pov"));
+            file << scene;
+        }
+        const std::string w = std::to_string(size);
+        const std::string status = command_output("povray -D -GA +Iscene.pov +Oscene.ppm +FP +W" + w + " +H" + w +
+                                                  " >/dev/null 2>povray.log; echo $?");
+        const std::string ppm = file("scene.ppm");
+        const size_t bytes = 3 * static_cast<size_t>(size) * size;
+        if (status != "0\n" || ppm.size() < bytes) return "";
+        return ppm.substr(ppm.size() - bytes);
+    }
     HomeState saved_home_;
 };
 
 // What ezdxf finds in each file: the 3DFACEs, and per POLYLINE its kind,
-// its declared M x N and the vertices it holds.
+// its declared M x N (with the directions it closes in and the faces ezdxf
+// builds of a polygon mesh) and the vertices it holds.
 const char* const kEzdxfScript = R"(
 import sys, ezdxf
 for name in sys.argv[1:]:
@@ -62,7 +78,12 @@ for name in sys.argv[1:]:
     faces = len(msp.query('3DFACE'))
     lines = [p for p in msp.query('POLYLINE')]
     kinds = sorted(set(p.get_mode() for p in lines))
-    sizes = sorted(set('%dx%d' % (p.dxf.m_count, p.dxf.n_count) for p in lines if p.is_poly_face_mesh or p.is_polygon_mesh))
+    def size(p):
+        if not p.is_polygon_mesh:
+            return '%dx%d' % (p.dxf.m_count, p.dxf.n_count)
+        closed = ('M' if p.is_m_closed else '') + ('N' if p.is_n_closed else '')
+        return '%dx%d%s:%d' % (p.dxf.m_count, p.dxf.n_count, closed, len(list(p.virtual_entities())))
+    sizes = sorted(set(size(p) for p in lines if p.is_poly_face_mesh or p.is_polygon_mesh))
     vertices = sorted(set(len(p.vertices) for p in lines))
     print(name, faces, len(lines), ','.join(kinds), ','.join(sizes), ','.join(map(str, vertices)))
 )";
@@ -80,20 +101,28 @@ TEST_F(NurbsTest, ezdxf_reads_every_dxf_file_with_its_declared_sizes_and_counts)
     run("pdxf beads 0 ncur");
     run("pfdxf faces");
     run("pgdxf polygons");
+    std::vector<Point3> arc;
+    for (int i = 0; i < 8; ++i) arc.push_back({1.0 * i, std::sin(i), 0.3 * i});
+    set_arena({{arc, false}});
+    run("dxf arc");
     {
         std::ofstream script(path("read.py"));
         script << kEzdxfScript;
     }
     const std::string report =
         command_output(std::string(kPython) + " read.py mesh.dxf wrapped.dxf path.dxf beads.dxf faces.dxf "
-                                              "polygons.dxf");
+                                              "polygons.dxf arc.dxf");
+    // The closed tube closes in both directions, M x N faces with no gap at
+    // the closing ring or round the tube; the wrapped mesh and the open
+    // knot's tube end where their rows and columns end.
     EXPECT_EQ(report,
-              "mesh.dxf 0 1 AcDbPolygonMesh 16x6 96\n"
-              "wrapped.dxf 0 1 AcDbPolygonMesh 19x9 171\n"
+              "mesh.dxf 0 1 AcDbPolygonMesh 16x6MN:96 96\n"
+              "wrapped.dxf 0 1 AcDbPolygonMesh 19x9:144 171\n"
               "path.dxf 0 1 AcDb3dPolyline  16\n"
               "beads.dxf 0 1 AcDb3dPolyline  8\n"
               "faces.dxf 96 0   \n"
-              "polygons.dxf 0 96 AcDb3dPolyline  5\n");
+              "polygons.dxf 0 96 AcDb3dPolyline  5\n"
+              "arc.dxf 0 1 AcDbPolygonMesh 16x6:75 96\n");
     // The copied headers' files are readable by everyone.
     struct stat st;
     ASSERT_EQ(stat(path("mesh.dxf").c_str(), &st), 0);
@@ -189,28 +218,51 @@ TEST_F(NurbsTest, povray_renders_the_exported_patches_where_its_camera_looks) {
     for (size_t at = pov.find("bicubic_patch"); at != std::string::npos; at = pov.find("bicubic_patch", at + 1))
         ++patches;
     EXPECT_EQ(patches, 6u * 32u);
-    {
-        std::ofstream scene(path("scene.pov"));
-        scene << "#declare ksurf = texture { pigment { color rgb <1, 0, 0> } finish { ambient 0.5 diffuse 0.5 } }\n"
-                 "camera { location <0, 0, -10> look_at <0, 0, 0> right x up y angle 40 }\n"
-                 "light_source { <0, 0, -20> color rgb 1 }\n"
-                 "background { color rgb 0 }\n"
-                 "#include \"ring.pov\"\n";
-    }
-    const std::string status = command_output(
-        "povray -D -GA +Iscene.pov +Oscene.ppm +FP +W64 +H64 >/dev/null 2>povray.log; echo $?");
-    ASSERT_EQ(status, "0\n") << file("povray.log");
+    const std::string pixels =
+        render_scene("#declare ksurf = texture { pigment { color rgb <1, 0, 0> } finish { ambient 0.5 diffuse 0.5 } }\n"
+                     "camera { location <0, 0, -10> look_at <0, 0, 0> right x up y angle 40 }\n"
+                     "light_source { <0, 0, -20> color rgb 1 }\n"
+                     "background { color rgb 0 }\n"
+                     "#include \"ring.pov\"\n",
+                     64);
+    ASSERT_EQ(pixels.size(), 64u * 64u * 3u) << file("povray.log");
     // The ring (radius 5 x vscale 0.35 = 1.75 round the origin) crosses the
     // middle row about 15 pixels either side of the centre; its hole is
     // background.
-    const std::string ppm = file("scene.ppm");
-    const size_t start = ppm.size() - 64 * 64 * 3;
-    auto red = [&](int x, int y) { return static_cast<unsigned char>(ppm[start + 3 * (64 * y + x)]); };
+    auto red = [&](int x, int y) { return static_cast<unsigned char>(pixels[3 * (64 * y + x)]); };
     EXPECT_GT(red(32 + 15, 32), 100);
     EXPECT_GT(red(32 - 15, 32), 100);
     EXPECT_GT(red(32, 32 - 15), 100);
     EXPECT_EQ(red(32, 32), 0);
     EXPECT_EQ(red(2, 2), 0);
+}
+
+// POV-Ray's camera in its own orientation (on the -z side, looking along +z,
+// up y, right x) sees the view as the screen shows it. The trefoil's three
+// crossings lie at radius 4, at 60, 180 and 300 degrees; there the strand
+// at z = 1.5, towards the viewer of the unturned view, passes over the one
+// at z = -1.5. The texture shades the knot's own z from red (-3) to blue
+// (3), so the colour at a crossing tells which strand is seen there.
+TEST_F(NurbsTest, povray_shows_the_crossings_of_the_view_not_their_mirror_image) {
+    if (!export_test::program_exists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    set_arena({{export_test::trefoil(40), true}});
+    run("povray trefoil");
+    const std::string pixels = render_scene(
+        "#declare ksurf = texture { pigment { gradient z color_map { [0 rgb <1, 0, 0>] [1 rgb <0, 0, 1>] }\n"
+        "    scale 6 translate <0, 0, -3> } finish { ambient 1 diffuse 0 } }\n"
+        "camera { orthographic location <0, 0, -10> look_at <0, 0, 0> right 5 * x up 5 * y }\n"
+        "background { color rgb 0 }\n"
+        "#include \"trefoil.pov\"\n",
+        100);
+    ASSERT_EQ(pixels.size(), 100u * 100u * 3u) << file("povray.log");
+    auto channel = [&](int x, int y, int c) { return static_cast<unsigned char>(pixels[3 * (100 * y + x) + c]); };
+    for (double degrees : {60.0, 180.0, 300.0}) {
+        const double x = 4 * params.scale * std::cos(degrees * M_PI / 180);
+        const double y = 4 * params.scale * std::sin(degrees * M_PI / 180);
+        const int px = static_cast<int>(std::lround((x / 5 + 0.5) * 100));
+        const int py = static_cast<int>(std::lround((0.5 - y / 5) * 100));
+        EXPECT_GT(channel(px, py, 2), channel(px, py, 0) + 60) << degrees << " degrees: the lower strand is seen";
+    }
 }
 
 // An open tube has no cells past its last rings: those of a ring index

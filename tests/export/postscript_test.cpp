@@ -23,6 +23,7 @@
 #include "export/postscript.h"
 #include "export/ps_curve.h"
 #include "export/ps_options.h"
+#include "export/ps_surface.h"
 #include "model/info_commands.h"
 #include "model/view_rotation.h"
 #include "render/draw.h"
@@ -378,6 +379,7 @@ TEST_F(PostScriptTest, ghostscript_renders_every_kind_of_page) {
         {"psop pagesize a4\npsop bbox fullpage", "%%BoundingBox: 0 0 595 842"},
         {"psop format \"%.3e\"\npsmode = 1", "e+02 "},
         {"pszinfo = 1", "% Zpos "},
+        {"pszinfo = 1\nbadEPSF = 1", "\n% End mergeinclude\n"},
     };
     for (const Case& c : cases) {
         param_set_defaults();
@@ -395,10 +397,40 @@ TEST_F(PostScriptTest, ghostscript_renders_every_kind_of_page) {
         run(params.psmode == 0 || params.psmode == 11 ? "psout page x \"(a) \\ text\"" : "psout page");
         const std::string text = file("page.eps");
         EXPECT_NE(text.find(c.shows), std::string::npos) << c.lines;
+        EXPECT_EQ(doubled_percent_line(text), "") << c.lines;
         const ProgramRun r = render(path("page.eps"), path("page.png"));
         EXPECT_EQ(r.status, 0) << c.lines << "\n" << r.said;
         EXPECT_EQ(r.said, "") << c.lines;
     }
+}
+
+// One small image of a fragment as the writer puts it on the page.
+std::string small_image(void (*write)(FILE*)) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    write(out);
+    fclose(out);
+    std::string s(text, size);
+    free(text);
+    return s;
+}
+
+TEST_F(PostScriptTest, small_image_levels_past_the_corners_stay_black_or_white) {
+    // On a 2 x 2 image the corner shades 1, 0, 0 run down to -0.5 at the far
+    // sample, and 0, 1, 1 up to 1.5: held at black and white, not wrapped
+    // round in the byte to a light and a mid grey.
+    params.pszinfo = 0;
+    params.saturation = 0;
+    params.psM = params.psN = 2;
+    EXPECT_EQ(small_image([](FILE* f) { ps_hex_grey_triangle(f, 2, 2, 1, 0, 0); }), "{<7e000000>}\n");
+    EXPECT_EQ(small_image([](FILE* f) { ps_hex_grey_triangle(f, 2, 2, 0, 1, 1); }), "{<7efdfdfd>}\n");
+    ps_options.pattern.clear();
+    EXPECT_EQ(small_image([](FILE* f) { ps_hex_pattern_triangle(f, 2, 2, 0, 1, 1); }), "{<3f7e7e7e>}\n");
+    EXPECT_EQ(small_image([](FILE* f) { ps_hex_colour_triangle(f, 2, 2, 1, 0, 0, 0); }),
+              "{<7e7e7e000000000000000000>}\n");
+    EXPECT_EQ(small_image([](FILE* f) { ps_hex_colour_triangle(f, 2, 2, 0, 1, 1, 0); }),
+              "{<7e7e7efdfdfdfdfdfdfdfdfd>}\n");
 }
 
 TEST_F(PostScriptTest, the_ink_lies_in_the_declared_box_and_the_smallest_box_hugs_it) {

@@ -79,6 +79,18 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 
 inline bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// The first line of a page that holds a comment opened by "%% " (a doubled
+// percent sign where one was meant: readers looking for "% Begin data" and
+// the like miss it), or "" when there is none. The "%%Title:" kind of
+// structuring comment has no blank after its "%%".
+inline std::string doubled_percent_line(const std::string& text) {
+    const size_t at = text.find("%% ");
+    if (at == std::string::npos) return "";
+    const size_t begin = text.rfind('\n', at);
+    const size_t from = begin == std::string::npos ? 0 : begin + 1;
+    return text.substr(from, text.find('\n', at) - from);
+}
+
 class PostScriptTest : public ExportTest {
 protected:
     void SetUp() override {

@@ -255,6 +255,7 @@ TEST_F(PsOldTest, ghostscript_renders_every_kind_of_older_page) {
         {"psold = 1\npssort = 0", "psout page", "% z=-10\n% z=-9\n"},
         {"mode sE\npsmode = 1", "psout page", "/SpinPlane3y "},
         {"mode h\npsmode = 1", "psout page", " Patch0\n"},
+        {"psold = 1\npszinfo = 1\nbadEPSF = 1\npsclusters = 1", "psout page", "\n\n% showpage\n"},
     };
     for (const Case& c : cases) {
         param_set_defaults();
@@ -271,6 +272,7 @@ TEST_F(PsOldTest, ghostscript_renders_every_kind_of_older_page) {
         EXPECT_NE(out.find("PostScript written to file `page.eps'."), std::string::npos) << c.lines << "\n" << out;
         const std::string text = file("page.eps");
         EXPECT_NE(text.find(c.shows), std::string::npos) << c.lines;
+        EXPECT_EQ(doubled_percent_line(text), "") << c.lines;
         const ProgramRun r = render(path("page.eps"), path("page.png"));
         EXPECT_EQ(r.status, 0) << c.lines << "\n" << r.said;
         EXPECT_EQ(r.said, "") << c.lines;
@@ -368,7 +370,7 @@ TEST_F(PsOldTest, ghostscript_renders_the_bead_and_cylinder_pages) {
         {"mode bc", " uc1\n"},
         {"mode bc\nHVA = 1", "/bd0 {bd} def\n/bd0 {bd} def"},
         {"mode bc\nccmode = 4", "/bd1 {\n"},
-        {"mode bc\npszinfo = 1\nbadEPSF = 1", "grestore %% showpage"},
+        {"mode bc\npszinfo = 1\nbadEPSF = 1", "grestore % showpage"},
         {"mode c\npssort = 0", "*** NOT sorting"},
     };
     for (const Case& c : cases) {
@@ -381,6 +383,7 @@ TEST_F(PsOldTest, ghostscript_renders_the_bead_and_cylinder_pages) {
         ASSERT_NE(out.find("PostScript written to `beads.eps'."), std::string::npos) << c.lines << "\n" << out;
         const std::string text = file("beads.eps") + out;
         EXPECT_NE(text.find(c.shows), std::string::npos) << c.lines;
+        EXPECT_EQ(doubled_percent_line(text), "") << c.lines;
         if (params.HVA) {
             EXPECT_EQ(count_of(text, " bd1"), 0);
             EXPECT_EQ(count_of(text, " uc1"), 0);

@@ -99,6 +99,44 @@ TEST_F(RefineTest, nbeads_targets) {
     EXPECT_NEAR(arena.bead_count, 100, 1);
 }
 
+// A figure-eight knot of 120 beads (a Lissajous curve).
+std::vector<Point3> figure_eight() {
+    std::vector<Point3> points;
+    for (int i = 0; i < 120; ++i) {
+        const double t = 2 * M_PI * i / 120;
+        points.push_back({(2 + std::cos(2 * t)) * std::cos(3 * t), (2 + std::cos(2 * t)) * std::sin(3 * t),
+                          std::sin(4 * t)});
+    }
+    return points;
+}
+
+TEST_F(RefineTest, many_beads_are_as_evenly_spaced_as_few_up_to_the_closing_cylinder) {
+    allocate_beads(110000, 1);
+    for (int target : {500, 20000, 100000}) {
+        set_arena({{figure_eight(), true}, {line_points(5, 10), false}});
+        run_line("refine nbeads " + std::to_string(target));
+        const ComponentRecord& loop = arena.components[0];
+        double shortest = 1e9, longest = 0, sum = 0;
+        for (int b = loop.first; b <= loop.last; ++b) {
+            const double d = vec3_distance(arena.bead_pos[b], arena.bead_pos[arena.bead_next[b]]);
+            shortest = std::min(shortest, d);
+            longest = std::max(longest, d);
+            sum += d;
+        }
+        const double mean = sum / beads_of(0);
+        // Chords across the old corners are a little short; the closing one
+        // is as long as the rest.
+        EXPECT_LT(longest, 1.01 * mean) << target;
+        EXPECT_GT(shortest, mean / 1.5) << target;
+        const double closing = vec3_distance(arena.bead_pos[loop.last], arena.bead_pos[loop.first]);
+        EXPECT_NEAR(closing, mean, 0.01 * mean) << target;
+        // The open line keeps both its ends.
+        const ComponentRecord& line = arena.components[1];
+        EXPECT_DOUBLE_EQ(arena.bead_pos[line.first][0], 10) << target;
+        EXPECT_DOUBLE_EQ(arena.bead_pos[line.last][0], 14) << target;
+    }
+}
+
 TEST_F(RefineTest, split_alone_halves_every_cylinder_in_link_order) {
     set_arena({{square_points(), true}});
     run_line("split");

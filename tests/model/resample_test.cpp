@@ -18,8 +18,8 @@ TEST(Resample, regularising_an_open_straight_filament) {
     Filament f({{0, 0, 0}, {10, 0, 0}}, false);
     f.regularise(3);
     ASSERT_EQ(f.edges.size(), 3u);
-    for (const Edge& e : f.edges) EXPECT_NEAR(e.length(), 10.0 / 3, 1e-4);
-    EXPECT_LT(f.edges[0].length(), 10.0 / 3);
+    for (const Edge& e : f.edges) EXPECT_NEAR(e.length(), 10.0 / 3, 1e-12);
+    EXPECT_EQ(f.edges.back().second.position[0], 10);
     EXPECT_EQ(f.check_code(), 0);
     Knot k;
     k.filaments.push_back(f);
