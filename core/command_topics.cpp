@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "core/files.h"
 #include "core/home.h"
@@ -56,12 +57,8 @@ std::vector<CommandTopic> command_topics() {
 std::string help_entry_summary(const std::string& entry, size_t width) {
     // The description: the first run of lines indented by exactly four blanks.
     std::string text;
-    size_t pos = 0;
-    while (pos < entry.size()) {
-        size_t end = entry.find('\n', pos);
-        if (end == std::string::npos) end = entry.size();
-        const std::string line = entry.substr(pos, end - pos);
-        pos = end + 1;
+    std::istringstream lines(entry);
+    for (std::string line; std::getline(lines, line);) {
         const bool described = line.rfind("    ", 0) == 0 && line.size() > 4 && line[4] != ' ';
         if (described)
             text += (text.empty() ? "" : " ") + line.substr(4);
