@@ -186,7 +186,7 @@ int celtic_grid_main(const std::vector<std::string>& args, FILE* out) {
     std::string file, line, error;
     if (!constructor_file_line(args[0], "-celtic.k", "load combine", file, line, error)) return refuse(out, error);
     std::vector<uint8_t> bytes(kNativeHeader, kNativeHeader + 16);
-    bytes.insert(bytes.end(), {'C', 'E', 'L', 'T'});
+    for (char c : {'C', 'E', 'L', 'T'}) bytes.push_back(static_cast<uint8_t>(c));
     mesh_chunk(cells, bytes);
     for (char c : std::string("endf\n\n\n\n")) bytes.push_back(static_cast<uint8_t>(c));
     FILE* f = fopen(file.c_str(), "wb");

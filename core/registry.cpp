@@ -119,15 +119,11 @@ bool dispatch_command(const std::string& name, char (*words)[kWordSize], int* iv
     return true;
 }
 
-void load_help_file() {
-    fputs("loading help...\n", stdout);
-    fflush(stdout);
+// Reads the help file into the entry table; false when it cannot be opened.
+static bool read_help_file() {
     std::string path = installation_home() + "/doc/Help.txt";
     FILE* f = fopen(path.c_str(), "r");
-    if (!f) {
-        complainf("can't open help file `%s'", path.c_str());
-        return;
-    }
+    if (!f) return false;
     std::string text;
     char buf[4096];
     size_t n;
@@ -141,6 +137,21 @@ void load_help_file() {
         std::string body = nl == std::string::npos ? std::string() : piece.substr(nl + 1);
         help[key] = str_trim(body, kWhitespace) + "\n";
     }
+    return true;
+}
+
+void load_help_file() {
+    fputs("loading help...\n", stdout);
+    fflush(stdout);
+    if (!read_help_file())
+        complainf("can't open help file `%s'", (installation_home() + "/doc/Help.txt").c_str());
+}
+
+std::string command_help_entry(const std::string& name) {
+    RegistryState& r = registry();
+    if (r.help.empty()) read_help_file();
+    auto it = r.help.find(name);
+    return it == r.help.end() ? std::string() : it->second;
 }
 
 void show_command_help(const std::string& name) {

@@ -78,6 +78,10 @@ const CommandRecord* find_command(const std::string& name);
 std::vector<std::string> registered_command_names();
 void show_command_help(const std::string& name);
 void load_help_file();
+// The help entry filed under NAME (a command's first name) as `NAME ?`
+// prints it, read from the help file without a word when it is not read
+// yet; empty when there is none.
+std::string command_help_entry(const std::string& name);
 void log_unknown_command(const std::string& name);
 
 // Label of the last control-panel item whose action ran; owned by the panel.

@@ -56,7 +56,7 @@ std::string build_machine_nickname() {
     return it == build_machines.end() ? std::string("an unknown computer!") : it->second;
 }
 
-void set_build_suffix() { version_info.build_suffix = "m"; }
+void set_build_suffix() { version_info.build_suffix.assign(1, 'm'); }
 
 // __DATE__ is "Mar 17 2025" and __TIME__ "10:13:39", both of the compiling
 // machine's local time; the weekday is worked out from them.

@@ -50,7 +50,7 @@ struct ZNames {
     char name[93][6] = {};
     int count = 0;
     ZNames() {
-        auto put = [this](const char* s) { std::snprintf(name[count++], 6, "%s", s); };
+        auto put = [this](const char* s) { std::snprintf(name[count++], 6, "%.5s", s); };
         for (const char* s : {"0_1", "3_1", "4_1", "5_1", "5_2", "6_1", "6_2", "6_3"}) put(s);
         char buf[8];
         for (int i = 1; i <= 7; ++i) std::snprintf(buf, sizeof buf, "7_%d", i), put(buf);

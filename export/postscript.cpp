@@ -243,8 +243,11 @@ static void write_mergeinclude(FILE* out) {
     if (params.pszinfo) fputs("\n% End mergeinclude\n\n", out);
 }
 
+// The I-th entry of LIST, taken round and round, or FALLBACK when LIST is
+// empty. It returns a copy: the fallback is often a temporary of the
+// caller's expression, which a reference would outlive.
 template <class T>
-static const T& cyclic(const std::vector<T>& list, size_t i, const T& fallback) {
+static T cyclic(const std::vector<T>& list, size_t i, const T& fallback) {
     return list.empty() ? fallback : list[i % list.size()];
 }
 
@@ -256,7 +259,7 @@ static void write_tholder_fill_defs(FILE* out) {
           out);
     for (size_t i = 0; i < tangles.placements.size(); ++i) {
         const TanglePlacement& t = tangles.placements[i];
-        const Rgb& fill = cyclic(o.tholder_fills, i, Rgb{2, 0, 0});
+        const Rgb fill = cyclic(o.tholder_fills, i, Rgb{2, 0, 0});
         if (fill[0] > 1.1) continue;
         fprintf(out, "%f  %f %f  %f %f %f tholderFill\n", t.radius * cyclic(o.tholder_scales, i, 1.0),
                 t.centre[0], t.centre[1], fill[0], fill[1], fill[2]);
@@ -272,7 +275,7 @@ static void write_tholder_defs(FILE* out) {
           out);
     for (size_t i = 0; i < tangles.placements.size(); ++i) {
         const TanglePlacement& t = tangles.placements[i];
-        const Rgb& colour = cyclic(o.tholder_colours, i, Rgb{0, 0, 0});
+        const Rgb colour = cyclic(o.tholder_colours, i, Rgb{0, 0, 0});
         fprintf(out, "%f  %f %f  %f %f %f  %f %f tholder\n", t.radius * cyclic(o.tholder_scales, i, 1.0),
                 t.centre[0], t.centre[1], colour[0], colour[1], colour[2], cyclic(o.tholder_widths, i, 0.22),
                 cyclic(o.tholder_dashes, i, 0.0));

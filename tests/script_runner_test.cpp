@@ -26,6 +26,7 @@ struct ScriptCase {
     bool final_newline = true;
     bool subset = false;   // expected lines need only appear in order
     bool raw = false;   // keep the "Exiting Yarnwork" farewell
+    bool no_other_errors = false;   // every " *** " line printed must be expected
     std::vector<std::pair<std::string, std::string>> env;   // set for the run
     std::vector<std::string> unset;                         // removed for the run
     std::vector<std::string> stderr_texts;
@@ -95,6 +96,44 @@ std::vector<ScriptCase> parse_cases(const fs::path& path) {
             c.expected.pop_back();
             c.literal_empty.pop_back();
         }
+    return cases;
+}
+
+// The examples of the longer help files (home/basic/help/*.txt). After a
+// line beginning "Example", each block of lines indented by four blanks,
+// up to a blank line, is a session: its lines "Yarnwork> LINE" are typed,
+// the others are output that must appear in that order, and the session may
+// report no error that the example does not show.
+std::vector<ScriptCase> parse_help_examples(const fs::path& path) {
+    std::vector<ScriptCase> cases;
+    std::ifstream in(path);
+    std::string line;
+    bool in_examples = false, in_block = false;
+    const std::string indent = "    ", prompt = "Yarnwork> ";
+    while (std::getline(in, line)) {
+        if (line.rfind("Example", 0) == 0) {
+            in_examples = true;
+            in_block = false;
+            continue;
+        }
+        if (!in_examples) continue;
+        if (line.rfind(indent, 0) != 0) {
+            in_block = false;
+            if (!line.empty()) in_examples = false;
+            continue;
+        }
+        if (!in_block) {
+            cases.push_back(ScriptCase{});
+            cases.back().file = path.filename().string();
+            cases.back().name = "example_" + std::to_string(cases.size());
+            cases.back().subset = true;
+            cases.back().no_other_errors = true;
+            in_block = true;
+        }
+        const std::string text = line.substr(indent.size());
+        if (text.rfind(prompt, 0) == 0) cases.back().input.push_back(text.substr(prompt.size()));
+        else cases.back().expected.push_back(text);
+    }
     return cases;
 }
 
@@ -191,6 +230,15 @@ public:
         } else {
             EXPECT_EQ(out, expected) << "stderr:\n" << err;
         }
+        if (case_.no_other_errors) {
+            std::istringstream lines(out);
+            for (std::string got; std::getline(lines, got);) {
+                if (got.rfind(" *** ", 0) != 0) continue;
+                EXPECT_NE(std::find(case_.expected.begin(), case_.expected.end(), got),
+                          case_.expected.end())
+                    << "error not shown in the example: " << got;
+            }
+        }
         EXPECT_EQ(code, case_.exit_code & 0xff) << "stderr:\n" << err;
         for (auto& text : case_.stderr_texts)
             EXPECT_NE(err.find(text), std::string::npos) << "stderr lacks: " << text << "\n" << err;
@@ -205,6 +253,24 @@ private:
 };
 
 // Registers one test per case before main runs the suite.
+// ctest runs each case by a --gtest_filter pattern taken from a CMake list:
+// a '-' would split the pattern into a positive and a negative part, ':' into
+// two patterns, ';' the list entry itself, and '*' or '?' match others, so
+// that the case silently never ran. Only letters, digits and a few harmless
+// marks stay.
+std::string filter_safe(std::string name) {
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != ',' && ch != '.' && ch != '\'' &&
+            ch != '(' && ch != ')')
+            ch = '_';
+    return name;
+}
+
+void register_case(const std::string& suite, const ScriptCase& c) {
+    testing::RegisterTest(suite.c_str(), filter_safe(c.name).c_str(), nullptr, nullptr, __FILE__,
+                          __LINE__, [c]() -> testing::Test* { return new ScriptCaseTest(c); });
+}
+
 struct CaseRegistrar {
     CaseRegistrar() {
         std::vector<fs::path> files;
@@ -212,24 +278,14 @@ struct CaseRegistrar {
             if (entry.path().extension() == ".cases") files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (auto& path : files) {
-            for (auto& c : parse_cases(path)) {
-                std::string suite = "Script/" + c.file;
-                std::string name = c.name;
-                // ctest runs each case by a --gtest_filter pattern taken
-                // from a CMake list: a '-' would split the pattern into a
-                // positive and a negative part, ':' into two patterns, ';'
-                // the list entry itself, and '*' or '?' match others, so
-                // that the case silently never ran. Only letters, digits and
-                // a few harmless marks stay.
-                for (char& ch : name)
-                    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != ',' && ch != '.' &&
-                        ch != '\'' && ch != '(' && ch != ')')
-                        ch = '_';
-                testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr,
-                                      __FILE__, __LINE__,
-                                      [c]() -> testing::Test* { return new ScriptCaseTest(c); });
-            }
+            for (auto& c : parse_cases(path)) register_case("Script/" + c.file, c);
         }
+        std::vector<fs::path> help_files;
+        for (auto& entry : fs::directory_iterator(YW_TESTS_DIR "/../home/basic/help"))
+            if (entry.path().extension() == ".txt") help_files.push_back(entry.path());
+        std::sort(help_files.begin(), help_files.end());
+        for (auto& path : help_files)
+            for (auto& c : parse_help_examples(path)) register_case("HelpExample/" + c.file, c);
     }
 } case_registrar;
 

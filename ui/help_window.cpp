@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/command_topics.h"
 #include "core/files.h"
 #include "core/messages.h"
 #include "core/preferences.h"
@@ -168,6 +169,17 @@ void print_help_lines() {
     for (const std::string& line : help_window.lines) message_out(line + "\n");
 }
 
+// Shows the help lines collected: in the help window, or printed without
+// windows.
+void show_help_lines() {
+    HelpWindowState& h = help_window;
+    if (h.lines.empty()) return;
+    if (graphics_enabled())
+        help_window_open(static_cast<int>(h.lines.size()), h.widest);
+    else
+        print_help_lines();
+}
+
 // ---------------------------------------------------------------------------
 
 bool panel_on_show(const char* word) {
@@ -176,7 +188,16 @@ bool panel_on_show(const char* word) {
 }
 
 void help_command(COMMAND_ARGS) {
-    if (nargs <= 1) {
+    if (nargs == 0) {
+        help_clear_lines();
+        for (const std::string& line : command_topic_listing()) {
+            help_window.lines.push_back(line);
+            help_window.widest = std::max(help_window.widest, static_cast<int>(line.size()) * kCharWidth);
+        }
+        show_help_lines();
+        return;
+    }
+    if (nargs == 1) {
         help_for_command(words[1][0] ? words[1] : "help");
         return;
     }
@@ -251,12 +272,7 @@ bool help_load_text(const char* file) {
         h.widest = std::max(h.widest, static_cast<int>(n) * kCharWidth);
     }
     fclose(in);
-    if (!h.lines.empty()) {
-        if (graphics_enabled())
-            help_window_open(static_cast<int>(h.lines.size()), h.widest);
-        else
-            print_help_lines();
-    }
+    show_help_lines();
     return true;
 }
 
@@ -306,12 +322,12 @@ void help_window_open(int line_count, int widest) {
 }
 
 void help_for_command(const char* name) {
-    char path[300];
-    snprintf(path, sizeof path, "help/%s.txt", name);
-    FILE* probe = find_file_open_quiet(path, "r");
-    if (probe) {
-        fclose(probe);
-        help_load_text(path);
+    std::string path = help_file_of(name);
+    // Another name of a command shows the help file of its first name.
+    const CommandRecord* record = path.empty() ? find_command(name) : nullptr;
+    if (record) path = help_file_of(record->aliases.substr(0, record->aliases.find(',')));
+    if (!path.empty()) {
+        help_load_text(path.c_str());
         return;
     }
     char shown[12];
