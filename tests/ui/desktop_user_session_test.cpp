@@ -138,6 +138,38 @@ TEST_F(DesktopUser, the_tangle_calculator_page_shows_its_view_on_entering) {
     finish(yw);
 }
 
+// The right button's menus are painted whole the first time they open: a
+// right press low in the command window opens the main menu, and pointing
+// at "Control Panel" its 27 entries, moved up to stay on the screen. No row
+// of either window is left black or unpainted: a row of a menu, its text
+// included, is lighter on the whole than #505050, and the view's #444444
+// under the windows is darker.
+TEST_F(DesktopUser, the_menus_are_painted_whole_the_first_time_they_open) {
+    Program yw(server);
+    start(yw, "unknot");
+    const XServer::Geometry command = server.geometry(kCommand);
+    server.x("xdotool mousemove " + std::to_string(command.x + 100) + " " +
+             std::to_string(command.y + 40) + " click 3");
+    ASSERT_TRUE(xtest::wait_until([&] { return xtest::menu_windows(server).size() == 1; }))
+        << server.x("xwininfo -root -tree");
+    const Box main_menu = xtest::menu_windows(server)[0];
+    ASSERT_EQ(main_menu.h, 9 * 25 + 4);
+    EXPECT_EQ(xtest::dark_rows(shot(yw, "main"), main_menu, 0x50), 0);
+
+    server.x("xdotool mousemove " + std::to_string(main_menu.x + 30) + " " +
+             std::to_string(xtest::menu_entry_y(main_menu, 1)));
+    ASSERT_TRUE(xtest::wait_until([&] { return xtest::menu_windows(server).size() == 2; }))
+        << server.x("xwininfo -root -tree");
+    const Box panels = xtest::menu_windows(server)[1];
+    ASSERT_EQ(panels.h, 27 * 25 + 4);
+    EXPECT_GE(panels.y, 0);
+    EXPECT_LE(panels.y + panels.h, 1000);
+    EXPECT_EQ(xtest::dark_rows(shot(yw, "panels"), panels, 0x50), 0);
+
+    server.x("xdotool key Escape");
+    finish(yw);
+}
+
 // Ctrl-C typed into the command window stops a run that holds the window
 // loop at its next step, as Ctrl-C at the terminal does; the prompt takes
 // lines again at once.
