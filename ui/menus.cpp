@@ -163,9 +163,11 @@ void quiet_glut_warning(const char*, va_list) {}
 // are passed over without GLUT's warning.
 void watch_menu_window_sizes() {
     const int back = glutGetWindow();
+    if (back == 0) return;
     glutInitWarningFunc(quiet_glut_warning);
     int found = 0;
-    for (int id = 1; found < menus_made && id <= back + menus_made + 4096; ++id) {
+    // The bound only guards the walk: no session opens thousands of windows.
+    for (int id = 1; found < menus_made && id <= menus_made + 4096; ++id) {
         glutSetWindow(back);
         glutSetWindow(id);
         if (glutGetWindow() != 0) continue;

@@ -88,7 +88,7 @@ void quadrant_view_display() {
     }
     glViewport(0, 0, width, height);
     glDisable(GL_LIGHTING);
-    draw_text_strings(kSlotString);
+    draw_text_strings(kSlotNstring);
     glEnable(GL_LIGHTING);
     params.silent = 0;
     glutSwapBuffers();

@@ -1,8 +1,9 @@
 // What a desktop user meets in the windows, with lines typed into the
 // command window and the mouse and keys through xdotool: the control panel
 // inside the view, overlays anchored in the scene, the Dowker overlay, the
-// view grabbed as a texture, the Eroded shader, Ctrl-C typed into the
-// command window, and a command window destroyed from outside.
+// view grabbed as a texture, the Eroded shader, the pop-up menus' first
+// paint, the quadrant view's text buttons, Ctrl-C typed into the command
+// window, and a command window destroyed from outside.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -167,6 +168,26 @@ TEST_F(DesktopUser, the_menus_are_painted_whole_the_first_time_they_open) {
     EXPECT_EQ(xtest::dark_rows(shot(yw, "panels"), panels, 0x50), 0);
 
     server.x("xdotool key Escape");
+    finish(yw);
+}
+
+// The quadrant view of a solved tangle problem shows its `nstring` texts,
+// the solver's and a button of the user's at the view's centre: white text
+// on the button's green box, red under the pointer, and a click runs it.
+TEST_F(DesktopUser, the_quadrant_view_shows_its_text_buttons_and_clicks_them) {
+    Program yw(server);
+    start(yw, "light specular 0 0 0 1\ntsolver 1 1 3 1\nnstring cm cm HELLO 9 \"echo pressed\"");
+    // Inside the box, which reaches 10 pixels below the text and 20 above.
+    const Box button{view.x + view.w / 2 - 25, view.y + view.h / 2 - 15, 50, 20};
+    const std::string drawn = shot(yw, "quadrants");
+    EXPECT_GT(xtest::pixels_of(drawn, button, "#1AB24C"), 400);
+    EXPECT_GT(xtest::pixels_of(drawn, button, "#FFFFFF"), 20);
+    server.x("xdotool mousemove " + std::to_string(button.x + 25) + " " + std::to_string(button.y + 10));
+    const std::string hovered = shot(yw, "hovered");
+    EXPECT_GT(xtest::pixels_of(hovered, button, "#B21A4C"), 400);
+    EXPECT_GT(xtest::pixels_of(hovered, button, "#FFFFFF"), 20);
+    server.x("xdotool click 1");
+    EXPECT_TRUE(xtest::wait_until([&] { return has(yw.log(), "\npressed\n"); })) << yw.log();
     finish(yw);
 }
 
