@@ -83,7 +83,10 @@ void quadrant_view_display() {
             ++v.circles;
         }
         glPopMatrix();
+        // Each quadrant is a scene of its own: its extras pass is closed
+        // (the pass's unlit state popped) before the next one opens.
         draw_specials();
+        end_extras_lighting();
         glEnable(GL_LIGHTING);
     }
     glViewport(0, 0, width, height);
