@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -133,8 +134,49 @@ void extras_choice(int value) {
 // ---------------------------------------------------------------------------
 // Building the tree
 
-int new_menu(void (*callback)(int)) { return glutCreateMenu(callback); }
+int menus_made = 0;
+
+int new_menu(void (*callback)(int)) {
+    ++menus_made;
+    return glutCreateMenu(callback);
+}
 void entry(const char* label, int value) { glutAddMenuEntry(label, value); }
+
+// GLUT paints each menu in a window of its own, made 300 x 300 and resized
+// to the menu just before it first shows. The software GL driver measures a
+// window's buffers when the window is first made current and again only after
+// a buffer swap, so that first paint would land in the stale 300 x 300 buffer:
+// a short menu under a black band and cut off, a long one squeezed and half
+// unpainted. A swap on every resize, which comes before the window is mapped
+// and painted, has the driver measure the window again for the paint.
+void menu_window_resized(int width, int height) {
+    glViewport(0, 0, width, height);
+    glutSwapBuffers();
+}
+
+void quiet_glut_warning(const char*, va_list) {}
+
+// GLUT numbers the menus' windows with the others but never names one as the
+// current window: glutGetWindow answers 0 while a menu's window is current.
+// Window numbers are handed out from 1 up and the menus are the last windows
+// made, so a walk up from 1 meets them all; numbers of windows closed meanwhile
+// are passed over without GLUT's warning.
+void watch_menu_window_sizes() {
+    const int back = glutGetWindow();
+    if (back == 0) return;
+    glutInitWarningFunc(quiet_glut_warning);
+    int found = 0;
+    // The bound only guards the walk: no session opens thousands of windows.
+    for (int id = 1; found < menus_made && id <= menus_made + 4096; ++id) {
+        glutSetWindow(back);
+        glutSetWindow(id);
+        if (glutGetWindow() != 0) continue;
+        glutReshapeFunc(menu_window_resized);
+        ++found;
+    }
+    glutInitWarningFunc(nullptr);
+    glutSetWindow(back);
+}
 
 }  // namespace
 
@@ -355,6 +397,7 @@ void init_menus() {
         glutSetWindow(windows.records[k].glut_id);
         glutAttachMenu(GLUT_RIGHT_BUTTON);
     }
+    watch_menu_window_sizes();
     make_view_current();
 }
 

@@ -83,12 +83,15 @@ void quadrant_view_display() {
             ++v.circles;
         }
         glPopMatrix();
+        // Each quadrant is a scene of its own: its extras pass is closed
+        // (the pass's unlit state popped) before the next one opens.
         draw_specials();
+        end_extras_lighting();
         glEnable(GL_LIGHTING);
     }
     glViewport(0, 0, width, height);
     glDisable(GL_LIGHTING);
-    draw_text_strings(kSlotString);
+    draw_text_strings(kSlotNstring);
     glEnable(GL_LIGHTING);
     params.silent = 0;
     glutSwapBuffers();

@@ -1,8 +1,9 @@
 // What a desktop user meets in the windows, with lines typed into the
 // command window and the mouse and keys through xdotool: the control panel
 // inside the view, overlays anchored in the scene, the Dowker overlay, the
-// view grabbed as a texture, the Eroded shader, Ctrl-C typed into the
-// command window, and a command window destroyed from outside.
+// view grabbed as a texture, the Eroded shader, the pop-up menus' first
+// paint, the quadrant view's text buttons, Ctrl-C typed into the command
+// window, and a command window destroyed from outside.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -135,6 +136,58 @@ TEST_F(DesktopUser, the_tangle_calculator_page_shows_its_view_on_entering) {
         server.screenshot(entered);
         return XServer::pixel(entered, view.x + 5, view.y + 5) == "#1A4C4C";
     }, 5000)) << XServer::pixel(entered, view.x + 5, view.y + 5);
+    finish(yw);
+}
+
+// The right button's menus are painted whole the first time they open: a
+// right press low in the command window opens the main menu, and pointing
+// at "Control Panel" its 27 entries, moved up to stay on the screen. No row
+// of either window is left black or unpainted: a row of a menu, its text
+// included, is lighter on the whole than #505050, and the view's #444444
+// under the windows is darker.
+TEST_F(DesktopUser, the_menus_are_painted_whole_the_first_time_they_open) {
+    Program yw(server);
+    start(yw, "unknot");
+    const XServer::Geometry command = server.geometry(kCommand);
+    server.x("xdotool mousemove " + std::to_string(command.x + 100) + " " +
+             std::to_string(command.y + 40) + " click 3");
+    ASSERT_TRUE(xtest::wait_until([&] { return xtest::menu_windows(server).size() == 1; }))
+        << server.x("xwininfo -root -tree");
+    const Box main_menu = xtest::menu_windows(server)[0];
+    ASSERT_EQ(main_menu.h, 9 * 25 + 4);
+    EXPECT_EQ(xtest::dark_rows(shot(yw, "main"), main_menu, 0x50), 0);
+
+    server.x("xdotool mousemove " + std::to_string(main_menu.x + 30) + " " +
+             std::to_string(xtest::menu_entry_y(main_menu, 1)));
+    ASSERT_TRUE(xtest::wait_until([&] { return xtest::menu_windows(server).size() == 2; }))
+        << server.x("xwininfo -root -tree");
+    const Box panels = xtest::menu_windows(server)[1];
+    ASSERT_EQ(panels.h, 27 * 25 + 4);
+    EXPECT_GE(panels.y, 0);
+    EXPECT_LE(panels.y + panels.h, 1000);
+    EXPECT_EQ(xtest::dark_rows(shot(yw, "panels"), panels, 0x50), 0);
+
+    server.x("xdotool key Escape");
+    finish(yw);
+}
+
+// The quadrant view of a solved tangle problem shows its `nstring` texts,
+// the solver's and a button of the user's at the view's centre: white text
+// on the button's green box, red under the pointer, and a click runs it.
+TEST_F(DesktopUser, the_quadrant_view_shows_its_text_buttons_and_clicks_them) {
+    Program yw(server);
+    start(yw, "light specular 0 0 0 1\ntsolver 1 1 3 1\nnstring cm cm HELLO 9 \"echo pressed\"");
+    // Inside the box, which reaches 10 pixels below the text and 20 above.
+    const Box button{view.x + view.w / 2 - 25, view.y + view.h / 2 - 15, 50, 20};
+    const std::string drawn = shot(yw, "quadrants");
+    EXPECT_GT(xtest::pixels_of(drawn, button, "#1AB24C"), 400);
+    EXPECT_GT(xtest::pixels_of(drawn, button, "#FFFFFF"), 20);
+    server.x("xdotool mousemove " + std::to_string(button.x + 25) + " " + std::to_string(button.y + 10));
+    const std::string hovered = shot(yw, "hovered");
+    EXPECT_GT(xtest::pixels_of(hovered, button, "#B21A4C"), 400);
+    EXPECT_GT(xtest::pixels_of(hovered, button, "#FFFFFF"), 20);
+    server.x("xdotool click 1");
+    EXPECT_TRUE(xtest::wait_until([&] { return has(yw.log(), "\npressed\n"); })) << yw.log();
     finish(yw);
 }
 

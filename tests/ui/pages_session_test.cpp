@@ -4,14 +4,15 @@
 // (a panel chosen, a local copy of a template made twice).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
 #include <string>
 
 #include "tests/ui/x_session.h"
 
 namespace {
 
+using xtest::Box;
+using xtest::menu_entry_y;
+using xtest::menu_windows;
 using xtest::Program;
 using xtest::XServer;
 
@@ -50,34 +51,6 @@ protected:
             return XServer::pixel(shot, screen_x(100), screen_y(266)) == "#998877";
         });
     }
-    // The menu windows on show, as x, y, width and height, lowest first.
-    struct Box {
-        int x, y, width, height;
-    };
-    std::vector<Box> menu_windows() {
-        std::vector<Box> boxes;
-        std::stringstream ids(server.x("xdotool search --onlyvisible --name '^freeglut menu$'"));
-        std::string id;
-        while (std::getline(ids, id)) {
-            std::stringstream info(server.x("xwininfo -id " + id));
-            std::string line;
-            Box b{};
-            auto value = [](const std::string& l) { return std::atoi(l.substr(l.find(':') + 1).c_str()); };
-            while (std::getline(info, line)) {
-                if (has(line, "Absolute upper-left X:")) b.x = value(line);
-                if (has(line, "Absolute upper-left Y:")) b.y = value(line);
-                if (has(line, "  Width:")) b.width = value(line);
-                if (has(line, "  Height:")) b.height = value(line);
-            }
-            boxes.push_back(b);
-        }
-        std::sort(boxes.begin(), boxes.end(),
-                  [](const Box& a, const Box& b) { return a.height < b.height; });
-        return boxes;
-    }
-    // The centre of entry K of a menu window: 25 pixels an entry below a
-    // border of 2.
-    static int entry_y(const Box& menu, int k) { return menu.y + 2 + 25 * k + 12; }
 };
 
 TEST_F(PagesSession, tabs_and_widgets_act_and_a_clicked_zoo_cell_loads_its_knot) {
@@ -123,41 +96,41 @@ TEST_F(PagesSession, the_right_button_menus_choose_a_panel_and_make_a_local_file
 
     // A right press opens the main menu at the pointer.
     click(screen_x(80), screen_y(205), 3);
-    auto menus = menu_windows();
+    auto menus = menu_windows(server);
     ASSERT_EQ(menus.size(), 1u) << server.x("xwininfo -root -tree");
-    ASSERT_EQ(menus[0].height, 9 * 25 + 4) << "nine entries";
+    ASSERT_EQ(menus[0].h, 9 * 25 + 4) << "nine entries";
     const Box main_menu = menus[0];
     server.screenshot(yw.folder() + "/menu.png");
-    EXPECT_NE(XServer::pixel(yw.folder() + "/menu.png", main_menu.x + 20, entry_y(main_menu, 1)),
+    EXPECT_NE(XServer::pixel(yw.folder() + "/menu.png", main_menu.x + 20, menu_entry_y(main_menu, 1)),
               "#000033")
         << "the menu is drawn over the panel";
     // Control Panel (entry 1) opens the panel list; Sorvane-X is its 13th entry.
     server.x("xdotool mousemove " + std::to_string(main_menu.x + 30) + " " +
-             std::to_string(entry_y(main_menu, 1)));
+             std::to_string(menu_entry_y(main_menu, 1)));
     xtest::pause_ms(500);
-    menus = menu_windows();
+    menus = menu_windows(server);
     ASSERT_GE(menus.size(), 2u) << server.x("xwininfo -root -tree");
     const Box panels = menus.back();   // the longest list
     server.x("xdotool mousemove " + std::to_string(panels.x + 30) + " " +
-             std::to_string(entry_y(panels, 12)));
+             std::to_string(menu_entry_y(panels, 12)));
     xtest::pause_ms(300);
-    click(panels.x + 30, entry_y(panels, 12));
+    click(panels.x + 30, menu_entry_y(panels, 12));
     type_line("panel info");
 
     // Create Local (entry 5), "yarnworkrc.yws" (its first entry), twice.
     for (int k = 0; k < 2; k++) {
         click(screen_x(80), screen_y(205), 3);
-        const Box top = menu_windows().at(0);
+        const Box top = menu_windows(server).at(0);
         server.x("xdotool mousemove " + std::to_string(top.x + 30) + " " +
-                 std::to_string(entry_y(top, 5)));
+                 std::to_string(menu_entry_y(top, 5)));
         xtest::pause_ms(500);
-        menus = menu_windows();
+        menus = menu_windows(server);
         ASSERT_EQ(menus.size(), 2u) << server.x("xwininfo -root -tree");
         const Box local = menus[0];   // three entries, below the main menu's nine
         server.x("xdotool mousemove " + std::to_string(local.x + 30) + " " +
-                 std::to_string(entry_y(local, 0)));
+                 std::to_string(menu_entry_y(local, 0)));
         xtest::pause_ms(300);
-        click(local.x + 30, entry_y(local, 0));
+        click(local.x + 30, menu_entry_y(local, 0));
     }
     type_line("exit");
     ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();

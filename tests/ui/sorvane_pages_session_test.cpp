@@ -74,8 +74,9 @@ TEST_F(SorvanePagesSession, sorvane_r_random_zoo_pick_and_the_quadrant_view) {
     EXPECT_EQ(slider_value(yw, " B"), 3);
 
     // A solution's four knots: the white disc circles only on the left.
-    // Without specular light only the rings are pure white.
-    run_script(yw, "light specular 0 0 0 1\ntsolver 1 1 3 1");
+    // Without specular light, and with the solver's white texts cleared,
+    // only the rings are pure white.
+    run_script(yw, "light specular 0 0 0 1\ntsolver 1 1 3 1\nnstring");
     const std::string shot = yw.folder() + "/quadrants.png";
     xtest::steady_screenshot(server, shot);
     // Above the command window, which covers the view's lower edge.

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -374,6 +375,49 @@ protected:
 struct Box {
     int x, y, w, h;
 };
+
+// The pop-up menu windows on show, as boxes of the screen, shortest first.
+inline std::vector<Box> menu_windows(const XServer& server) {
+    std::vector<Box> boxes;
+    std::stringstream ids(server.x("xdotool search --onlyvisible --name '^freeglut menu$'"));
+    std::string id;
+    while (std::getline(ids, id)) {
+        std::stringstream info(server.x("xwininfo -id " + id));
+        std::string line;
+        Box b{};
+        auto value = [](const std::string& l) { return std::atoi(l.substr(l.find(':') + 1).c_str()); };
+        while (std::getline(info, line)) {
+            if (line.find("Absolute upper-left X:") != std::string::npos) b.x = value(line);
+            if (line.find("Absolute upper-left Y:") != std::string::npos) b.y = value(line);
+            if (line.find("  Width:") != std::string::npos) b.w = value(line);
+            if (line.find("  Height:") != std::string::npos) b.h = value(line);
+        }
+        boxes.push_back(b);
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.h < b.h; });
+    return boxes;
+}
+
+// The centre of entry K of a menu window: 25 pixels an entry below a border of 2.
+inline int menu_entry_y(const Box& menu, int k) { return menu.y + 2 + 25 * k + 12; }
+
+// The rows of the box in a screenshot whose mean colour has every channel
+// below LEVEL (0 to 255): rows left black or not painted at all.
+inline int dark_rows(const std::string& shot, const Box& b, int level) {
+    std::stringstream lines(shell("convert " + shot + " -crop " + std::to_string(b.w) + "x" +
+                                  std::to_string(b.h) + "+" + std::to_string(b.x) + "+" +
+                                  std::to_string(b.y) + " +repage -scale 1x" + std::to_string(b.h) +
+                                  "! -depth 8 txt:- 2>/dev/null"));
+    std::string line;
+    int dark = 0;
+    while (std::getline(lines, line)) {
+        int x, y, r, g, bl;
+        if (std::sscanf(line.c_str(), "%d,%d: (%d,%d,%d", &x, &y, &r, &g, &bl) == 5 && r < level &&
+            g < level && bl < level)
+            ++dark;
+    }
+    return dark;
+}
 
 // What the view window shows where nothing is drawn.
 inline constexpr char kViewBackground[] = "#444444";
