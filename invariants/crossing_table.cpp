@@ -585,8 +585,8 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
             ChainEntry* chain = entries + start[b];
             // The threads filled the entries in any order: back to creation
             // order first, then inserted one by one.
-            std::sort(chain, chain + k,
-                      [](const ChainEntry& x, const ChainEntry& y) { return x.id < y.id; });
+            auto by_id = [](const ChainEntry& x, const ChainEntry& y) { return x.id < y.id; };
+            if (!std::is_sorted(chain, chain + k, by_id)) std::sort(chain, chain + k, by_id);
             for (int e = 1; e < k; ++e) {
                 const ChainEntry entry = chain[e];
                 int at = 0;
@@ -611,12 +611,14 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
     if (places_shared.load()) perturbed.degenerate = true;
 }
 
+// Below this many rows the pass is too short to pay for starting threads,
+// and below this many hits the records are made faster on one thread.
+constexpr int kRowsForThreads = 2000;
+constexpr size_t kHitsForThreads = 100000;
+
 // Rows of the grid's pairs tested in blocks, side by side when the knot is
 // large, and their crossings made in pair order afterwards. True when the
 // records were made by make_records, which has looked for shared places.
-// Below this many rows the pass is too short to pay for starting threads.
-constexpr int kRowsForThreads = 2000;
-
 bool fast_pass(const double (*points)[3]) {
     const int rows = build_overlapping_pairs(points);
     constexpr int kRowsPerBlock = 64;
@@ -671,7 +673,9 @@ bool fast_pass(const double (*points)[3]) {
             for (const PairHit& h : block.hits) apply_hit(h);
         return false;
     }
-    make_records(blocks, threads);
+    size_t hits = 0;
+    for (const HitBlock& block : blocks) hits += block.hits.size();
+    make_records(blocks, hits >= kHitsForThreads ? threads : 1);
     return true;
 }
 
