@@ -433,14 +433,21 @@ void apply_hit(const PairHit& h) {
 // symmetric torus knot are), and each pair that finds it would count it
 // once more: only the first finding, in pair order, counts. A crossing
 // inside both segments is found by one pair only.
+uint64_t place_key(int bead, double place) {
+    if (place <= kAtBead) return 2 * static_cast<uint64_t>(bead);
+    if (place >= 1 - kAtBead) return 2 * static_cast<uint64_t>(arena.bead_next[bead]);
+    return 2 * static_cast<uint64_t>(bead) + 1;   // inside the segment
+}
+
+// Whether the crossing lies at a bead of one of its segments, where
+// another pair may find it too.
+bool at_a_bead(const PairHit& h) {
+    return !(place_key(h.i, h.place_i) & place_key(h.j, h.place_j) & 1);
+}
+
 bool first_sighting(const PairHit& h) {
-    auto place_key = [](int bead, double place) -> uint64_t {
-        if (place <= kAtBead) return 2 * static_cast<uint64_t>(bead);
-        if (place >= 1 - kAtBead) return 2 * static_cast<uint64_t>(arena.bead_next[bead]);
-        return 2 * static_cast<uint64_t>(bead) + 1;   // inside the segment
-    };
+    if (!at_a_bead(h)) return true;
     const uint64_t a = place_key(h.i, h.place_i), b = place_key(h.j, h.place_j);
-    if ((a & 1) && (b & 1)) return true;
     return crossing_table.bead_crossings.insert(std::min(a, b) << 32 | std::max(a, b)).second;
 }
 
@@ -459,6 +466,9 @@ void reference_pair(int i, int ci, int j, int cj) {
 struct alignas(64) HitBlock {
     std::vector<PairHit> hits;
     size_t first_id = 0;
+    int32_t writhe = 0;        // the sum of the hits' signs
+    bool degenerate = false;   // some hit shows the view degenerate
+    bool at_bead = false;      // some hit lies at a bead (see first_sighting)
 };
 struct alignas(64) WorkerScratch {
     PairRowScratch rows;
@@ -472,6 +482,18 @@ struct ChainEntry {
     int32_t id;
     int32_t over;
 };
+
+// The working arrays of the fast pass, kept from one table to the next so
+// that a large table does not fault its memory in afresh each time (as the
+// record pool keeps its blocks); reset gives them up.
+struct PassScratch {
+    std::vector<HitBlock> blocks;
+    std::vector<WorkerScratch> workers;
+    std::vector<int32_t> start, fill;
+    std::unique_ptr<ChainEntry[]> entries;
+    size_t entry_room = 0;
+};
+PassScratch pass_scratch;
 
 void fill_record(CrossingRecord* r, int32_t id, const PairHit& h, CrossingRecord* next) {
     const int over = h.i_over ? h.i : h.j, under = h.i_over ? h.j : h.i;
@@ -503,25 +525,39 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
     for (HitBlock& block : blocks) {
         block.first_id = total;
         total += block.hits.size();
-        for (const PairHit& h : block.hits) {
-            t.writhe += h.sign;
-            if (t.linking) t.linking[h.ci * t.linking_size + h.cj] += h.sign;
-            ++t.chain_count[h.i];
-            ++t.chain_count[h.j];
-        }
+        t.writhe += block.writhe;
+        if (t.linking)
+            for (const PairHit& h : block.hits)
+                t.linking[h.ci * t.linking_size + h.cj] += h.sign;
     }
     if (total == 0) return;
+    const int block_count = static_cast<int>(blocks.size());
+    run_rows_in_pool(block_count, threads, 1, [&](int k, int) {
+        for (const PairHit& h : blocks[k].hits) {
+            std::atomic_ref<int32_t>(t.chain_count[h.i]).fetch_add(1, std::memory_order_relaxed);
+            std::atomic_ref<int32_t>(t.chain_count[h.j]).fetch_add(1, std::memory_order_relaxed);
+        }
+    });
     CrossingRecord* records = t.pool.make_run(total);
     t.first = records;
     t.last = records + total - 1;
     t.count = static_cast<int32_t>(total);
 
-    std::vector<int32_t> start(n + 1, 0);
-    for (int b = 0; b < n; ++b) start[b + 1] = start[b] + t.chain_count[b];
-    std::vector<std::atomic<int32_t>> fill(n);
-    for (int b = 0; b < n; ++b) fill[b].store(start[b], std::memory_order_relaxed);
-    std::vector<ChainEntry> entries(2 * total);
-    const int block_count = static_cast<int>(blocks.size());
+    std::vector<int32_t>& start = pass_scratch.start;
+    std::vector<int32_t>& fill = pass_scratch.fill;
+    start.resize(n + 1);
+    fill.resize(n);
+    start[0] = 0;
+    for (int b = 0; b < n; ++b) {
+        start[b + 1] = start[b] + t.chain_count[b];
+        fill[b] = start[b];
+    }
+    if (pass_scratch.entry_room < 2 * total) {
+        pass_scratch.entries.reset();
+        pass_scratch.entries = std::make_unique_for_overwrite<ChainEntry[]>(2 * total);
+        pass_scratch.entry_room = 2 * total;
+    }
+    ChainEntry* entries = pass_scratch.entries.get();
     run_rows_in_pool(block_count, threads, 1, [&](int k, int) {
         const HitBlock& block = blocks[k];
         for (size_t e = 0; e < block.hits.size(); ++e) {
@@ -530,8 +566,11 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
             fill_record(records + id, static_cast<int32_t>(id), h,
                         id + 1 < total ? records + id + 1 : nullptr);
             const int32_t i = static_cast<int32_t>(id);
-            entries[fill[h.i].fetch_add(1, std::memory_order_relaxed)] = {h.place_i, i, h.i_over};
-            entries[fill[h.j].fetch_add(1, std::memory_order_relaxed)] = {h.place_j, i, !h.i_over};
+            auto slot = [&](int bead) {
+                return std::atomic_ref<int32_t>(fill[bead]).fetch_add(1, std::memory_order_relaxed);
+            };
+            entries[slot(h.i)] = {h.place_i, i, h.i_over};
+            entries[slot(h.j)] = {h.place_j, i, !h.i_over};
         }
     });
 
@@ -543,11 +582,11 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
         for (int b = task * kBeadsPerTask; b < end; ++b) {
             const int k = t.chain_count[b];
             if (k == 0) continue;
-            ChainEntry* chain = entries.data() + start[b];
+            ChainEntry* chain = entries + start[b];
             // The threads filled the entries in any order: back to creation
             // order first, then inserted one by one.
-            std::sort(chain, chain + k,
-                      [](const ChainEntry& x, const ChainEntry& y) { return x.id < y.id; });
+            auto by_id = [](const ChainEntry& x, const ChainEntry& y) { return x.id < y.id; };
+            if (!std::is_sorted(chain, chain + k, by_id)) std::sort(chain, chain + k, by_id);
             for (int e = 1; e < k; ++e) {
                 const ChainEntry entry = chain[e];
                 int at = 0;
@@ -572,6 +611,11 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
     if (places_shared.load()) perturbed.degenerate = true;
 }
 
+// Below this many rows the pass is too short to pay for starting threads,
+// and below this many hits the records are made faster on one thread.
+constexpr int kRowsForThreads = 2000;
+constexpr size_t kHitsForThreads = 100000;
+
 // Rows of the grid's pairs tested in blocks, side by side when the knot is
 // large, and their crossings made in pair order afterwards. True when the
 // records were made by make_records, which has looked for shared places.
@@ -579,13 +623,25 @@ bool fast_pass(const double (*points)[3]) {
     const int rows = build_overlapping_pairs(points);
     constexpr int kRowsPerBlock = 64;
     const int block_count = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
-    std::vector<HitBlock> blocks(block_count);
+    std::vector<HitBlock>& blocks = pass_scratch.blocks;
+    blocks.resize(block_count);
+    for (HitBlock& block : blocks) {
+        block.hits.clear();
+        block.writhe = 0;
+        block.degenerate = false;
+        block.at_bead = false;
+    }
     const int threads = crossing_table.pass_threads > 0 ? crossing_table.pass_threads
-                        : rows >= 20000                ? std::min(processor_count(), 16)
+                        : rows >= kRowsForThreads     ? std::min(processor_count(), 16)
                                                        : 1;
-    std::vector<WorkerScratch> scratch(threads);
+    std::vector<WorkerScratch>& scratch = pass_scratch.workers;
+    if (scratch.size() < static_cast<size_t>(threads)) scratch.resize(threads);
+    // The degeneracy test of each hit changes nothing and runs beside the
+    // pair tests; only the crossings at beads, whose first sighting depends
+    // on pair order, are left for the walk in order below.
     run_rows_in_pool(block_count, threads, 1, [&](int block, int worker) {
         WorkerScratch& own = scratch[worker];
+        HitBlock& out = blocks[block];
         own.hits.clear();
         const int end = std::min(rows, (block + 1) * kRowsPerBlock);
         for (int a = block * kRowsPerBlock; a < end; ++a) {
@@ -593,20 +649,33 @@ bool fast_pass(const double (*points)[3]) {
             const int i = cylinder_bead(a), ci = cylinder_component(a);
             PairHit h;
             for (int32_t b : own.rows.partners)
-                if (test_pair(i, ci, cylinder_bead(b), cylinder_component(b), &h))
+                if (test_pair(i, ci, cylinder_bead(b), cylinder_component(b), &h)) {
                     own.hits.push_back(h);
+                    out.writhe += h.sign;
+                    if (!out.degenerate && hit_is_degenerate(h)) out.degenerate = true;
+                    if (at_a_bead(h)) out.at_bead = true;
+                }
         }
-        blocks[block].hits.swap(own.hits);
+        out.hits.swap(own.hits);
     });
-    for (HitBlock& block : blocks)
-        std::erase_if(block.hits, [](const PairHit& h) { return !note_hit(h); });
+    for (HitBlock& block : blocks) {
+        if (block.degenerate) perturbed.degenerate = true;
+        if (block.at_bead)
+            std::erase_if(block.hits, [&block](const PairHit& h) {
+                if (first_sighting(h)) return false;
+                block.writhe -= h.sign;
+                return true;
+            });
+    }
     if (params.Debug >= 3) {
         // The trace lists the crossings one by one as they are made.
         for (const HitBlock& block : blocks)
             for (const PairHit& h : block.hits) apply_hit(h);
         return false;
     }
-    make_records(blocks, threads);
+    size_t hits = 0;
+    for (const HitBlock& block : blocks) hits += block.hits.size();
+    make_records(blocks, hits >= kHitsForThreads ? threads : 1);
     return true;
 }
 
@@ -935,6 +1004,7 @@ int last_writhe() { return crossing_table.last_writhe; }
 void reset_crossing_table() {
     alloc_crossing_arrays(0);
     crossing_table.pool.drop();
+    pass_scratch = PassScratch();
     crossing_table.projection = ProjectionMode();
 }
 

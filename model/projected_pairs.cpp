@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/util/row_pool.h"
 #include "model/arena.h"
 
 namespace {
@@ -16,6 +17,15 @@ struct CellItem {
     int32_t k;
     int32_t column, row;   // of the box's lower corner
 };
+
+// The columns and rows of the cells a cylinder's box covers.
+struct CellSpan {
+    int32_t c0, c1, r0, r1;
+};
+
+// Below this many cylinders the grid is filed on one thread.
+constexpr size_t kCylindersForThreads = 20000;
+constexpr size_t kCylindersPerChunk = 8192;
 
 // The cylinders of one pass (numbered in bead order, which is also the
 // order of the plain pair iteration), their plane boxes and the grid of
@@ -33,6 +43,8 @@ struct PairGrid {
     int64_t columns = 1, rows = 1;
     std::vector<int32_t> cell_start;       // columns x rows + 1
     std::vector<CellItem> cell_items;      // ascending cylinders within each cell
+    std::vector<CellSpan> span;            // the cells of each cylinder's box
+    std::vector<int32_t> fill;             // where each cell's next item goes
     PairRowScratch scratch;                // of the serial passes
 };
 PairGrid grid;
@@ -116,27 +128,56 @@ void file_cylinders() {
     g.rows = std::max<int64_t>(1, static_cast<int64_t>(height * g.inverse_size) + 1);
     const int64_t cells = g.columns * g.rows;
 
+    // The cells of each cylinder's box, found once; a wild cylinder has
+    // none (an empty range of rows).
+    g.span.resize(n);
+    const int threads = n >= kCylindersForThreads ? std::min(processor_count(), 16) : 1;
+    const int chunks = static_cast<int>((n + kCylindersPerChunk - 1) / kCylindersPerChunk);
+    run_rows_in_pool(chunks, threads, 1, [&](int chunk, int) {
+        const size_t end = std::min(n, (chunk + 1) * kCylindersPerChunk);
+        for (size_t k = chunk * kCylindersPerChunk; k < end; ++k)
+            g.span[k] = g.is_wild[k]
+                            ? CellSpan{0, -1, 1, 0}
+                            : CellSpan{static_cast<int32_t>(column_of(g.min_x[k])),
+                                       static_cast<int32_t>(column_of(g.max_x[k])),
+                                       static_cast<int32_t>(row_of(g.min_y[k])),
+                                       static_cast<int32_t>(row_of(g.max_y[k]))};
+    });
+    // The cells are filed in bands of rows side by side: each band walks
+    // the cylinders in order and files only in its own rows, so every cell
+    // lists its cylinders ascending, as one walk would.
+    const int bands = threads == 1 ? 1 : static_cast<int>(std::min<int64_t>(g.rows, 2 * threads));
+    auto band_rows = [&](int band, int64_t* first, int64_t* end) {
+        *first = g.rows * band / bands;
+        *end = g.rows * (band + 1) / bands;
+    };
     g.cell_start.assign(static_cast<size_t>(cells) + 1, 0);
-    for (size_t k = 0; k < n; ++k) {
-        if (g.is_wild[k]) continue;
-        const int64_t c0 = column_of(g.min_x[k]), c1 = column_of(g.max_x[k]);
-        const int64_t r0 = row_of(g.min_y[k]), r1 = row_of(g.max_y[k]);
-        for (int64_t r = r0; r <= r1; ++r)
-            for (int64_t c = c0; c <= c1; ++c) ++g.cell_start[r * g.columns + c + 1];
-    }
+    run_rows_in_pool(bands, threads, 1, [&](int band, int) {
+        int64_t first, end;
+        band_rows(band, &first, &end);
+        for (size_t k = 0; k < n; ++k) {
+            const CellSpan& b = g.span[k];
+            const int64_t r0 = std::max<int64_t>(b.r0, first), r1 = std::min<int64_t>(b.r1, end - 1);
+            for (int64_t r = r0; r <= r1; ++r)
+                for (int64_t c = b.c0; c <= b.c1; ++c) ++g.cell_start[r * g.columns + c + 1];
+        }
+    });
     for (int64_t c = 0; c < cells; ++c) g.cell_start[c + 1] += g.cell_start[c];
     g.cell_items.resize(static_cast<size_t>(g.cell_start[cells]));
-    std::vector<int32_t> fill(g.cell_start.begin(), g.cell_start.end() - 1);
-    for (size_t k = 0; k < n; ++k) {
-        if (g.is_wild[k]) continue;
-        const int64_t c0 = column_of(g.min_x[k]), c1 = column_of(g.max_x[k]);
-        const int64_t r0 = row_of(g.min_y[k]), r1 = row_of(g.max_y[k]);
-        for (int64_t r = r0; r <= r1; ++r)
-            for (int64_t c = c0; c <= c1; ++c)
-                g.cell_items[fill[r * g.columns + c]++] = {
-                    g.min_x[k], g.max_x[k],         g.min_y[k],         g.max_y[k],
-                    static_cast<int32_t>(k), static_cast<int32_t>(c0), static_cast<int32_t>(r0)};
-    }
+    g.fill.assign(g.cell_start.begin(), g.cell_start.end() - 1);
+    run_rows_in_pool(bands, threads, 1, [&](int band, int) {
+        int64_t first, end;
+        band_rows(band, &first, &end);
+        for (size_t k = 0; k < n; ++k) {
+            const CellSpan& b = g.span[k];
+            const int64_t r0 = std::max<int64_t>(b.r0, first), r1 = std::min<int64_t>(b.r1, end - 1);
+            for (int64_t r = r0; r <= r1; ++r)
+                for (int64_t c = b.c0; c <= b.c1; ++c)
+                    g.cell_items[g.fill[r * g.columns + c]++] = {
+                        g.min_x[k], g.max_x[k], g.min_y[k], g.max_y[k], static_cast<int32_t>(k),
+                        b.c0,       b.r0};
+        }
+    });
 }
 
 void build(const double (*points)[3], bool every_segment = false) {

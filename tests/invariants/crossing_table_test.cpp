@@ -123,6 +123,41 @@ TEST_F(CrossingTableTest, a_table_made_by_threads_matches_the_plain_pass) {
     free_crossings();
 }
 
+// Views whose crossings fall at beads or along each other: symmetric torus
+// knots seen along their axis, a closed braid whose strands lie along each
+// other and a closed walk on the lattice seen along z. Built on threads, the table finds the same first sightings, the
+// same degenerate view and the same records as the plain pass.
+TEST_F(CrossingTableTest, threads_see_crossings_at_beads_and_degenerate_views_as_the_plain_pass) {
+    sRand(5);
+    TestComponent lattice{{}, true};
+    Point3 p = {0, 0, 0};
+    for (int k = 0; k < 600; ++k) {
+        lattice.points.push_back(p);
+        p[random_int(0, 2)] += random_int(0, 1) ? 1 : -1;
+    }
+    const char* const lines[] = {"torus 2 5", "torus 3 4", "braid -cheapo -closed -strings 2 aA"};
+    for (int knot = 0; knot < 4; ++knot) {
+        if (knot < 3)
+            run_line(lines[knot]);
+        else
+            set_arena({lattice});
+        const int plain = compute_crossings_reference();
+        const int plain_view = crossing_table.perturbation, plain_writhe = crossing_table.writhe;
+        const auto plain_image = image_of_table();
+        const auto plain_chains = chains_of_table();
+        free_crossings();
+        crossing_table.pass_threads = 4;
+        const int threaded = compute_crossings();
+        crossing_table.pass_threads = 0;
+        ASSERT_EQ(threaded, plain) << "knot " << knot;
+        EXPECT_EQ(crossing_table.perturbation, plain_view) << "knot " << knot;
+        EXPECT_EQ(crossing_table.writhe, plain_writhe) << "knot " << knot;
+        EXPECT_TRUE(image_of_table() == plain_image) << "knot " << knot;
+        EXPECT_EQ(chains_of_table(), plain_chains) << "knot " << knot;
+        free_crossings();
+    }
+}
+
 // The linking numbers of links whose diagrams are known, from the report.
 TEST_F(CrossingTableTest, linking_numbers_and_writhe_of_known_links) {
     set_arena(diagrams::hopf_link());
