@@ -147,36 +147,29 @@ void file_cylinders() {
     // the cylinders in order and files only in its own rows, so every cell
     // lists its cylinders ascending, as one walk would.
     const int bands = threads == 1 ? 1 : static_cast<int>(std::min<int64_t>(g.rows, 2 * threads));
-    auto band_rows = [&](int band, int64_t* first, int64_t* end) {
-        *first = g.rows * band / bands;
-        *end = g.rows * (band + 1) / bands;
-    };
-    g.cell_start.assign(static_cast<size_t>(cells) + 1, 0);
-    run_rows_in_pool(bands, threads, 1, [&](int band, int) {
-        int64_t first, end;
-        band_rows(band, &first, &end);
+    // Visits every cell of band BAND that each cylinder covers, the
+    // cylinders in order.
+    auto each_cell_in_band = [&](int band, auto&& visit) {
+        const int64_t first = g.rows * band / bands, end = g.rows * (band + 1) / bands;
         for (size_t k = 0; k < n; ++k) {
             const CellSpan& b = g.span[k];
             const int64_t r0 = std::max<int64_t>(b.r0, first), r1 = std::min<int64_t>(b.r1, end - 1);
             for (int64_t r = r0; r <= r1; ++r)
-                for (int64_t c = b.c0; c <= b.c1; ++c) ++g.cell_start[r * g.columns + c + 1];
+                for (int64_t c = b.c0; c <= b.c1; ++c) visit(k, b, r * g.columns + c);
         }
+    };
+    g.cell_start.assign(static_cast<size_t>(cells) + 1, 0);
+    run_rows_in_pool(bands, threads, 1, [&](int band, int) {
+        each_cell_in_band(band, [&](size_t, const CellSpan&, int64_t cell) { ++g.cell_start[cell + 1]; });
     });
     for (int64_t c = 0; c < cells; ++c) g.cell_start[c + 1] += g.cell_start[c];
     g.cell_items.resize(static_cast<size_t>(g.cell_start[cells]));
     g.fill.assign(g.cell_start.begin(), g.cell_start.end() - 1);
     run_rows_in_pool(bands, threads, 1, [&](int band, int) {
-        int64_t first, end;
-        band_rows(band, &first, &end);
-        for (size_t k = 0; k < n; ++k) {
-            const CellSpan& b = g.span[k];
-            const int64_t r0 = std::max<int64_t>(b.r0, first), r1 = std::min<int64_t>(b.r1, end - 1);
-            for (int64_t r = r0; r <= r1; ++r)
-                for (int64_t c = b.c0; c <= b.c1; ++c)
-                    g.cell_items[g.fill[r * g.columns + c]++] = {
-                        g.min_x[k], g.max_x[k], g.min_y[k], g.max_y[k], static_cast<int32_t>(k),
-                        b.c0,       b.r0};
-        }
+        each_cell_in_band(band, [&](size_t k, const CellSpan& b, int64_t cell) {
+            g.cell_items[g.fill[cell]++] = {g.min_x[k], g.max_x[k], g.min_y[k], g.max_y[k],
+                                           static_cast<int32_t>(k), b.c0, b.r0};
+        });
     });
 }
 
