@@ -18,15 +18,7 @@
 
 namespace {
 
-class DegenerateViews : public testing::Test {
-protected:
-    void SetUp() override {
-        run_line("verbose = 0");
-        fresh_arena();
-        params.verbose = 0;
-        crossing_table.projection = ProjectionMode();
-    }
-};
+class DegenerateViews : public diagrams::QuietKnotTest {};
 
 std::string live_homfly() {
     std::string text;

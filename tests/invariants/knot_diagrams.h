@@ -8,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "invariants/crossing_table.h"
 #include "tests/model/arena_fixture.h"
 
 namespace diagrams {
@@ -71,5 +72,17 @@ inline std::vector<TestComponent> mirrored(std::vector<TestComponent> link) {
         for (Point3& p : c.points) p[2] = -p[2];
     return link;
 }
+
+// Where the polynomial tests start: an empty arena, quiet messages and the
+// projection along z.
+class QuietKnotTest : public testing::Test {
+protected:
+    void SetUp() override {
+        run_line("verbose = 0");
+        fresh_arena();
+        params.verbose = 0;
+        crossing_table.projection = ProjectionMode();
+    }
+};
 
 }  // namespace diagrams

@@ -35,15 +35,7 @@ namespace {
 
 using diagrams::braid_closure;
 
-class Polynomials : public testing::Test {
-protected:
-    void SetUp() override {
-        run_line("verbose = 0");
-        fresh_arena();
-        params.verbose = 0;
-        crossing_table.projection = ProjectionMode();
-    }
-};
+class Polynomials : public diagrams::QuietKnotTest {};
 
 LinkDiagram live_diagram() {
     compute_crossings();
