@@ -37,8 +37,6 @@ void report_lua_text(const char* prefix, std::string text) {
     complain(std::string(prefix) + text);
 }
 
-// The error object on top of the stack as text; objects that are neither
-// strings nor numbers are named by their type.
 constexpr char kInterruptedError[] = "interrupted";
 
 // True when the error on top of the stack is the stop of interrupted work.
@@ -47,6 +45,8 @@ bool is_interrupt_error(lua_State* L) {
            work_interrupted();
 }
 
+// The error object on top of the stack as text; objects that are neither
+// strings nor numbers are named by their type.
 std::string error_text(lua_State* L) {
     if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
         size_t n = 0;

@@ -34,32 +34,28 @@ bool read_whole_line(FILE* stream, std::string& line) {
     // endless line reaches the limit in a fraction of a second.
     char piece[4096];
     size_t used = 0;
+    // Appends the piece, or gives the line up when it grows past the limit.
+    auto take_piece = [&] {
+        if (line.size() + used > kLongestTextLine) {
+            line.clear();
+            line.shrink_to_fit();
+            text_file.line_too_long = true;
+            refuse_long_text_line();
+            return false;
+        }
+        line.append(piece, used);
+        used = 0;
+        return true;
+    };
     int c;
     bool any = false;
     while ((c = getc_unlocked(stream)) != EOF) {
         any = true;
         if (c == '\n') break;
-        if (used == sizeof piece) {
-            if (line.size() + used > kLongestTextLine) {
-                line.clear();
-                line.shrink_to_fit();
-                text_file.line_too_long = true;
-                refuse_long_text_line();
-                return false;
-            }
-            line.append(piece, used);
-            used = 0;
-        }
+        if (used == sizeof piece && !take_piece()) return false;
         piece[used++] = static_cast<char>(c);
     }
-    if (line.size() + used > kLongestTextLine) {
-        line.clear();
-        text_file.line_too_long = true;
-        refuse_long_text_line();
-        return false;
-    }
-    line.append(piece, used);
-    return any;
+    return take_piece() && any;
 }
 
 bool skip_rest_of_line(FILE* stream) {
