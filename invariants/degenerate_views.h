@@ -48,9 +48,9 @@ double points_extent(const double* points, int count, int stride);
 // far above the rounding of its coordinates.
 double plane_tolerance(double largest_coordinate);
 
-// Whether a crossing at this place of a segment of this plane length is at
-// the segment's first bead (-1 when not; the start wins on a segment no
-// longer than the tolerance).
+// Whether a crossing at this place (0 to 1) of a segment of this plane
+// length lies at the segment's first bead, or at its last; on a segment no
+// longer than the tolerance both hold.
 bool place_at_start(double place, double length, double tolerance);
 bool place_at_end(double place, double length, double tolerance);
 
