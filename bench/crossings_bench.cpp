@@ -56,12 +56,13 @@ void BM_fine_trefoil_reference(benchmark::State& s) {
     run<fine_trefoil, compute_crossings_reference>(s);
 }
 
-// The table (on the processors it takes) and the yardstick timed in the
-// same iteration, so that a loaded machine slows both alike: "x_grid" is
-// the table's time over the grid's.
+// The table on state.range(1) threads and the yardstick timed in the same
+// iteration, so that a loaded machine slows both alike: "x_grid" is the
+// table's time over the grid's.
 void BM_random_polygon_vs_grid(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     closed_gaussian_polygon(n);
+    crossing_table.pass_threads = static_cast<int>(state.range(1));
     double table = 0, grid = 0;
     int count = 0, writhe = 0;
     std::vector<GridCrossing> found;
@@ -82,12 +83,14 @@ void BM_random_polygon_vs_grid(benchmark::State& state) {
     state.counters["table_ms"] = 1e3 * table / double(state.iterations());
     state.counters["grid_ms"] = 1e3 * grid / double(state.iterations());
     state.counters["x_grid"] = table / grid;
+    state.counters["threads"] = static_cast<double>(crossing_table.pass_threads);
+    crossing_table.pass_threads = 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_random_polygon_vs_grid)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_random_polygon_vs_grid)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_random_polygon_vs_grid)->Args({10000, 8})->Args({100000, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_random_polygon_vs_grid)->Args({1000000, 8})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_random_polygon)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_random_polygon_one_thread)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_random_polygon_reference)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -293,6 +293,42 @@ struct PairHit {
     bool in_line;  // the distance test found the two segments in line
 };
 
+// Whether the plane segments a0-a1 and b0-b1 miss each other by far more
+// than rounding: both ends of one lie on the same side of the other's line,
+// each at a distance above 1e-9 of the pair's size. segments_intersect_2d
+// errs by some 1e-16 of that size over the sine of the angle between them,
+// and by as much the place outside a segment its line meets the other's,
+// so it never finds a crossing in a pair this rejects; the test costs a few
+// products where that one takes two roots and three quotients.
+bool clearly_apart(const double* a0, const double* a1, const double* b0, const double* b1) {
+    const double ax = a1[0] - a0[0], ay = a1[1] - a0[1], bx = b1[0] - b0[0], by = b1[1] - b0[1];
+    const double cx = b0[0] - a0[0], cy = b0[1] - a0[1], dx = b1[0] - a0[0], dy = b1[1] - a0[1];
+    const double size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + std::fabs(cx) +
+                        std::fabs(cy) + std::fabs(dx) + std::fabs(dy);
+    const double margin = 1e-9 * size * size;
+    // The ends of b against a's line, then those of a against b's.
+    const double b_start = ax * cy - ay * cx, b_end = ax * dy - ay * dx;
+    if (b_start * b_end > 0 && std::min(std::fabs(b_start), std::fabs(b_end)) > margin) return true;
+    const double a_start = by * cx - bx * cy, a_end = a_start + (bx * ay - by * ax);
+    return a_start * a_end > 0 && std::min(std::fabs(a_start), std::fabs(a_end)) > margin;
+}
+
+// Whether two plane segments that segments_intersect_2d finds crossing do
+// so cleanly: at more than about half a degree, each longer than 1e-4, with
+// coordinates within 1e6 of the origin. The distance test then measures a
+// distance of rounding size, far below its bound, and does not find them in
+// line (it takes segments for parallel below a sine of about 3e-3 and for
+// points below a length of 1e-5), so it can be left out.
+bool clean_crossing(const double* a0, const double* a1, const double* b0, const double* b1, double la,
+                    double lb) {
+    constexpr double kFar = 1e6;
+    for (const double* p : {a0, a1, b0, b1})
+        if (!(std::fabs(p[0]) <= kFar && std::fabs(p[1]) <= kFar)) return false;
+    if (!(la >= 1e-4 && lb >= 1e-4) || !(params.close >= 0)) return false;
+    const double turn = (a1[0] - a0[0]) * (b1[1] - b0[1]) - (a1[1] - a0[1]) * (b1[0] - b0[0]);
+    return std::fabs(turn) >= 0.01 * la * lb;
+}
+
 // The test itself, which changes nothing, so that rows of pairs can be
 // tested side by side. The plane intersection is tried before the distance
 // filter, since almost every pair fails it; both must pass, so the order
@@ -301,21 +337,37 @@ bool test_pair(int i, int ci, int j, int cj, PairHit* hit) {
     const CrossingTable& t = crossing_table;
     const int ni = arena.bead_next[i], nj = arena.bead_next[j];
     const double *a0 = projected(i), *a1 = projected(ni), *b0 = projected(j), *b1 = projected(nj);
+    if (clearly_apart(a0, a1, b0, b1)) return false;
     Vec3 point;
     double s = 0, u = 0;
     if (!segments_intersect_2d(a0, a1, b0, b1, point, &s, &u)) return false;
-    Vec3 pa, pb;
+    const double la = vec3_distance(a0, a1), lb = vec3_distance(b0, b1);
     bool in_line = false;
-    if (segment_distance_bounded_quiet(a0, a1, b0, b1, pa, pb, &in_line) > 0.01) return false;
-    const double sa = s / vec3_distance(a0, a1), sb = u / vec3_distance(b0, b1);
+    if (!clean_crossing(a0, a1, b0, b1, la, lb)) {
+        Vec3 pa, pb;
+        if (segment_distance_bounded_quiet(a0, a1, b0, b1, pa, pb, &in_line) > 0.01) return false;
+    }
+    const double sa = s / la, sb = u / lb;
     const double da = t.depth[i] + sa * (t.depth[ni] - t.depth[i]);
     const double db = t.depth[j] + sb * (t.depth[nj] - t.depth[j]);
-    const double dir_a = std::atan2(a1[1] - a0[1], a1[0] - a0[0]) * kDegrees;
-    const double dir_b = std::atan2(b1[1] - b0[1], b1[0] - b0[0]) * kDegrees;
     const bool a_over = da > db;
-    const double over_dir = a_over ? dir_a : dir_b, under_dir = a_over ? dir_b : dir_a;
-    *hit = {i, ci, j, cj, sa, sb, point[0], point[1], over_dir,
-            std::sin((under_dir - over_dir) * kRadians) > 0 ? 1 : -1, a_over, in_line};
+    const double *o0 = a_over ? a0 : b0, *o1 = a_over ? a1 : b1;
+    const double *u0 = a_over ? b0 : a0, *u1 = a_over ? b1 : a1;
+    const double ox = o1[0] - o0[0], oy = o1[1] - o0[1], ux = u1[0] - u0[0], uy = u1[1] - u0[1];
+    const double over_dir = std::atan2(oy, ox) * kDegrees;
+    // The sign is that of the sine of the turn from the over strand to the
+    // under one. Unless the strands are within about 1e-9 rad of parallel,
+    // the cross product has the same sign as the sine of the two directions
+    // in degrees, and costs neither their rounding nor the sine.
+    const double turn = ox * uy - oy * ux;
+    int sign;
+    if (std::fabs(turn) > 1e-9 * (std::fabs(ox) + std::fabs(oy)) * (std::fabs(ux) + std::fabs(uy))) {
+        sign = turn > 0 ? 1 : -1;
+    } else {
+        const double under_dir = std::atan2(uy, ux) * kDegrees;
+        sign = std::sin((under_dir - over_dir) * kRadians) > 0 ? 1 : -1;
+    }
+    *hit = {i, ci, j, cj, sa, sb, point[0], point[1], over_dir, sign, a_over, in_line};
     return true;
 }
 
@@ -475,6 +527,14 @@ struct alignas(64) WorkerScratch {
     std::vector<PairHit> hits;
 };
 
+// The threads the table is built on: those asked for, else as many as pay
+// for a knot of this size.
+int table_threads() {
+    constexpr int kBeadsForThreads = 2000;
+    if (crossing_table.pass_threads > 0) return crossing_table.pass_threads;
+    return arena.bead_count >= kBeadsForThreads ? std::min(processor_count(), 16) : 1;
+}
+
 // One segment's place in a chain being built: the record's place along the
 // segment, its id and whether the segment is its over segment.
 struct ChainEntry {
@@ -611,18 +671,20 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
     if (places_shared.load()) perturbed.degenerate = true;
 }
 
-// Below this many rows the pass is too short to pay for starting threads,
-// and below this many hits the records are made faster on one thread.
-constexpr int kRowsForThreads = 2000;
-constexpr size_t kHitsForThreads = 100000;
+// Below this many hits the records are made faster on one thread.
+constexpr size_t kHitsForThreads = 4000;
 
 // Rows of the grid's pairs tested in blocks, side by side when the knot is
 // large, and their crossings made in pair order afterwards. True when the
 // records were made by make_records, which has looked for shared places.
 bool fast_pass(const double (*points)[3]) {
-    const int rows = build_overlapping_pairs(points);
-    constexpr int kRowsPerBlock = 64;
-    const int block_count = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
+    const int threads = table_threads();
+    const int rows = build_overlapping_pairs(points, threads);
+    // A few blocks of neighbouring rows for each thread: neighbouring
+    // segments look at the same cells, which then stay in one processor's
+    // cache, and the threads still finish together.
+    const int rows_per_block = std::max(64, rows / (4 * threads));
+    const int block_count = (rows + rows_per_block - 1) / rows_per_block;
     std::vector<HitBlock>& blocks = pass_scratch.blocks;
     blocks.resize(block_count);
     for (HitBlock& block : blocks) {
@@ -631,9 +693,6 @@ bool fast_pass(const double (*points)[3]) {
         block.degenerate = false;
         block.at_bead = false;
     }
-    const int threads = crossing_table.pass_threads > 0 ? crossing_table.pass_threads
-                        : rows >= kRowsForThreads     ? std::min(processor_count(), 16)
-                                                       : 1;
     std::vector<WorkerScratch>& scratch = pass_scratch.workers;
     if (scratch.size() < static_cast<size_t>(threads)) scratch.resize(threads);
     // The degeneracy test of each hit changes nothing and runs beside the
@@ -643,8 +702,8 @@ bool fast_pass(const double (*points)[3]) {
         WorkerScratch& own = scratch[worker];
         HitBlock& out = blocks[block];
         own.hits.clear();
-        const int end = std::min(rows, (block + 1) * kRowsPerBlock);
-        for (int a = block * kRowsPerBlock; a < end; ++a) {
+        const int end = std::min(rows, (block + 1) * rows_per_block);
+        for (int a = block * rows_per_block; a < end; ++a) {
             overlapping_partners(a, own.rows);
             const int i = cylinder_bead(a), ci = cylinder_component(a);
             PairHit h;
@@ -689,14 +748,26 @@ void build_once(bool fast) {
     t.bead_crossings.clear();
     set_projection_matrix();
     const double start = elapsed_time();
-    for (int b = 0; b < arena.bead_count; ++b) {
-        project_bead(b);
-        t.chain_head[b] = nullptr;
-        t.chain_count[b] = 0;
-    }
+    // The beads are projected in chunks side by side, except through the
+    // window's projection, which belongs to the drawing thread. The largest
+    // coordinate is the same whatever the order it is looked for in.
+    const int n = arena.bead_count;
+    constexpr int kBeadsPerChunk = 1024;
+    const int chunks = (n + kBeadsPerChunk - 1) / kBeadsPerChunk;
+    const bool through_window = t.projection.index == kViewIndex && display_link.project_to_window;
+    std::vector<double> chunk_largest(chunks, 0.0);
+    run_rows_in_pool(chunks, through_window ? 1 : table_threads(), 1, [&](int chunk, int) {
+        double largest = 0;
+        for (int b = chunk * kBeadsPerChunk; b < std::min(n, (chunk + 1) * kBeadsPerChunk); ++b) {
+            project_bead(b);
+            t.chain_head[b] = nullptr;
+            t.chain_count[b] = 0;
+            largest = std::max({largest, std::fabs(projected(b)[0]), std::fabs(projected(b)[1])});
+        }
+        chunk_largest[chunk] = largest;
+    });
     double largest = 0;
-    for (int b = 0; b < arena.bead_count; ++b)
-        largest = std::max({largest, std::fabs(projected(b)[0]), std::fabs(projected(b)[1])});
+    for (double l : chunk_largest) largest = std::max(largest, l);
     perturbed.tolerance = plane_tolerance(largest);
     if (params.Debug >= 3) printf("\n");
     const double(*points)[3] = reinterpret_cast<const double(*)[3]>(t.projected.data());

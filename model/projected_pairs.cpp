@@ -25,7 +25,7 @@ struct CellSpan {
 
 // Below this many cylinders the grid is filed on one thread.
 constexpr size_t kCylindersForThreads = 20000;
-constexpr size_t kCylindersPerChunk = 8192;
+constexpr size_t kCylindersPerChunk = 2048;
 
 // The cylinders of one pass (numbered in bead order, which is also the
 // order of the plain pair iteration), their plane boxes and the grid of
@@ -99,7 +99,7 @@ void collect_cylinders(const double (*p)[3]) {
 
 // Cells about as large as a typical cylinder, and no more cells than a few
 // per cylinder, so that a query looks at a few cells of a few cylinders each.
-void file_cylinders() {
+void file_cylinders(int threads) {
     PairGrid& g = grid;
     const size_t n = g.bead.size();
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0, extent = 0;
@@ -131,7 +131,7 @@ void file_cylinders() {
     // The cells of each cylinder's box, found once; a wild cylinder has
     // none (an empty range of rows).
     g.span.resize(n);
-    const int threads = n >= kCylindersForThreads ? std::min(processor_count(), 16) : 1;
+    if (threads <= 0) threads = n >= kCylindersForThreads ? std::min(processor_count(), 16) : 1;
     const int chunks = static_cast<int>((n + kCylindersPerChunk - 1) / kCylindersPerChunk);
     run_rows_in_pool(chunks, threads, 1, [&](int chunk, int) {
         const size_t end = std::min(n, (chunk + 1) * kCylindersPerChunk);
@@ -173,10 +173,10 @@ void file_cylinders() {
     });
 }
 
-void build(const double (*points)[3], bool every_segment = false) {
+void build(const double (*points)[3], bool every_segment = false, int threads = 0) {
     grid.every_segment = every_segment;
     collect_cylinders(points);
-    file_cylinders();
+    file_cylinders(threads);
 }
 
 // Whether the plain iteration pairs cylinder a with the later cylinder b:
@@ -265,7 +265,18 @@ void query(int32_t a, int32_t lo, int32_t hi, PairRowScratch& scratch) {
     found.resize(kept);
     for (int32_t b : g.wild)
         if (b >= lo && b < hi && plain_pair(a, b)) found.push_back(b);
-    std::sort(found.begin(), found.end());
+    // A row has a handful of partners: sorted by insertion, which costs
+    // less than a general sort of so few.
+    if (found.size() > 24) {
+        std::sort(found.begin(), found.end());
+        return;
+    }
+    for (size_t e = 1; e < found.size(); ++e) {
+        const int32_t b = found[e];
+        size_t at = e;
+        for (; at > 0 && found[at - 1] > b; --at) found[at] = found[at - 1];
+        found[at] = b;
+    }
 }
 
 void visit_found(int32_t a, CylinderPairFn fn) {
@@ -300,8 +311,8 @@ void for_each_overlapping_close_cylinder_pair(const double (*points)[3], Cylinde
     }
 }
 
-int build_overlapping_pairs(const double (*points)[3]) {
-    build(points);
+int build_overlapping_pairs(const double (*points)[3], int threads) {
+    build(points, false, threads);
     return static_cast<int>(grid.bead.size());
 }
 

@@ -29,8 +29,9 @@ void for_each_overlapping_close_cylinder_pair(const double (*points)[3], Cylinde
 struct PairRowScratch {
     std::vector<int32_t> partners;   // cylinder numbers
 };
-// Files the cylinders of these points and returns the number of rows.
-int build_overlapping_pairs(const double (*points)[3]);
+// Files the cylinders of these points on up to THREADS threads (0: as
+// many as pay for a grid of that size) and returns the number of rows.
+int build_overlapping_pairs(const double (*points)[3], int threads = 0);
 // The same rows for every bead's segment to its next bead, the closing
 // segment of an open component included; a segment pairs with every later
 // one except those of its own bead's two neighbours.

@@ -3,6 +3,11 @@
 // number of the thread that runs it (0 to threads - 1), so that it can keep
 // scratch space of its own. With one thread the rows run in order on the
 // caller's thread.
+//
+// The threads are started once and wait between runs, so that a pass of a
+// millisecond or less does not spend its time starting and joining them. A
+// run started while another is under way (from a row of it, or from
+// another thread) gets threads of its own for that run.
 #pragma once
 
 #include <algorithm>
@@ -11,8 +16,25 @@
 #include <thread>
 #include <vector>
 
+namespace row_pool_detail {
+
+using Job = void (*)(void* context, int worker);
+
+// Runs job(context, w) for w = 1 ... threads - 1 on the waiting threads and
+// for w = 0 on the caller, and returns when all have returned; false, with
+// nothing run, when the threads are busy with another run.
+bool run_on_waiting_threads(int threads, Job job, void* context);
+
+template <class Worker>
+void call_worker(void* context, int w) {
+    (*static_cast<Worker*>(context))(w);
+}
+
+}  // namespace row_pool_detail
+
 template <class RowFn>
 void run_rows_in_pool(int rows, int threads, int block, RowFn row_fn) {
+    if (threads > 1) threads = std::min(threads, (rows + block - 1) / block);
     if (threads <= 1) {
         for (int r = 0; r < rows; ++r) row_fn(r, 0);
         return;
@@ -25,6 +47,9 @@ void run_rows_in_pool(int rows, int threads, int block, RowFn row_fn) {
             for (int r = r0; r < std::min(rows, r0 + block); ++r) row_fn(r, w);
         }
     };
+    if (row_pool_detail::run_on_waiting_threads(threads, row_pool_detail::call_worker<decltype(worker)>,
+                                                &worker))
+        return;
     std::vector<std::thread> pool;
     try {
         for (int t = 1; t < threads; ++t) pool.emplace_back(worker, t);

@@ -9,6 +9,8 @@
 
 #include "core/parameters.h"
 #include "core/util/random.h"
+#include "core/util/segments.h"
+#include "core/util/vec3.h"
 #include "invariants/dt_code.h"
 #include "model/measure_crossings.h"
 #include "tests/invariants/knot_diagrams.h"
@@ -121,6 +123,87 @@ TEST_F(CrossingTableTest, a_table_made_by_threads_matches_the_plain_pass) {
     EXPECT_TRUE(image_of_table() == plain_image);
     EXPECT_EQ(chains_of_table(), plain_chains);
     free_crossings();
+}
+
+// The crossings of each segment pair as the plane test finds them, worked
+// out here from the test's definition: where segments_intersect_2d meets
+// them, within 0.01 by segment_distance_bounded_quiet, the over strand the
+// one deeper at its place, the sign that of the sine between the two
+// directions in degrees and the angle the over direction plus 45 degrees.
+// The table's shortcuts for pairs far apart, clean crossings and signs must
+// find exactly these.
+struct PlaneCrossing {
+    int over, under, sign;
+    double over_parameter, angle;
+};
+
+std::vector<PlaneCrossing> crossings_by_definition() {
+    constexpr double kDegrees = 180 / M_PI, kRadians = M_PI / 180;
+    std::vector<PlaneCrossing> found;
+    const int n = arena.bead_count;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const int ni = arena.bead_next[i], nj = arena.bead_next[j];
+            if (ni == j || nj == i || ni == nj) continue;
+            const double *a0 = arena.bead_pos[i], *a1 = arena.bead_pos[ni];
+            const double *b0 = arena.bead_pos[j], *b1 = arena.bead_pos[nj];
+            const double pa0[3] = {a0[0], a0[1], 0}, pa1[3] = {a1[0], a1[1], 0};
+            const double pb0[3] = {b0[0], b0[1], 0}, pb1[3] = {b1[0], b1[1], 0};
+            double point[3], s = 0, u = 0, ca[3], cb[3];
+            bool in_line = false;
+            if (!segments_intersect_2d(pa0, pa1, pb0, pb1, point, &s, &u) ||
+                segment_distance_bounded_quiet(pa0, pa1, pb0, pb1, ca, cb, &in_line) > 0.01)
+                continue;
+            const double sa = s / vec3_distance(pa0, pa1), sb = u / vec3_distance(pb0, pb1);
+            const bool a_over = a0[2] + sa * (a1[2] - a0[2]) > b0[2] + sb * (b1[2] - b0[2]);
+            const double dir_a = std::atan2(a1[1] - a0[1], a1[0] - a0[0]) * kDegrees;
+            const double dir_b = std::atan2(b1[1] - b0[1], b1[0] - b0[0]) * kDegrees;
+            const double over = a_over ? dir_a : dir_b, under = a_over ? dir_b : dir_a;
+            found.push_back({a_over ? i : j, a_over ? j : i, std::sin((under - over) * kRadians) > 0 ? 1 : -1,
+                             a_over ? sa : sb, (over + 45) * kRadians});
+        }
+    return found;
+}
+
+TEST_F(CrossingTableTest, each_crossing_is_the_plane_test_of_its_pair) {
+    sRand(11);
+    // Random walks; strands that cross at a sine of 1e-4 and of 1e-10, and
+    // 1e-8 from a bead; segments 1e-6 long; coordinates near 1e7.
+    std::vector<std::vector<TestComponent>> links;
+    for (int k = 0; k < 6; ++k) links.push_back(random_walks());
+    auto square = [](double x, double y, double z, double size) {
+        return TestComponent{{{x, y, z}, {x + size, y, z}, {x + size, y + size, z}, {x, y + size, z}}, true};
+    };
+    for (double slope : {1e-4, 1e-10})
+        links.push_back({TestComponent{{{-1, -slope, 1}, {1, slope, 1}, {1, 5, 1}, {-1, 5, 1}}, true},
+                         TestComponent{{{-0.5, slope / 2, 0}, {0.5, -slope / 2, 0}, {0.5, -5, 0},
+                                        {-2, -5, 0}, {-2, 1, 0}, {-0.5, 1, 0}},
+                                       true}});
+    links.push_back({square(0, -0.5, 0, 1), square(1 - 1e-8, -0.25, 1, 1)});
+    links.push_back({square(0, 0, 0, 1e-6), square(0.5e-6, 0.5e-6, 1, 1e-6)});
+    links.push_back({square(1e7, 1e7, 0, 1), square(1e7 + 0.5, 1e7 + 0.5, 1, 1)});
+    for (size_t k = 0; k < links.size(); ++k) {
+        set_arena(links[k]);
+        const std::vector<PlaneCrossing> expected = crossings_by_definition();
+        for (int threads : {1, 4}) {
+            crossing_table.pass_threads = threads;
+            ASSERT_GE(compute_crossings(), 0) << "link " << k;
+            crossing_table.pass_threads = 0;
+            ASSERT_EQ(crossing_table.perturbation, 0) << "link " << k;
+            std::vector<PlaneCrossing> table;
+            for (const CrossingRecord* r = crossing_table.first; r; r = r->next)
+                table.push_back({r->over_bead, r->under_bead, r->sign, r->over_parameter, r->angle});
+            free_crossings();
+            ASSERT_EQ(table.size(), expected.size()) << "link " << k;
+            for (size_t c = 0; c < table.size(); ++c) {
+                EXPECT_EQ(table[c].over, expected[c].over) << "link " << k << " crossing " << c;
+                EXPECT_EQ(table[c].under, expected[c].under) << "link " << k << " crossing " << c;
+                EXPECT_EQ(table[c].sign, expected[c].sign) << "link " << k << " crossing " << c;
+                EXPECT_EQ(table[c].over_parameter, expected[c].over_parameter) << "link " << k;
+                EXPECT_EQ(table[c].angle, expected[c].angle) << "link " << k;
+            }
+        }
+    }
 }
 
 // Views whose crossings fall at beads or along each other: symmetric torus
