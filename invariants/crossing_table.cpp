@@ -550,6 +550,7 @@ struct PassScratch {
     std::vector<HitBlock> blocks;
     std::vector<WorkerScratch> workers;
     std::vector<int32_t> start, fill;
+    std::vector<int32_t> next_over, next_under;   // per record, the next id of each chain (-1: none)
     std::unique_ptr<ChainEntry[]> entries;
     size_t entry_room = 0;
 };
@@ -622,10 +623,7 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
         const HitBlock& block = blocks[k];
         for (size_t e = 0; e < block.hits.size(); ++e) {
             const PairHit& h = block.hits[e];
-            const size_t id = block.first_id + e;
-            fill_record(records + id, static_cast<int32_t>(id), h,
-                        id + 1 < total ? records + id + 1 : nullptr);
-            const int32_t i = static_cast<int32_t>(id);
+            const int32_t i = static_cast<int32_t>(block.first_id + e);
             auto slot = [&](int bead) {
                 return std::atomic_ref<int32_t>(fill[bead]).fetch_add(1, std::memory_order_relaxed);
             };
@@ -633,6 +631,13 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
             entries[slot(h.j)] = {h.place_j, i, !h.i_over};
         }
     });
+    // The chains are linked by id in two small arrays first, and the
+    // records made afterwards one after the other: a record is much larger
+    // than an id, and the chains visit the records in no order.
+    std::vector<int32_t>& next_over = pass_scratch.next_over;
+    std::vector<int32_t>& next_under = pass_scratch.next_under;
+    next_over.resize(total);
+    next_under.resize(total);
 
     constexpr int kBeadsPerTask = 512;
     std::atomic<bool> places_shared{false};
@@ -655,17 +660,24 @@ void make_records(std::vector<HitBlock>& blocks, int threads) {
                 chain[at] = entry;
             }
             t.chain_head[b] = records + chain[0].id;
-            for (int e = 0; e < k; ++e) {
-                CrossingRecord* next = e + 1 < k ? records + chain[e + 1].id : nullptr;
-                CrossingRecord* r = records + chain[e].id;
-                (chain[e].over ? r->over_link : r->under_link) = next;
-            }
+            for (int e = 0; e < k; ++e)
+                (chain[e].over ? next_over : next_under)[chain[e].id] = e + 1 < k ? chain[e + 1].id : -1;
             if (k > 1) {
                 const double length = vec3_distance(projected(b), projected(arena.bead_next[b]));
                 for (int e = 0; e + 1 < k; ++e)
                     if ((chain[e + 1].place - chain[e].place) * length <= eps)
                         places_shared.store(true, std::memory_order_relaxed);
             }
+        }
+    });
+    run_rows_in_pool(block_count, threads, 1, [&](int k, int) {
+        const HitBlock& block = blocks[k];
+        for (size_t e = 0; e < block.hits.size(); ++e) {
+            const size_t id = block.first_id + e;
+            CrossingRecord* r = records + id;
+            fill_record(r, static_cast<int32_t>(id), block.hits[e], id + 1 < total ? records + id + 1 : nullptr);
+            r->over_link = next_over[id] < 0 ? nullptr : records + next_over[id];
+            r->under_link = next_under[id] < 0 ? nullptr : records + next_under[id];
         }
     });
     if (places_shared.load()) perturbed.degenerate = true;
