@@ -49,10 +49,52 @@ inline int digit_count(uint64_t v) {
     return guess + (v >= kPowers[guess]);
 }
 
-// The decimal digits of V at OUT; returns the end. They are counted first
-// and then made in place from the last, two at a time: no copy of a
-// variable length, which would cost a library call for every number.
+// The first pair of digits of a number whose digit count is odd has a
+// leading zero: it goes out as its second character alone.
+inline char* put_leading_pair(char* out, uint32_t pair) {
+    const bool single = pair < 10;
+    memcpy(out, kPairs + 2 * pair + single, 2);
+    return out + 2 - single;
+}
+
+// V below 10^8 from the front, two digits at a time: V becomes a binary
+// fraction of the power of 100 just above it, whose whole part is the first
+// pair, and each multiplication by 100 brings the next pair up. The
+// reciprocals are rounded up far enough to be exact for every V of their
+// range.
+inline char* put_small_digits(char* out, uint32_t v) {
+    if (v < 100) return put_leading_pair(out, v);
+    if (v < 10000) {
+        const uint64_t y = uint64_t{v} * 42949673u;   // 2^32 / 100
+        out = put_leading_pair(out, static_cast<uint32_t>(y >> 32));
+        memcpy(out, kPairs + 2 * (((y & 0xffffffffu) * 100) >> 32), 2);
+        return out + 2;
+    }
+    if (v < 1000000) {
+        uint64_t y = uint64_t{v} * 429497u;   // 2^32 / 10^4
+        out = put_leading_pair(out, static_cast<uint32_t>(y >> 32));
+        for (int i = 0; i < 2; ++i, out += 2) {
+            y = (y & 0xffffffffu) * 100;
+            memcpy(out, kPairs + 2 * (y >> 32), 2);
+        }
+        return out;
+    }
+    constexpr uint64_t kLow48 = (uint64_t{1} << 48) - 1;
+    uint64_t y = uint64_t{v} * 281474977u;   // 2^48 / 10^6
+    out = put_leading_pair(out, static_cast<uint32_t>(y >> 48));
+    for (int i = 0; i < 3; ++i, out += 2) {
+        y = (y & kLow48) * 100;
+        memcpy(out, kPairs + 2 * (y >> 48), 2);
+    }
+    return out;
+}
+
+// The decimal digits of V at OUT; returns the end. Past 10^8 they are
+// counted first and then made in place from the last, two at a time: no
+// copy of a variable length, which would cost a library call for every
+// number.
 char* put_digits(char* out, uint64_t v) {
+    if (v < 100000000) return put_small_digits(out, static_cast<uint32_t>(v));
     char* const end = out + digit_count(v);
     char* at = end;
     while (v >= 100) {
