@@ -138,18 +138,19 @@ void set_tube_totals(int beads) {
 namespace {
 
 // The face line of quad N at AT (room for 128 characters), as the face
-// pass writes it: NSEG the ring size, SHIFT the closing shift of a quad of
-// a closing step, else -1. Returns the end.
-char* put_face_line(char* at, int n, int nseg, int shift) {
-    const int j = n % nseg, j1 = (j + 1) % nseg, base = n - j;
+// pass writes it: J is N mod NSEG, NSEG the ring size, SHIFT (below NSEG)
+// the closing shift of a quad of a closing step, else -1. Returns the end.
+char* put_face_line(char* at, int n, int j, int nseg, int shift) {
+    const int j1 = j + 1 == nseg ? 0 : j + 1, base = n - j;
     const int a = n + 1, b = base + j1 + 1;
     int c, d;
     if (shift < 0) {
         c = base + nseg + j1 + 1;
         d = n + nseg + 1;
     } else {
-        d = (j + shift) % nseg + 1;
-        c = ((j + shift) % nseg + 1) % nseg + 1;
+        const int shifted = j + shift < nseg ? j + shift : j + shift - nseg;
+        d = shifted + 1;
+        c = shifted + 1 == nseg ? 1 : shifted + 2;
     }
     const int indices[4] = {a, b, c, d};
     if (s.normals) {
@@ -240,7 +241,7 @@ void wavefront2_face_sink() {
     face_line_terms(n, &nseg, &shift);
     if (nseg == 0) return;
     char line[128];
-    const char* end = put_face_line(line, n, nseg, shift);
+    const char* end = put_face_line(line, n, n % nseg, nseg, shift);
     fwrite_unlocked(line, 1, static_cast<size_t>(end - line), sink_state.export_file);
 }
 
@@ -252,8 +253,9 @@ void wavefront_faces_alongside(bool on) {
 void wavefront_write_faces_alongside(FILE* f) {
     for (const SurfaceExportState::FaceRun& run : s.face_runs) {
         if (run.nseg == 0 || !f) continue;
-        for (int n = run.first; n < run.first + run.count; ++n)
-            point_lines.kept(put_face_line(point_lines.room(f, 128), n, run.nseg, run.shift));
+        // N mod nseg by counting, not by a division for every line.
+        for (int n = run.first, j = n % run.nseg; n < run.first + run.count; ++n, j = j + 1 == run.nseg ? 0 : j + 1)
+            point_lines.kept(put_face_line(point_lines.room(f, 128), n, j, run.nseg, run.shift));
     }
     point_lines.flush();
 }
