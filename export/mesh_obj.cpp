@@ -310,6 +310,16 @@ void MeshText::point(const char* prefix, double x, double y, double z) {
 }
 
 void MeshText::face(const int* indices, int count) {
+    // A quad or a triangle in one piece; a long cap face a number at a time.
+    constexpr int kInOnePiece = 16;
+    if (count > 0 && count <= kInOnePiece) {
+        char* at = room(8 + 12 * kInOnePiece);
+        memcpy(at, "f ", 2);
+        at = put_decimal_row(at + 2, indices, count);
+        *at++ = '\n';
+        kept(at);
+        return;
+    }
     char* at = room(1);
     *at++ = 'f';
     kept(at);

@@ -166,11 +166,7 @@ char* put_face_line(char* at, int n, int j, int nseg, int shift) {
         *at++ = '\n';
         return at;
     }
-    at = put_text(at, s.affixes.face_prefix);
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) *at++ = ' ';
-        at = put_decimal(at, indices[i]);
-    }
+    at = put_decimal_row(put_text(at, s.affixes.face_prefix), indices, 4);
     at = put_text(at, s.affixes.face_suffix);
     *at++ = '\n';
     return at;
@@ -262,8 +258,8 @@ void wavefront_write_faces_alongside(FILE* f) {
 
 void wavefront_report_faces_alongside() {
     for (const SurfaceExportState::FaceRun& run : s.face_runs)
-        for (int n = run.first; n < run.first + run.count; ++n)
-            if (n % 204 == 0) progress_percent(n + 1, s.tube_total);
+        for (int n = (run.first + 203) / 204 * 204; n < run.first + run.count; n += 204)
+            progress_percent(n + 1, s.tube_total);
     s.face_runs.clear();
 }
 

@@ -217,6 +217,20 @@ char* put_fixed6_row(char* out, const double* values, int n) {
     return out;
 }
 
+char* put_decimal_row(char* out, const int* values, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) *out++ = ' ';
+        const int v = values[i];
+        *out = '-';
+        out += v < 0;
+        // The magnitude in unsigned arithmetic, so that the most negative
+        // value has one too.
+        const uint32_t magnitude = v < 0 ? ~static_cast<uint32_t>(v) + 1 : static_cast<uint32_t>(v);
+        out = magnitude < 100000000 ? put_small_digits(out, magnitude) : put_digits(out, magnitude);
+    }
+    return out;
+}
+
 char* put_decimal(char* out, int64_t v) {
     const bool negative = v < 0;
     // The magnitude in unsigned arithmetic, so that the most negative value

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -58,7 +59,7 @@ TEST(FixedText, halfway_values_break_to_even_and_the_ends_of_the_range_hold) {
 // halfway points between two six-place decimals and their neighbours, and
 // binary fractions that are exact ties; below and above 2^31, where the
 // quick rounding gives way to the exact one. And integers at every power of
-// ten, where the digit count changes.
+// ten, where the digit count changes, alone and in a row.
 TEST(FixedText, values_next_to_halfway_points_and_integers_next_to_powers_of_ten) {
     std::mt19937_64 random(31);
     for (int i = 0; i < 200000; ++i) {
@@ -79,6 +80,12 @@ TEST(FixedText, values_next_to_halfway_points_and_integers_next_to_powers_of_ten
             EXPECT_EQ(std::string(text, put_decimal(text, signed_v)), std::to_string(signed_v));
             EXPECT_EQ(std::string(text, put_decimal(text, -signed_v)), std::to_string(-signed_v));
         }
+    const int row[] = {std::numeric_limits<int>::min(), -100000000, -99999999, -1, 0, 7, 99999999,
+                       100000000, std::numeric_limits<int>::max()};
+    char text[12 * std::size(row)];
+    std::string expected;
+    for (int v : row) expected += (expected.empty() ? "" : " ") + std::to_string(v);
+    EXPECT_EQ(std::string(text, put_decimal_row(text, row, static_cast<int>(std::size(row)))), expected);
 }
 
 }  // namespace
