@@ -195,17 +195,23 @@ char* put_vertex_text(char* at, const double* p) {
     return at;
 }
 
-// The line of P, from the table when it is there; short lines only.
-const VertexLine& vertex_line(const double* p) {
+// The place of P's line in the table.
+size_t vertex_slot(const double* p) {
     uint64_t key[3];
     memcpy(key, p, sizeof key);
     const uint64_t mixed = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15u) ^ (key[2] * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
-    VertexLine& line = vertex_lines[mixed >> (64 - 9)];
-    if (line.length != 0 && memcmp(line.key, key, sizeof key) == 0) return line;
-    memcpy(line.key, key, sizeof key);
+    return mixed >> (64 - 9);
+}
+
+// The line of P from SLOT, made there unless it is there; short lines only.
+const VertexLine& vertex_line_at(size_t slot, const double* p) {
+    VertexLine& line = vertex_lines[slot];
+    if (line.length != 0 && memcmp(line.key, p, sizeof line.key) == 0) return line;
+    memcpy(line.key, p, sizeof line.key);
     line.length = static_cast<uint32_t>(put_vertex_text(line.text, p) - line.text);
     return line;
 }
+const VertexLine& vertex_line(const double* p) { return vertex_line_at(vertex_slot(p), p); }
 
 bool short_line(const double* p) {
     for (int k = 0; k < 3; ++k) {
@@ -234,6 +240,20 @@ char* put_facet_text(char* at, const double* n, const double* const* points) {
         } else {
             at = put_vertex_text(at, p);
         }
+    }
+    memcpy(at, "endloop\nendfacet\n", 17);
+    return at + 17;
+}
+
+// The same from the vertices' LINES, in file order.
+char* put_facet_lines(char* at, const double* n, const VertexLine* const* lines) {
+    memcpy(at, "facet normal ", 13);
+    at = put_fixed6_row(at + 13, n, 3);
+    memcpy(at, "\nouter loop\n", 12);
+    at += 12;
+    for (int i = 0; i < 3; ++i) {
+        memcpy(at, lines[i]->text, kFixedLine);
+        at += lines[i]->length;
     }
     memcpy(at, "endloop\nendfacet\n", 17);
     return at + 17;
@@ -293,10 +313,25 @@ void stl_facet_sink() {
         facet_normal(p[0], p[1], p[2], n1);
         facet_normal(p[2], p[3], p[0], n2);
         const bool clockwise = o.ordering == 1;
-        const double* first[3] = {p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2]};
-        const double* second[3] = {p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0]};
         char* at = reinterpret_cast<char*>(records.text_room(f, 2 * kFacetTextMost));
-        records.text_kept(put_facet_text(put_facet_text(at, n1, first), n2, second));
+        // The four corners' lines are looked up once, unless one would take
+        // another's place in the table (or is too long to be kept).
+        size_t slots[4];
+        for (int i = 0; i < 4; ++i) slots[i] = vertex_slot(p[i]);
+        bool apart = short_line(p[0]) && short_line(p[1]) && short_line(p[2]) && short_line(p[3]);
+        for (int i = 0; i < 4 && apart; ++i)
+            for (int k = i + 1; k < 4; ++k) apart = apart && slots[i] != slots[k];
+        if (apart) {
+            const VertexLine* l[4];
+            for (int i = 0; i < 4; ++i) l[i] = &vertex_line_at(slots[i], p[i]);
+            const VertexLine* first[3] = {l[0], clockwise ? l[2] : l[1], clockwise ? l[1] : l[2]};
+            const VertexLine* second[3] = {l[2], clockwise ? l[0] : l[3], clockwise ? l[3] : l[0]};
+            records.text_kept(put_facet_lines(put_facet_lines(at, n1, first), n2, second));
+        } else {
+            const double* first[3] = {p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2]};
+            const double* second[3] = {p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0]};
+            records.text_kept(put_facet_text(put_facet_text(at, n1, first), n2, second));
+        }
     } else {
         // Both normals first: their square roots and divisions overlap.
         double n1[3], n2[3];
