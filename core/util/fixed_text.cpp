@@ -117,7 +117,8 @@ inline void opaque(double& x) { asm("" : "+x"(x)); }
 
 // Q, the value x 10^6 already rounded, as "%f" writes it (without the sign).
 inline char* put_millionths(char* out, uint64_t q) {
-    const uint64_t whole = by_million(q);
+    // Below one (a unit normal's parts) no division is needed.
+    const uint64_t whole = q < 1000000 ? 0 : by_million(q);
     const uint32_t part = static_cast<uint32_t>(q - whole * 1000000u);
     if (whole < 100) {
         // One digit or two, without a branch: a single digit is the second
