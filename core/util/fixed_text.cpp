@@ -124,9 +124,9 @@ inline char* put_millionths(char* out, uint64_t q) {
         // One digit or two, without a branch: a single digit is the second
         // character of its pair, and the character after it is overwritten
         // by the point.
-        const bool single = whole < 10;
-        memcpy(out, kPairs + 2 * whole + single, 2);
-        out += 2 - single;
+        const unsigned two = whole >= 10;
+        memcpy(out, kPairs + 2 * whole + 1 - two, 2);
+        out += 1 + two;
     } else {
         out = put_digits(out, whole);
     }
@@ -181,14 +181,15 @@ char* put_fixed6_exact(char* out, double v) {
     return out + 6;
 }
 
-// The usual path. Below 2^31, |v| x 10^6 in floating point lies within half
+// The usual path. Below 2^51, |v| x 10^6 in floating point lies within half
 // a unit of its last place of the exact product, and adding 2^52 rounds it to
 // a whole number, found in the low bits of the sum. That whole number is
 // the exact product's nearest one too, unless the rounded product lies
 // half-way between two whole numbers or the sum missed the nearest one (a
-// rounding mode other than to nearest): those go the exact way. Half-way
-// points are representable and rounding keeps order, so no half-way point
-// lies between the exact product and the rounded one.
+// rounding mode other than to nearest): those go the exact way, as do the
+// infinities and NaNs, which fail the first test. Half-way points are
+// representable and rounding keeps order, so no half-way point lies between
+// the exact product and the rounded one.
 inline char* put_fixed6_fast(char* out, double v) {
     uint64_t bits;
     memcpy(&bits, &v, sizeof bits);
@@ -197,7 +198,7 @@ inline char* put_fixed6_fast(char* out, double v) {
     double sum = scaled + 0x1p52;
     opaque(sum);
     const double nearest = sum - 0x1p52;
-    if (__builtin_expect(((bits >> 52) & 0x7ff) >= 1023 + 31 || !(std::fabs(nearest - scaled) < 0.5), 0))
+    if (__builtin_expect(!(scaled < 0x1p51) || !(std::fabs(nearest - scaled) < 0.5), 0))
         return put_fixed6_exact(out, v);
     uint64_t sum_bits;
     memcpy(&sum_bits, &sum, sizeof sum_bits);
@@ -211,6 +212,13 @@ inline char* put_fixed6_fast(char* out, double v) {
 char* put_fixed6(char* out, double v) { return put_fixed6_fast(out, v); }
 
 char* put_fixed6_row(char* out, const double* values, int n) {
+    if (n == 3) {   // a point, the usual row
+        out = put_fixed6_fast(out, values[0]);
+        *out++ = ' ';
+        out = put_fixed6_fast(out, values[1]);
+        *out++ = ' ';
+        return put_fixed6_fast(out, values[2]);
+    }
     for (int i = 0; i < n; ++i) {
         if (i > 0) *out++ = ' ';
         out = put_fixed6_fast(out, values[i]);
