@@ -180,7 +180,7 @@ RecordBuffer records;
 struct VertexLine {
     uint64_t key[3];
     uint32_t length;   // 0: empty
-    char text[100];    // kFixedLine bytes are always copied
+    char text[68];     // kFixedLine bytes are always copied
 };
 constexpr size_t kFixedLine = 64;
 // Lines of numbers below 2^31 fit in kFixedLine bytes (each at most 18
@@ -318,7 +318,10 @@ void stl_facet_sink() {
         // another's place in the table (or is too long to be kept).
         size_t slots[4];
         for (int i = 0; i < 4; ++i) slots[i] = vertex_slot(p[i]);
-        bool apart = short_line(p[0]) && short_line(p[1]) && short_line(p[2]) && short_line(p[3]);
+        // The quad's box tells at once whether every corner's line is short.
+        constexpr double kShort = 0x1p31;
+        bool apart = true;
+        for (int k = 0; k < 3; ++k) apart = apart && low[k] > -kShort && high[k] < kShort;
         for (int i = 0; i < 4 && apart; ++i)
             for (int k = i + 1; k < 4; ++k) apart = apart && slots[i] != slots[k];
         if (apart) {
