@@ -135,9 +135,9 @@ bool write_one_knot(const char* first, const char* second, int count, std::strin
         message_out("\nwriting polygons: ");
         frame.tube_pass("bwavefront-2");
     } else {
-        // A face line follows from its quad's number and the tube's closing
-        // offset alone, so the vertex pass makes the face lines too, and
-        // they follow the vertices once these are all written.
+        // A face line follows from its quad's number, the ring size and the
+        // tube's closing offset alone, so the vertex pass notes what the face
+        // lines need, and they follow the vertices once these are written.
         wavefront_faces_alongside(true);
         frame.tube_pass("wavefront-1");
         wavefront_faces_alongside(false);
