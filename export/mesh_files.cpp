@@ -128,11 +128,25 @@ bool write_one_knot(const char* first, const char* second, int count, std::strin
     sink_state.export_file = f;
     fputs("\ng\n", f);
     message_out("writing vertices: ");
-    frame.tube_pass(broken ? "bwavefront-1" : "wavefront-1");
-    wavefront_flush_seam();
-    fprintf(f, "\ng knot%02d\n", o.groups++);
-    message_out("\nwriting polygons: ");
-    frame.tube_pass(broken ? "bwavefront-2" : "wavefront-2");
+    if (broken) {
+        frame.tube_pass("bwavefront-1");
+        wavefront_flush_seam();
+        fprintf(f, "\ng knot%02d\n", o.groups++);
+        message_out("\nwriting polygons: ");
+        frame.tube_pass("bwavefront-2");
+    } else {
+        // A face line follows from its quad's number, the ring size and the
+        // tube's closing offset alone, so the vertex pass notes what the face
+        // lines need, and they follow the vertices once these are written.
+        wavefront_faces_alongside(true);
+        frame.tube_pass("wavefront-1");
+        wavefront_faces_alongside(false);
+        wavefront_flush_seam();
+        fprintf(f, "\ng knot%02d\n", o.groups++);
+        wavefront_write_faces_alongside(f);
+        message_out("\nwriting polygons: ");
+        wavefront_report_faces_alongside();
+    }
     sink_state.export_file = nullptr;
     if (!file.finish(true)) return false;
     message_printf("\ndata written to file `%s'\n", name.c_str());

@@ -98,8 +98,6 @@ void end_quad() {
     m.inside_quad = false;
 }
 
-void no_normal(const double*) {}
-
 // The builder's last ring of a closed tube lies where ring 0 lies, but
 // turned about the tube by the twist and the frame's turn round the loop.
 // The shift of ring 0 whose points lie nearest to it, so that the closing
@@ -131,7 +129,8 @@ void collect_tubes() {
     m.caps.assign(n, {});
     m.closing_shifts.assign(n, -1);
     const TubeSinks saved = tube_sinks;
-    tube_set_sinks(component_hook, begin_quad, nullptr, nullptr, end_quad, quad_vertex, no_normal);
+    // No normal slot: the file holds none, and the builder then makes none.
+    tube_set_sinks(component_hook, begin_quad, nullptr, nullptr, end_quad, quad_vertex, nullptr);
     tube_set_ring_hook(first_ring_hook);
     for (int k = 0; k < n; ++k) {
         const ComponentRecord& r = arena.components[k];
@@ -311,6 +310,16 @@ void MeshText::point(const char* prefix, double x, double y, double z) {
 }
 
 void MeshText::face(const int* indices, int count) {
+    // A quad or a triangle in one piece; a long cap face a number at a time.
+    constexpr int kInOnePiece = 16;
+    if (count > 0 && count <= kInOnePiece) {
+        char* at = room(8 + 12 * kInOnePiece);
+        memcpy(at, "f ", 2);
+        at = put_decimal_row(at + 2, indices, count);
+        *at++ = '\n';
+        kept(at);
+        return;
+    }
     char* at = room(1);
     *at++ = 'f';
     kept(at);

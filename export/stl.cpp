@@ -145,8 +145,9 @@ inline void put_record(unsigned char* record, const double* n, const double* a, 
     at[1] = static_cast<unsigned char>(attribute >> 8);
 }
 
-// The binary records wait here and go to the file in large pieces: a
-// write for every quad would cost more than drawing the tube.
+// The binary records and the ASCII facets wait here and go to the file in
+// large pieces: a write for every quad would cost more than drawing the
+// tube.
 struct RecordBuffer {
     unsigned char bytes[100 * 1024];
     size_t used = 0;
@@ -156,16 +157,107 @@ struct RecordBuffer {
         used = 0;
     }
     unsigned char* room(FILE* f, size_t n) {
+        unsigned char* at = text_room(f, n);
+        used += n;
+        return at;
+    }
+    // Room for up to N bytes of text; text_kept(END) takes them up to END.
+    unsigned char* text_room(FILE* f, size_t n) {
         if (f != file || used + n > sizeof bytes) {
             flush();
             file = f;
         }
-        unsigned char* at = bytes + used;
-        used += n;
-        return at;
+        return bytes + used;
     }
+    void text_kept(const char* end) { used = static_cast<size_t>(reinterpret_cast<const unsigned char*>(end) - bytes); }
 };
 RecordBuffer records;
+
+// An ASCII facet's vertex line, "vertex %f %f %f\n", for the point whose
+// bits are KEY. Every point of the tube is a corner of four quads and of
+// six facets, so its line is made once and then copied while it stays in
+// the table below.
+struct VertexLine {
+    uint64_t key[3];
+    uint32_t length;   // 0: empty
+    char text[68];     // kFixedLine bytes are always copied
+};
+constexpr size_t kFixedLine = 64;
+// Lines of numbers below 2^31 fit in kFixedLine bytes (each at most 18
+// characters); larger numbers are made afresh every time.
+constexpr int kShortExponents = 1023 + 31;
+VertexLine vertex_lines[512];
+
+char* put_vertex_text(char* at, const double* p) {
+    memcpy(at, "vertex ", 7);
+    at = put_fixed6_row(at + 7, p, 3);
+    *at++ = '\n';
+    return at;
+}
+
+// The place of P's line in the table.
+size_t vertex_slot(const double* p) {
+    uint64_t key[3];
+    memcpy(key, p, sizeof key);
+    const uint64_t mixed = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15u) ^ (key[2] * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
+    return mixed >> (64 - 9);
+}
+
+// The line of P from SLOT, made there unless it is there; short lines only.
+const VertexLine& vertex_line_at(size_t slot, const double* p) {
+    VertexLine& line = vertex_lines[slot];
+    if (line.length != 0 && memcmp(line.key, p, sizeof line.key) == 0) return line;
+    memcpy(line.key, p, sizeof line.key);
+    line.length = static_cast<uint32_t>(put_vertex_text(line.text, p) - line.text);
+    return line;
+}
+const VertexLine& vertex_line(const double* p) { return vertex_line_at(vertex_slot(p), p); }
+
+bool short_line(const double* p) {
+    for (int k = 0; k < 3; ++k) {
+        uint64_t bits;
+        memcpy(&bits, &p[k], sizeof bits);
+        if (static_cast<int>((bits >> 52) & 0x7ff) >= kShortExponents) return false;
+    }
+    return true;
+}
+
+// One facet's text as printf would write it, at AT (room for
+// kFacetTextMost bytes); returns the end. N is the normal, POINTS the
+// vertices in file order.
+constexpr size_t kFacetTextMost = 128 + 12 * kFixedTextMost;
+char* put_facet_text(char* at, const double* n, const double* const* points) {
+    memcpy(at, "facet normal ", 13);
+    at = put_fixed6_row(at + 13, n, 3);
+    memcpy(at, "\nouter loop\n", 12);
+    at += 12;
+    for (int i = 0; i < 3; ++i) {
+        const double* p = points[i];
+        if (short_line(p)) {
+            const VertexLine& line = vertex_line(p);
+            memcpy(at, line.text, kFixedLine);
+            at += line.length;
+        } else {
+            at = put_vertex_text(at, p);
+        }
+    }
+    memcpy(at, "endloop\nendfacet\n", 17);
+    return at + 17;
+}
+
+// The same from the vertices' LINES, in file order.
+char* put_facet_lines(char* at, const double* n, const VertexLine* const* lines) {
+    memcpy(at, "facet normal ", 13);
+    at = put_fixed6_row(at + 13, n, 3);
+    memcpy(at, "\nouter loop\n", 12);
+    at += 12;
+    for (int i = 0; i < 3; ++i) {
+        memcpy(at, lines[i]->text, kFixedLine);
+        at += lines[i]->length;
+    }
+    memcpy(at, "endloop\nendfacet\n", 17);
+    return at + 17;
+}
 
 // One facet to the export stream, without the extent and the counter.
 void write_facet(const double* a, const double* b, const double* c) {
@@ -175,22 +267,8 @@ void write_facet(const double* a, const double* b, const double* c) {
     const double* third = o.ordering == 1 ? b : c;
     FILE* f = sink_state.export_file;
     if (f && o.flavour == 1) {
-        // The facet's text as printf would write it, put together first.
-        char text[128 + 12 * kFixedTextMost];
-        char* at = text;
-        const auto put = [&at](const char* s) {
-            while (*s) *at++ = *s++;
-        };
-        put("facet normal ");
-        at = put_fixed6_row(at, n, 3);
-        put("\nouter loop\n");
-        for (const double* p : {a, second, third}) {
-            put("vertex ");
-            at = put_fixed6_row(at, p, 3);
-            *at++ = '\n';
-        }
-        put("endloop\nendfacet\n");
-        fwrite_unlocked(text, 1, static_cast<size_t>(at - text), f);
+        const double* points[3] = {a, second, third};
+        records.text_kept(put_facet_text(reinterpret_cast<char*>(records.text_room(f, kFacetTextMost)), n, points));
     } else if (f) {
         put_record(records.room(f, 50), n, a, second, third, o.flavour == 4 ? colour_attribute() : 0);
     }
@@ -226,9 +304,37 @@ void stl_facet_sink() {
     take_into_extent(low);
     take_into_extent(high);
     FILE* f = sink_state.export_file;
-    if (o.flavour == 1 || !f) {
+    if (!f) {
         write_facet(p[0], p[1], p[2]);
         write_facet(p[2], p[3], p[0]);
+    } else if (o.flavour == 1) {
+        // Both normals first: their square roots and divisions overlap.
+        double n1[3], n2[3];
+        facet_normal(p[0], p[1], p[2], n1);
+        facet_normal(p[2], p[3], p[0], n2);
+        const bool clockwise = o.ordering == 1;
+        char* at = reinterpret_cast<char*>(records.text_room(f, 2 * kFacetTextMost));
+        // The four corners' lines are looked up once, unless one would take
+        // another's place in the table (or is too long to be kept).
+        size_t slots[4];
+        for (int i = 0; i < 4; ++i) slots[i] = vertex_slot(p[i]);
+        // The quad's box tells at once whether every corner's line is short.
+        constexpr double kShort = 0x1p31;
+        bool apart = true;
+        for (int k = 0; k < 3; ++k) apart = apart && low[k] > -kShort && high[k] < kShort;
+        for (int i = 0; i < 4 && apart; ++i)
+            for (int k = i + 1; k < 4; ++k) apart = apart && slots[i] != slots[k];
+        if (apart) {
+            const VertexLine* l[4];
+            for (int i = 0; i < 4; ++i) l[i] = &vertex_line_at(slots[i], p[i]);
+            const VertexLine* first[3] = {l[0], clockwise ? l[2] : l[1], clockwise ? l[1] : l[2]};
+            const VertexLine* second[3] = {l[2], clockwise ? l[0] : l[3], clockwise ? l[3] : l[0]};
+            records.text_kept(put_facet_lines(put_facet_lines(at, n1, first), n2, second));
+        } else {
+            const double* first[3] = {p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2]};
+            const double* second[3] = {p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0]};
+            records.text_kept(put_facet_text(put_facet_text(at, n1, first), n2, second));
+        }
     } else {
         // Both normals first: their square roots and divisions overlap.
         double n1[3], n2[3];

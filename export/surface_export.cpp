@@ -37,14 +37,38 @@ char* put_text(char* at, const char* text) {
     return at;
 }
 
+// The point lines wait here and go to their file in large pieces: a write
+// for every line would cost as much as making it. Whatever else writes to
+// the file does so outside a pass, and every pass (and the seam's flush)
+// ends by emptying the buffer, so the file's order is kept.
+struct LineBuffer {
+    char bytes[64 * 1024];
+    size_t used = 0;
+    FILE* file = nullptr;
+    void flush() {
+        if (used > 0 && file) fwrite_unlocked(bytes, 1, used, file);
+        used = 0;
+    }
+    // Room for N bytes of F's text; kept(END) takes them up to END.
+    char* room(FILE* f, size_t n) {
+        if (f != file || used + n > sizeof bytes) {
+            flush();
+            file = f;
+        }
+        return bytes + used;
+    }
+    void kept(const char* end) { used = static_cast<size_t>(end - bytes); }
+};
+LineBuffer point_lines;
+
 // One line of PREFIX, three numbers as "%f %f %f" writes them, SUFFIX and a
-// line end, put together and written at once: the writers put out one or
-// two of these for every quad of the tube.
+// line end: the writers put out one or two of these for every quad of the
+// tube.
 void write_point_line(FILE* f, const char* prefix, const double* p, const char* suffix) {
-    char line[32 + 3 * kFixedTextMost];
-    char* at = put_text(put_fixed6_row(put_text(line, prefix), p, 3), suffix);
+    char* at = point_lines.room(f, 32 + 3 * kFixedTextMost);
+    at = put_text(put_fixed6_row(put_text(at, prefix), p, 3), suffix);
     *at++ = '\n';
-    fwrite_unlocked(line, 1, static_cast<size_t>(at - line), f);
+    point_lines.kept(at);
 }
 
 void write_vertex(const double* p, const double* n) {
@@ -78,6 +102,9 @@ SurfaceExportFrame::SurfaceExportFrame()
 }
 
 SurfaceExportFrame::~SurfaceExportFrame() {
+    point_lines.flush();
+    point_lines.file = nullptr;
+    s.faces_alongside = false;
     draw_state.show_flags = show_flags_;
     draw_state.first_component = first_component_;
     draw_state.last_component = last_component_;
@@ -93,6 +120,7 @@ void SurfaceExportFrame::tube_pass(const char* name) {
     draw_state.show_flags = show_flags_ & kShowSmoothTubes;
     s.seam.clear();
     display_scene();
+    point_lines.flush();
     draw_state.show_flags = show_flags_;
 }
 
@@ -107,9 +135,75 @@ void set_tube_totals(int beads) {
     s.last_ring_start = s.tube_total - params.nsegments;
 }
 
+namespace {
+
+// The face line of quad N at AT (room for 128 characters), as the face
+// pass writes it: J is N mod NSEG, NSEG the ring size, SHIFT (below NSEG)
+// the closing shift of a quad of a closing step, else -1. Returns the end.
+char* put_face_line(char* at, int n, int j, int nseg, int shift) {
+    const int j1 = j + 1 == nseg ? 0 : j + 1, base = n - j;
+    const int a = n + 1, b = base + j1 + 1;
+    int c, d;
+    if (shift < 0) {
+        c = base + nseg + j1 + 1;
+        d = n + nseg + 1;
+    } else {
+        const int shifted = j + shift < nseg ? j + shift : j + shift - nseg;
+        d = shifted + 1;
+        c = shifted + 1 == nseg ? 1 : shifted + 2;
+    }
+    const int indices[4] = {a, b, c, d};
+    if (s.normals) {
+        // "f %d//%d %d//%d %d//%d %d//%d\n"
+        *at++ = 'f';
+        for (int index : indices) {
+            *at++ = ' ';
+            at = put_decimal(at, index);
+            *at++ = '/';
+            *at++ = '/';
+            at = put_decimal(at, index);
+        }
+        *at++ = '\n';
+        return at;
+    }
+    at = put_decimal_row(put_text(at, s.affixes.face_prefix), indices, 4);
+    at = put_text(at, s.affixes.face_suffix);
+    *at++ = '\n';
+    return at;
+}
+
+// The ring size of quad N's face line (0 for none) and its closing shift.
+// The closing step joins the last ring to ring 0 shifted: the vertex pass
+// writes the last ring in ring order, so its point j meets point j - k of
+// ring 0.
+void face_line_terms(int n, int* nseg, int* shift) {
+    *nseg = sink_state.export_file && params.nsegments >= 1 ? params.nsegments : 0;
+    *shift = -1;
+    if (*nseg > 0 && n >= s.last_ring_start)
+        *shift = component_closed(quad.component) ? (*nseg - closing_offset(*nseg)) % *nseg : 0;
+}
+
+// Notes quad N for the face lines made after the vertex pass.
+void note_face_line(int n) {
+    int nseg, shift;
+    face_line_terms(n, &nseg, &shift);
+    std::vector<SurfaceExportState::FaceRun>& runs = s.face_runs;
+    if (!runs.empty()) {
+        SurfaceExportState::FaceRun& last = runs.back();
+        if (last.first + last.count == n && last.nseg == nseg && last.shift == shift) {
+            ++last.count;
+            return;
+        }
+    }
+    runs.push_back({n, 1, nseg, shift});
+}
+
+}  // namespace
+
 void wavefront1_vertex_sink() {
     const int n = params.npoly;
     if (n % 102 == 0) progress_percent(n + 1, s.tube_total);
+    if (s.faces_alongside) note_face_line(n);
     ++params.npoly;
     const int nseg = params.nsegments;
     if (nseg < 1 || !in_closing_step(n)) {
@@ -132,43 +226,41 @@ void wavefront_flush_seam() {
     for (const SurfaceExportState::SeamPoint& p : s.seam)
         if (p.kept) write_vertex(p.point, p.normal);
     s.seam.clear();
+    point_lines.flush();
 }
 
 void wavefront2_face_sink() {
     const int n = params.npoly;
     if (n % 204 == 0) progress_percent(n + 1, s.tube_total);
     ++params.npoly;
-    const int nseg = params.nsegments;
-    FILE* f = sink_state.export_file;
-    if (!f || nseg < 1) return;
-    const int j = n % nseg, j1 = (j + 1) % nseg, base = n - j;
-    const int a = n + 1, b = base + j1 + 1;
-    int c, d;
-    if (n < s.last_ring_start) {
-        c = base + nseg + j1 + 1;
-        d = n + nseg + 1;
-    } else {
-        // The closing step joins the last ring to ring 0 shifted by s: the
-        // vertex pass wrote the last ring in ring order, so its point j
-        // meets point j - k of ring 0.
-        const int shift = component_closed(quad.component) ? (nseg - closing_offset(nseg)) % nseg : 0;
-        d = (j + shift) % nseg + 1;
-        c = ((j + shift) % nseg + 1) % nseg + 1;
+    int nseg, shift;
+    face_line_terms(n, &nseg, &shift);
+    if (nseg == 0) return;
+    char line[128];
+    const char* end = put_face_line(line, n, n % nseg, nseg, shift);
+    fwrite_unlocked(line, 1, static_cast<size_t>(end - line), sink_state.export_file);
+}
+
+void wavefront_faces_alongside(bool on) {
+    s.faces_alongside = on;
+    if (on) s.face_runs.clear();
+}
+
+void wavefront_write_faces_alongside(FILE* f) {
+    for (const SurfaceExportState::FaceRun& run : s.face_runs) {
+        if (run.nseg == 0 || !f) continue;
+        // N mod nseg by counting, not by a division for every line.
+        for (int n = run.first, j = n % run.nseg; n < run.first + run.count; ++n, j = j + 1 == run.nseg ? 0 : j + 1)
+            point_lines.kept(put_face_line(point_lines.room(f, 128), n, j, run.nseg, run.shift));
     }
-    if (s.normals) {
-        fprintf(f, "f %d//%d %d//%d %d//%d %d//%d\n", a, a, b, b, c, c, d, d);
-        return;
-    }
-    char line[32 + 4 * 24];
-    char* at = put_text(line, s.affixes.face_prefix);
-    const int indices[4] = {a, b, c, d};
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) *at++ = ' ';
-        at = put_decimal(at, indices[i]);
-    }
-    at = put_text(at, s.affixes.face_suffix);
-    *at++ = '\n';
-    fwrite_unlocked(line, 1, static_cast<size_t>(at - line), f);
+    point_lines.flush();
+}
+
+void wavefront_report_faces_alongside() {
+    for (const SurfaceExportState::FaceRun& run : s.face_runs)
+        for (int n = (run.first + 203) / 204 * 204; n < run.first + run.count; n += 204)
+            progress_percent(n + 1, s.tube_total);
+    s.face_runs.clear();
 }
 
 void bwavefront1_quad_sink() {

@@ -40,6 +40,16 @@ struct SurfaceExportState {
         bool kept;
     };
     std::vector<SeamPoint> seam;
+    // While set, the vertex pass also notes what every quad's face line
+    // depends on besides the quad's number, so that one display pass serves
+    // both halves of an OBJ file: runs of consecutive quads that share the
+    // ring size (0: no line) and the closing shift (-1 outside a closing
+    // step). The lines are made from the runs once the vertices are out.
+    struct FaceRun {
+        int32_t first, count, nseg, shift;
+    };
+    bool faces_alongside = false;
+    std::vector<FaceRun> face_runs;
 };
 extern SurfaceExportState surface_export;
 
@@ -84,3 +94,10 @@ void bwavefront1_quad_sink();
 void bwavefront2_face_sink();
 // Writes what a vertex pass that ended early kept of a closing step.
 void wavefront_flush_seam();
+// Faces alongside the vertices: on for the next vertex passes, with no
+// quads noted yet, or off, keeping the notes; then the face lines of the
+// noted quads to F, as the face pass writes them, and the progress reports
+// it would have given.
+void wavefront_faces_alongside(bool on);
+void wavefront_write_faces_alongside(FILE* f);
+void wavefront_report_faces_alongside();

@@ -92,11 +92,15 @@ void tube_emit_ring(const double* q) {
         printf("%d: %f %d %f  %f  %f\n", m.trace_count++, m.path_angle, params.vcn, m.path_step,
                r, params.vcn * m.path_angle);
     }
+    // Without a normal slot (a writer that keeps only the points) no
+    // normal is made: their square roots and divisions would cost more
+    // than the rest of the ring.
+    const bool normals = tube_sinks.normal != nullptr;
     for (int k = 0; k < m.n; ++k) {
         Vec3 d;
         const TubePoint& p = m.profile[k];
         for (int i = 0; i < 3; ++i) d[i] = u[i] * (0.1 * p[0]) + v[i] * (0.1 * p[1]);
-        vec3_normalize(tube.cur_normal[k].data(), d);
+        if (normals) vec3_normalize(tube.cur_normal[k].data(), d);
         for (int i = 0; i < 3; ++i) tube.cur_vertex[k][i] = q[i] + r * d[i];
     }
     m.theta += m.twist * length * 0.0005;
@@ -109,13 +113,15 @@ void tube_emit_ring(const double* q) {
             const double* cj1 = tube.cur_vertex[j1].data();
             const double* pj = tube.prev_vertex[j].data();
             const double* pj1 = tube.prev_vertex[j1].data();
-            Vec3 e1, e2, normal;
-            vec3_sub(e1, cj, cj1);
-            vec3_sub(e2, pj1, cj1);
-            vec3_cross(normal, e1, e2);
-            vec3_normalize(normal, normal);
             begin(tube_sinks.begin_quads);
-            put(tube_sinks.normal, normal);
+            if (normals) {
+                Vec3 e1, e2, normal;
+                vec3_sub(e1, cj, cj1);
+                vec3_sub(e2, pj1, cj1);
+                vec3_cross(normal, e1, e2);
+                vec3_normalize(normal, normal);
+                tube_sinks.normal(normal);
+            }
             put(tube_sinks.vertex, pj);
             put(tube_sinks.vertex, pj1);
             put(tube_sinks.vertex, cj1);
@@ -128,7 +134,7 @@ void tube_emit_ring(const double* q) {
         m.spare_ring_pending = false;
     }
     std::copy(tube.cur_vertex.begin(), tube.cur_vertex.begin() + m.n, tube.prev_vertex.begin());
-    std::copy(tube.cur_normal.begin(), tube.cur_normal.begin() + m.n, tube.prev_normal.begin());
+    if (normals) std::copy(tube.cur_normal.begin(), tube.cur_normal.begin() + m.n, tube.prev_normal.begin());
     if (params.verbose > 2 && sink_state.gl_ready) {
         Vec3 nb;
         vec3_cross(nb, n, b);

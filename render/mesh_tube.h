@@ -13,6 +13,7 @@
 // Profile points are in units where 10 is one tube radius; only x and y
 // are used. Every quad goes out as its own begin quads, one flat normal,
 // the corners previous j, previous j+1, current j+1, current j, and end.
+// With the normal slot empty the builder makes no normals at all.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "core/util/fixed_text.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -19,13 +20,82 @@ inline uint64_t by_million(uint64_t n) {
     return static_cast<uint64_t>((static_cast<unsigned __int128>(n) * 0x431BDE82D7B634DBu) >> 82);
 }
 
-// The decimal digits of V at OUT; returns the end. They are counted first
-// and then made in place from the last, two at a time: no copy of a
-// variable length, which would cost a library call for every number.
+// The number of decimal digits of V (1 for 0): from the bit length, which
+// fixes it within one, and a table of powers of ten. V | 1 has as many
+// digits as V (no power of ten is odd) and is never 0.
+inline int digit_count(uint64_t v) {
+    v |= 1;
+    static constexpr uint64_t kPowers[20] = {1,
+                                             10,
+                                             100,
+                                             1000,
+                                             10000,
+                                             100000,
+                                             1000000,
+                                             10000000,
+                                             100000000,
+                                             1000000000,
+                                             10000000000,
+                                             100000000000,
+                                             1000000000000,
+                                             10000000000000,
+                                             100000000000000,
+                                             1000000000000000,
+                                             10000000000000000,
+                                             100000000000000000,
+                                             1000000000000000000,
+                                             10000000000000000000u};
+    const int guess = (64 - __builtin_clzll(v)) * 1233 >> 12;   // floor(bits x log10 2)
+    return guess + (v >= kPowers[guess]);
+}
+
+// The first pair of digits of a number whose digit count is odd has a
+// leading zero: it goes out as its second character alone.
+inline char* put_leading_pair(char* out, uint32_t pair) {
+    const bool single = pair < 10;
+    memcpy(out, kPairs + 2 * pair + single, 2);
+    return out + 2 - single;
+}
+
+// V below 10^8 from the front, two digits at a time: V becomes a binary
+// fraction of the power of 100 just above it, whose whole part is the first
+// pair, and each multiplication by 100 brings the next pair up. The
+// reciprocals are rounded up far enough to be exact for every V of their
+// range.
+inline char* put_small_digits(char* out, uint32_t v) {
+    if (v < 100) return put_leading_pair(out, v);
+    if (v < 10000) {
+        const uint64_t y = uint64_t{v} * 42949673u;   // 2^32 / 100
+        out = put_leading_pair(out, static_cast<uint32_t>(y >> 32));
+        memcpy(out, kPairs + 2 * (((y & 0xffffffffu) * 100) >> 32), 2);
+        return out + 2;
+    }
+    if (v < 1000000) {
+        uint64_t y = uint64_t{v} * 429497u;   // 2^32 / 10^4
+        out = put_leading_pair(out, static_cast<uint32_t>(y >> 32));
+        for (int i = 0; i < 2; ++i, out += 2) {
+            y = (y & 0xffffffffu) * 100;
+            memcpy(out, kPairs + 2 * (y >> 32), 2);
+        }
+        return out;
+    }
+    constexpr uint64_t kLow48 = (uint64_t{1} << 48) - 1;
+    uint64_t y = uint64_t{v} * 281474977u;   // 2^48 / 10^6
+    out = put_leading_pair(out, static_cast<uint32_t>(y >> 48));
+    for (int i = 0; i < 3; ++i, out += 2) {
+        y = (y & kLow48) * 100;
+        memcpy(out, kPairs + 2 * (y >> 48), 2);
+    }
+    return out;
+}
+
+// The decimal digits of V at OUT; returns the end. Past 10^8 they are
+// counted first and then made in place from the last, two at a time: no
+// copy of a variable length, which would cost a library call for every
+// number.
 char* put_digits(char* out, uint64_t v) {
-    int count = 1;
-    for (uint64_t power = 10; count < 20 && v >= power; power *= 10) ++count;
-    char* const end = out + count;
+    if (v < 100000000) return put_small_digits(out, static_cast<uint32_t>(v));
+    char* const end = out + digit_count(v);
     char* at = end;
     while (v >= 100) {
         const uint64_t rest = v >> 32 == 0 ? by_100(static_cast<uint32_t>(v)) : v / 100;
@@ -41,9 +111,41 @@ char* put_digits(char* out, uint64_t v) {
     return end;
 }
 
-}  // namespace
+// Keeps the compiler from fusing or reordering the arithmetic around X:
+// the fast rounding below depends on every step rounding on its own.
+inline void opaque(double& x) { asm("" : "+x"(x)); }
 
-char* put_fixed6(char* out, double v) {
+// Q, the value x 10^6 already rounded, as "%f" writes it (without the sign).
+inline char* put_millionths(char* out, uint64_t q) {
+    // Below one (a unit normal's parts) no division is needed.
+    const uint64_t whole = q < 1000000 ? 0 : by_million(q);
+    const uint32_t part = static_cast<uint32_t>(q - whole * 1000000u);
+    if (whole < 100) {
+        // One digit or two, without a branch: a single digit is the second
+        // character of its pair, and the character after it is overwritten
+        // by the point.
+        const unsigned two = whole >= 10;
+        memcpy(out, kPairs + 2 * whole + 1 - two, 2);
+        out += 1 + two;
+    } else {
+        out = put_digits(out, whole);
+    }
+    *out++ = '.';
+    // The six digits two at a time from a 32-bit binary fraction of
+    // part / 10^4: its whole part is the first pair, and each multiplication
+    // by 100 brings the next one up (exact for every part below 10^6).
+    uint64_t y = uint64_t{part} * 429497u;
+    memcpy(out, kPairs + 2 * (y >> 32), 2);
+    y = (y & 0xffffffffu) * 100;
+    memcpy(out + 2, kPairs + 2 * (y >> 32), 2);
+    y = (y & 0xffffffffu) * 100;
+    memcpy(out + 4, kPairs + 2 * (y >> 32), 2);
+    return out + 6;
+}
+
+// The exact path for any value: v = m / 2^k, multiplied by 10^6 and
+// rounded in whole numbers.
+char* put_fixed6_exact(char* out, double v) {
     uint64_t bits;
     memcpy(&bits, &v, sizeof bits);
     const bool negative = bits >> 63;
@@ -67,30 +169,73 @@ char* put_fixed6(char* out, double v) {
         const unsigned __int128 rest = n - (q << k), half = static_cast<unsigned __int128>(1) << (k - 1);
         if (rest > half || (rest == half && (q & 1) != 0)) ++q;
     }
-    // Dividing in 64 bits where the number fits is several times quicker.
-    uint64_t whole, part;   // part < 10^6
-    if (q >> 64 == 0) {
-        const uint64_t q64 = static_cast<uint64_t>(q);
-        whole = by_million(q64);
-        part = q64 - whole * 1000000u;
-    } else {
-        whole = static_cast<uint64_t>(q / 1000000u);
-        part = static_cast<uint64_t>(q % 1000000u);
-    }
     if (negative) *out++ = '-';
-    out = put_digits(out, whole);
+    if (q >> 64 == 0) return put_millionths(out, static_cast<uint64_t>(q));
+    out = put_digits(out, static_cast<uint64_t>(q / 1000000u));
     *out++ = '.';
-    const uint32_t six = static_cast<uint32_t>(part), four = by_100(six), two = by_100(four);
+    const uint32_t part = static_cast<uint32_t>(q % 1000000u);
+    const uint32_t four = by_100(part), two = by_100(four);
     memcpy(out, kPairs + 2 * two, 2);
     memcpy(out + 2, kPairs + 2 * (four - two * 100), 2);
-    memcpy(out + 4, kPairs + 2 * (six - four * 100), 2);
+    memcpy(out + 4, kPairs + 2 * (part - four * 100), 2);
     return out + 6;
 }
 
+// The usual path. Below 2^51, |v| x 10^6 in floating point lies within half
+// a unit of its last place of the exact product, and adding 2^52 rounds it to
+// a whole number, found in the low bits of the sum. That whole number is
+// the exact product's nearest one too, unless the rounded product lies
+// half-way between two whole numbers or the sum missed the nearest one (a
+// rounding mode other than to nearest): those go the exact way, as do the
+// infinities and NaNs, which fail the first test. Half-way points are
+// representable and rounding keeps order, so no half-way point lies between
+// the exact product and the rounded one.
+inline char* put_fixed6_fast(char* out, double v) {
+    uint64_t bits;
+    memcpy(&bits, &v, sizeof bits);
+    double scaled = std::fabs(v) * 1e6;
+    opaque(scaled);
+    double sum = scaled + 0x1p52;
+    opaque(sum);
+    const double nearest = sum - 0x1p52;
+    if (__builtin_expect(!(scaled < 0x1p51) || !(std::fabs(nearest - scaled) < 0.5), 0))
+        return put_fixed6_exact(out, v);
+    uint64_t sum_bits;
+    memcpy(&sum_bits, &sum, sizeof sum_bits);
+    *out = '-';
+    out += bits >> 63;
+    return put_millionths(out, sum_bits - 0x4330000000000000u);   // the bits of 2^52
+}
+
+}  // namespace
+
+char* put_fixed6(char* out, double v) { return put_fixed6_fast(out, v); }
+
 char* put_fixed6_row(char* out, const double* values, int n) {
+    if (n == 3) {   // a point, the usual row
+        out = put_fixed6_fast(out, values[0]);
+        *out++ = ' ';
+        out = put_fixed6_fast(out, values[1]);
+        *out++ = ' ';
+        return put_fixed6_fast(out, values[2]);
+    }
     for (int i = 0; i < n; ++i) {
         if (i > 0) *out++ = ' ';
-        out = put_fixed6(out, values[i]);
+        out = put_fixed6_fast(out, values[i]);
+    }
+    return out;
+}
+
+char* put_decimal_row(char* out, const int* values, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) *out++ = ' ';
+        const int v = values[i];
+        *out = '-';
+        out += v < 0;
+        // The magnitude in unsigned arithmetic, so that the most negative
+        // value has one too.
+        const uint32_t magnitude = v < 0 ? ~static_cast<uint32_t>(v) + 1 : static_cast<uint32_t>(v);
+        out = magnitude < 100000000 ? put_small_digits(out, magnitude) : put_digits(out, magnitude);
     }
     return out;
 }

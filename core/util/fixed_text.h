@@ -15,3 +15,5 @@ char* put_fixed6(char* out, double v);
 char* put_fixed6_row(char* out, const double* values, int n);
 // Writes V as printf("%d") does and returns the end (at most 20 characters).
 char* put_decimal(char* out, int64_t v);
+// N values as "%d %d ..." writes them, one blank between; returns the end.
+char* put_decimal_row(char* out, const int* values, int n);

@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/messages.h"
+#include "core/util/fixed_text.h"
 #include "core/values.h"
 
 AngerCounters anger;
@@ -97,7 +98,18 @@ void format_size(char* buffer, int64_t n) {
 
 void progress_percent(int32_t i, int32_t n) {
     if (n < 1) return;
-    message_printf("- %.0f%% \t", 100.0 * i / n);
+    const double percent = 100.0 * i / n;
+    if (!(percent >= 0 && percent < 1e9)) {
+        message_printf("- %.0f%% \t", percent);
+        return;
+    }
+    // The mesh writers report every hundred quads or so: the text is made
+    // here as "%.0f" makes it, the nearest whole number (ties to even, in
+    // the rounding mode in force, as printf rounds), without a format.
+    char text[32] = "- ";
+    char* at = put_decimal(text + 2, static_cast<int64_t>(std::nearbyint(percent)));
+    memcpy(at, "% \t", 4);
+    message_out(text);
 }
 
 bool parse_on_off(unsigned char* flag, const char* word, int32_t value, int32_t count,

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -52,6 +53,39 @@ TEST(FixedText, halfway_values_break_to_even_and_the_ends_of_the_range_hold) {
         char text[24];
         EXPECT_EQ(std::string(text, put_decimal(text, v)), std::to_string(v));
     }
+}
+
+// Values whose millionths lie at or within a rounding of a half: the
+// halfway points between two six-place decimals and their neighbours, and
+// binary fractions that are exact ties; below and above 2^31, where the
+// quick rounding gives way to the exact one. And integers at every power of
+// ten, where the digit count changes, alone and in a row.
+TEST(FixedText, values_next_to_halfway_points_and_integers_next_to_powers_of_ten) {
+    std::mt19937_64 random(31);
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = std::ldexp(1.0, static_cast<int>(random() % 64) - 20);
+        const double half_way = (std::floor(scale * (random() % 1000000000)) + 0.5) / 1e6;
+        const double tie = std::ldexp(static_cast<double>(random() % 4000000001) - 2000000000.0,
+                                      -static_cast<int>(random() % 44));
+        for (double v : {half_way, std::nextafter(half_way, 0.0), std::nextafter(half_way, 1e300), -half_way, tie})
+            ASSERT_EQ(fixed(v), printed("%f", v)) << std::hexfloat << v;
+    }
+    for (double v : {2147483647.4999995, 2147483648.0000005, 2147483648.5, -2147483649.25})
+        EXPECT_EQ(fixed(v), printed("%f", v)) << std::hexfloat << v;
+    uint64_t power = 1;
+    for (int digits = 1; digits <= 19; ++digits, power *= 10)
+        for (uint64_t v : {power - 1, power, power + 1}) {
+            char text[24];
+            const int64_t signed_v = static_cast<int64_t>(v);
+            EXPECT_EQ(std::string(text, put_decimal(text, signed_v)), std::to_string(signed_v));
+            EXPECT_EQ(std::string(text, put_decimal(text, -signed_v)), std::to_string(-signed_v));
+        }
+    const int row[] = {std::numeric_limits<int>::min(), -100000000, -99999999, -1, 0, 7, 99999999,
+                       100000000, std::numeric_limits<int>::max()};
+    char text[12 * std::size(row)];
+    std::string expected;
+    for (int v : row) expected += (expected.empty() ? "" : " ") + std::to_string(v);
+    EXPECT_EQ(std::string(text, put_decimal_row(text, row, static_cast<int>(std::size(row)))), expected);
 }
 
 }  // namespace
