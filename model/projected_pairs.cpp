@@ -59,62 +59,97 @@ int64_t row_of(double y) {
     return std::clamp<int64_t>(static_cast<int64_t>(c), 0, grid.rows - 1);
 }
 
-void collect_cylinders(const double (*p)[3]) {
+// The box of the finite cylinders of one chunk and the sum of their
+// extents, by which file_cylinders sizes the cells.
+struct ChunkBox {
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0, extent = 0;
+    size_t finite = 0;
+    bool wild = false;
+};
+
+// Numbers the cylinders and finds their boxes, in chunks side by side on
+// THREADS threads (0: as many as pay for this many), the box of them all
+// and its extent summed chunk by chunk in order, so that neither depends
+// on the threads; returns the threads taken.
+int collect_cylinders(const double (*p)[3], int threads, ChunkBox& all) {
     PairGrid& g = grid;
-    g.bead.clear();
-    g.comp.clear();
     g.first_of_comp.clear();
     g.last_bead_of_comp.clear();
+    int32_t count = 0;
     for (int c = 0; c < arena.component_count; ++c) {
-        g.first_of_comp.push_back(static_cast<int32_t>(g.bead.size()));
+        g.first_of_comp.push_back(count);
         const int end = g.every_segment ? arena.components[c].last : last_cylinder_bead(c);
         g.last_bead_of_comp.push_back(end);
-        for (int i = arena.components[c].first; i <= end; ++i) {
-            g.bead.push_back(i);
-            g.comp.push_back(c);
-        }
+        count += std::max(0, end - arena.components[c].first + 1);
     }
-    g.first_of_comp.push_back(static_cast<int32_t>(g.bead.size()));
-    const size_t n = g.bead.size();
-    g.min_x.resize(n);
-    g.max_x.resize(n);
-    g.min_y.resize(n);
-    g.max_y.resize(n);
-    g.is_wild.assign(n, 0);
+    g.first_of_comp.push_back(count);
+    const size_t n = static_cast<size_t>(count);
+    if (threads <= 0) threads = n >= kCylindersForThreads ? std::min(processor_count(), 16) : 1;
+    for (std::vector<int32_t>* v : {&g.bead, &g.comp}) v->resize(n);
+    for (std::vector<double>* v : {&g.min_x, &g.max_x, &g.min_y, &g.max_y}) v->resize(n);
+    g.is_wild.resize(n);
+    const int chunks = static_cast<int>((n + kCylindersPerChunk - 1) / kCylindersPerChunk);
+    std::vector<ChunkBox> boxes(chunks);
+    run_rows_in_pool(chunks, threads, 1, [&](int chunk, int) {
+        const int32_t first = static_cast<int32_t>(chunk * kCylindersPerChunk);
+        const int32_t last = static_cast<int32_t>(std::min(n, (chunk + 1) * kCylindersPerChunk));
+        int c = static_cast<int>(std::upper_bound(g.first_of_comp.begin(), g.first_of_comp.end(), first) -
+                                 g.first_of_comp.begin()) - 1;
+        ChunkBox& box = boxes[chunk];
+        for (int32_t k = first; k < last; ++k) {
+            while (k >= g.first_of_comp[c + 1]) ++c;
+            const int bead = arena.components[c].first + (k - g.first_of_comp[c]);
+            g.bead[k] = bead;
+            g.comp[k] = c;
+            const double* a = p[bead];
+            const double* b = p[arena.bead_next[bead]];
+            g.min_x[k] = std::min(a[0], b[0]);
+            g.max_x[k] = std::max(a[0], b[0]);
+            g.min_y[k] = std::min(a[1], b[1]);
+            g.max_y[k] = std::max(a[1], b[1]);
+            g.is_wild[k] = !std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) ||
+                           !std::isfinite(b[1]);
+            if (g.is_wild[k]) {
+                box.wild = true;
+                continue;
+            }
+            if (box.finite == 0) {
+                box.x0 = g.min_x[k], box.x1 = g.max_x[k], box.y0 = g.min_y[k], box.y1 = g.max_y[k];
+            } else {
+                box.x0 = std::min(box.x0, g.min_x[k]), box.x1 = std::max(box.x1, g.max_x[k]);
+                box.y0 = std::min(box.y0, g.min_y[k]), box.y1 = std::max(box.y1, g.max_y[k]);
+            }
+            box.extent += std::max(g.max_x[k] - g.min_x[k], g.max_y[k] - g.min_y[k]);
+            ++box.finite;
+        }
+    });
+    all = ChunkBox();
     g.wild.clear();
-    for (size_t k = 0; k < n; ++k) {
-        const double* a = p[g.bead[k]];
-        const double* b = p[arena.bead_next[g.bead[k]]];
-        g.min_x[k] = std::min(a[0], b[0]);
-        g.max_x[k] = std::max(a[0], b[0]);
-        g.min_y[k] = std::min(a[1], b[1]);
-        g.max_y[k] = std::max(a[1], b[1]);
-        if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) ||
-            !std::isfinite(b[1])) {
-            g.is_wild[k] = 1;
-            g.wild.push_back(static_cast<int32_t>(k));
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        const ChunkBox& box = boxes[chunk];
+        if (box.wild)
+            for (size_t k = chunk * kCylindersPerChunk; k < std::min(n, (chunk + 1) * kCylindersPerChunk); ++k)
+                if (g.is_wild[k]) g.wild.push_back(static_cast<int32_t>(k));
+        if (box.finite == 0) continue;
+        if (all.finite == 0) {
+            all.x0 = box.x0, all.x1 = box.x1, all.y0 = box.y0, all.y1 = box.y1;
+        } else {
+            all.x0 = std::min(all.x0, box.x0), all.x1 = std::max(all.x1, box.x1);
+            all.y0 = std::min(all.y0, box.y0), all.y1 = std::max(all.y1, box.y1);
         }
+        all.extent += box.extent;
+        all.finite += box.finite;
     }
+    return threads;
 }
 
 // Cells about as large as a typical cylinder, and no more cells than a few
 // per cylinder, so that a query looks at a few cells of a few cylinders each.
-void file_cylinders(int threads) {
+void file_cylinders(int threads, const ChunkBox& all) {
     PairGrid& g = grid;
     const size_t n = g.bead.size();
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0, extent = 0;
-    size_t finite = 0;
-    for (size_t k = 0; k < n; ++k) {
-        if (g.is_wild[k]) continue;
-        if (finite == 0) {
-            x0 = g.min_x[k], x1 = g.max_x[k], y0 = g.min_y[k], y1 = g.max_y[k];
-        } else {
-            x0 = std::min(x0, g.min_x[k]), x1 = std::max(x1, g.max_x[k]);
-            y0 = std::min(y0, g.min_y[k]), y1 = std::max(y1, g.max_y[k]);
-        }
-        extent += std::max(g.max_x[k] - g.min_x[k], g.max_y[k] - g.min_y[k]);
-        ++finite;
-    }
+    const double x0 = all.x0, x1 = all.x1, y0 = all.y0, y1 = all.y1, extent = all.extent;
+    const size_t finite = all.finite;
     const double width = x1 - x0, height = y1 - y0;
     double size = finite ? extent / finite : 1;
     const double cells_wanted = 2.0 * static_cast<double>(finite) + 16;
@@ -131,7 +166,6 @@ void file_cylinders(int threads) {
     // The cells of each cylinder's box, found once; a wild cylinder has
     // none (an empty range of rows).
     g.span.resize(n);
-    if (threads <= 0) threads = n >= kCylindersForThreads ? std::min(processor_count(), 16) : 1;
     const int chunks = static_cast<int>((n + kCylindersPerChunk - 1) / kCylindersPerChunk);
     run_rows_in_pool(chunks, threads, 1, [&](int chunk, int) {
         const size_t end = std::min(n, (chunk + 1) * kCylindersPerChunk);
@@ -175,8 +209,9 @@ void file_cylinders(int threads) {
 
 void build(const double (*points)[3], bool every_segment = false, int threads = 0) {
     grid.every_segment = every_segment;
-    collect_cylinders(points);
-    file_cylinders(threads);
+    ChunkBox all;
+    threads = collect_cylinders(points, threads, all);
+    file_cylinders(threads, all);
 }
 
 // Whether the plain iteration pairs cylinder a with the later cylinder b:

@@ -52,8 +52,8 @@ std::vector<Pair> grid_pairs(bool close_only) {
     return visited;
 }
 
-std::vector<Pair> row_pairs() {
-    const int rows = build_overlapping_pairs(reinterpret_cast<const double(*)[3]>(points.data()));
+std::vector<Pair> row_pairs(int threads = 0) {
+    const int rows = build_overlapping_pairs(reinterpret_cast<const double(*)[3]>(points.data()), threads);
     PairRowScratch scratch;
     std::vector<Pair> pairs;
     for (int a = 0; a < rows; ++a) {
@@ -109,6 +109,40 @@ TEST(ProjectedPairs, a_cylinder_that_is_not_finite_pairs_with_every_cylinder) {
         if (wild || boxes_meet(i, j)) expected.push_back(p);
     }
     EXPECT_EQ(grid_pairs(false), expected);
+}
+
+// Thousands of cylinders in components of every kind, filed in chunks that
+// begin inside components and on threads, with a wild one in the middle
+// of a chunk: the same rows as the plain pairs.
+TEST(ProjectedPairs, chunks_across_components_and_threads_give_the_same_rows) {
+    fresh_arena();
+    sRand(12);
+    std::vector<TestComponent> link;
+    for (int n : {700, 2, 1500, 1, 40, 300}) {
+        TestComponent tc{{}, n % 2 == 0};
+        Point3 p = {random_real(-5, 5), random_real(-5, 5), 0};
+        for (int k = 0; k < n; ++k) {
+            tc.points.push_back(p);
+            for (double& x : p) x += random_real(-0.5, 0.5);
+        }
+        link.push_back(tc);
+    }
+    set_arena(link);
+    points.assign(3 * static_cast<size_t>(arena.bead_count), 0);
+    for (int b = 0; b < arena.bead_count; ++b)
+        for (int k = 0; k < 3; ++k) points[3 * b + k] = arena.bead_pos[b][k];
+    const std::vector<Pair> plain = plain_pairs(false);
+    for (int threads : {1, 3, 8}) EXPECT_EQ(row_pairs(threads), plain) << threads << " threads";
+    points[3 * 2100] = std::numeric_limits<double>::infinity();
+    visited.clear();
+    for_each_cylinder_pair(note);
+    std::vector<Pair> expected;
+    for (const Pair& p : visited) {
+        const int i = std::get<0>(p), j = std::get<2>(p);
+        const bool wild = i == 2100 || j == 2100 || arena.bead_next[i] == 2100 || arena.bead_next[j] == 2100;
+        if (wild || boxes_meet(i, j)) expected.push_back(p);
+    }
+    for (int threads : {1, 8}) EXPECT_EQ(row_pairs(threads), expected) << threads << " threads";
 }
 
 }  // namespace
