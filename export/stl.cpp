@@ -226,11 +226,21 @@ bool short_line(const double* p) {
 // kFacetTextMost bytes); returns the end. N is the normal, POINTS the
 // vertices in file order.
 constexpr size_t kFacetTextMost = 128 + 12 * kFixedTextMost;
-char* put_facet_text(char* at, const double* n, const double* const* points) {
+
+// A facet's first two lines, with the normal N, and its last two.
+char* put_facet_head(char* at, const double* n) {
     memcpy(at, "facet normal ", 13);
     at = put_fixed6_row(at + 13, n, 3);
     memcpy(at, "\nouter loop\n", 12);
-    at += 12;
+    return at + 12;
+}
+char* put_facet_tail(char* at) {
+    memcpy(at, "endloop\nendfacet\n", 17);
+    return at + 17;
+}
+
+char* put_facet_text(char* at, const double* n, const double* const* points) {
+    at = put_facet_head(at, n);
     for (int i = 0; i < 3; ++i) {
         const double* p = points[i];
         if (short_line(p)) {
@@ -241,22 +251,17 @@ char* put_facet_text(char* at, const double* n, const double* const* points) {
             at = put_vertex_text(at, p);
         }
     }
-    memcpy(at, "endloop\nendfacet\n", 17);
-    return at + 17;
+    return put_facet_tail(at);
 }
 
 // The same from the vertices' LINES, in file order.
 char* put_facet_lines(char* at, const double* n, const VertexLine* const* lines) {
-    memcpy(at, "facet normal ", 13);
-    at = put_fixed6_row(at + 13, n, 3);
-    memcpy(at, "\nouter loop\n", 12);
-    at += 12;
+    at = put_facet_head(at, n);
     for (int i = 0; i < 3; ++i) {
         memcpy(at, lines[i]->text, kFixedLine);
         at += lines[i]->length;
     }
-    memcpy(at, "endloop\nendfacet\n", 17);
-    return at + 17;
+    return put_facet_tail(at);
 }
 
 // One facet to the export stream, without the extent and the counter.
