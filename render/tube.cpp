@@ -144,12 +144,21 @@ static void ring_radius() {
     }
 }
 
+// Whether the quads' normals are read. The STL writer keeps only the
+// corners of the quads it captures: for it the rings' normals, a square
+// root and a division each, are neither made nor copied into the quads,
+// which carry the last ones made.
+static bool ring_normals_wanted() {
+    return !(sink.normal == sink_noop && sink.end_quad == sink_state.callbacks.stl_facet_sink);
+}
+
 // Ring of the tube's current size at centre q with frame (n, b), into the
 // current-ring buffers.
 static void build_ring(const double* q, const double* n, const double* b, bool twisted,
                        double theta0) {
     int segments = tube.segments;
     double step = 2 * M_PI / segments;
+    const bool normals = ring_normals_wanted();
     for (int j = 0; j < segments; ++j) {
         double c, s;
         if (twisted) {
@@ -161,7 +170,7 @@ static void build_ring(const double* q, const double* n, const double* b, bool t
         }
         Vec3 d;
         for (int k = 0; k < 3; ++k) d[k] = n[k] * c + b[k] * s;
-        vec3_normalize(tube.cur_normal[j].data(), d);
+        if (normals) vec3_normalize(tube.cur_normal[j].data(), d);
         for (int k = 0; k < 3; ++k) tube.cur_vertex[j][k] = q[k] + tube.radius * d[k];
     }
 }
@@ -169,6 +178,7 @@ static void build_ring(const double* q, const double* n, const double* b, bool t
 // Band between the previous ring (shifted by offset) and the current ring.
 static void emit_band(int offset) {
     int n = tube.segments;
+    const bool normals = ring_normals_wanted();
     for (int j = 0; j < n; ++j) {
         int j1 = (j + 1) % n;
         int a = (j + offset) % n;
@@ -178,11 +188,14 @@ static void emit_band(int offset) {
             quad.corner[1][k] = tube.prev_vertex[b][k];
             quad.corner[2][k] = tube.cur_vertex[j1][k];
             quad.corner[3][k] = tube.cur_vertex[j][k];
-            quad.normal[0][k] = tube.prev_normal[a][k];
-            quad.normal[1][k] = tube.prev_normal[b][k];
-            quad.normal[2][k] = tube.cur_normal[j1][k];
-            quad.normal[3][k] = tube.cur_normal[j][k];
         }
+        if (normals)
+            for (int k = 0; k < 3; ++k) {
+                quad.normal[0][k] = tube.prev_normal[a][k];
+                quad.normal[1][k] = tube.prev_normal[b][k];
+                quad.normal[2][k] = tube.cur_normal[j1][k];
+                quad.normal[3][k] = tube.cur_normal[j][k];
+            }
         emit_quad();
     }
 }
