@@ -13,6 +13,7 @@
 #include "core/util/numeric.h"
 #include "core/values.h"
 #include "core/version.h"
+#include "export/file_buffer.h"
 #include "export/fix_twist.h"
 #include "export/surface_export.h"
 #include "model/arena.h"
@@ -145,33 +146,8 @@ inline void put_record(unsigned char* record, const double* n, const double* a, 
     at[1] = static_cast<unsigned char>(attribute >> 8);
 }
 
-// The binary records and the ASCII facets wait here and go to the file in
-// large pieces: a write for every quad would cost more than drawing the
-// tube.
-struct RecordBuffer {
-    unsigned char bytes[100 * 1024];
-    size_t used = 0;
-    FILE* file = nullptr;
-    void flush() {
-        if (used > 0 && file) fwrite_unlocked(bytes, 1, used, file);
-        used = 0;
-    }
-    unsigned char* room(FILE* f, size_t n) {
-        unsigned char* at = text_room(f, n);
-        used += n;
-        return at;
-    }
-    // Room for up to N bytes of text; text_kept(END) takes them up to END.
-    unsigned char* text_room(FILE* f, size_t n) {
-        if (f != file || used + n > sizeof bytes) {
-            flush();
-            file = f;
-        }
-        return bytes + used;
-    }
-    void text_kept(const char* end) { used = static_cast<size_t>(reinterpret_cast<const unsigned char*>(end) - bytes); }
-};
-RecordBuffer records;
+// The binary records and the ASCII facets on their way to the file.
+FileBuffer records;
 
 // An ASCII facet's vertex line, "vertex %f %f %f\n", for the point whose
 // bits are KEY. Every point of the tube is a corner of four quads and of
@@ -273,9 +249,9 @@ void write_facet(const double* a, const double* b, const double* c) {
     FILE* f = sink_state.export_file;
     if (f && o.flavour == 1) {
         const double* points[3] = {a, second, third};
-        records.text_kept(put_facet_text(reinterpret_cast<char*>(records.text_room(f, kFacetTextMost)), n, points));
+        records.kept(put_facet_text(records.room(f, kFacetTextMost), n, points));
     } else if (f) {
-        put_record(records.room(f, 50), n, a, second, third, o.flavour == 4 ? colour_attribute() : 0);
+        put_record(records.take(f, 50), n, a, second, third, o.flavour == 4 ? colour_attribute() : 0);
     }
 }
 
@@ -318,7 +294,7 @@ void stl_facet_sink() {
         facet_normal(p[0], p[1], p[2], n1);
         facet_normal(p[2], p[3], p[0], n2);
         const bool clockwise = o.ordering == 1;
-        char* at = reinterpret_cast<char*>(records.text_room(f, 2 * kFacetTextMost));
+        char* at = records.room(f, 2 * kFacetTextMost);
         // The four corners' lines are looked up once, unless one would take
         // another's place in the table (or is too long to be kept).
         size_t slots[4];
@@ -334,11 +310,11 @@ void stl_facet_sink() {
             for (int i = 0; i < 4; ++i) l[i] = &vertex_line_at(slots[i], p[i]);
             const VertexLine* first[3] = {l[0], clockwise ? l[2] : l[1], clockwise ? l[1] : l[2]};
             const VertexLine* second[3] = {l[2], clockwise ? l[0] : l[3], clockwise ? l[3] : l[0]};
-            records.text_kept(put_facet_lines(put_facet_lines(at, n1, first), n2, second));
+            records.kept(put_facet_lines(put_facet_lines(at, n1, first), n2, second));
         } else {
             const double* first[3] = {p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2]};
             const double* second[3] = {p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0]};
-            records.text_kept(put_facet_text(put_facet_text(at, n1, first), n2, second));
+            records.kept(put_facet_text(put_facet_text(at, n1, first), n2, second));
         }
     } else {
         // Both normals first: their square roots and divisions overlap.
@@ -347,7 +323,7 @@ void stl_facet_sink() {
         facet_normal(p[2], p[3], p[0], n2);
         const bool clockwise = o.ordering == 1;
         const uint16_t attribute = o.flavour == 4 ? colour_attribute() : 0;
-        unsigned char* at = records.room(f, 100);
+        unsigned char* at = records.take(f, 100);
         put_record(at, n1, p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2], attribute);
         put_record(at + 50, n2, p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0], attribute);
     }

@@ -5,6 +5,7 @@
 #include "core/parameters.h"
 #include "core/util/fixed_text.h"
 #include "core/util/numeric.h"
+#include "export/file_buffer.h"
 #include "model/arena.h"
 #include "render/draw.h"
 #include "render/scene.h"
@@ -37,29 +38,10 @@ char* put_text(char* at, const char* text) {
     return at;
 }
 
-// The point lines wait here and go to their file in large pieces: a write
-// for every line would cost as much as making it. Whatever else writes to
-// the file does so outside a pass, and every pass (and the seam's flush)
-// ends by emptying the buffer, so the file's order is kept.
-struct LineBuffer {
-    char bytes[64 * 1024];
-    size_t used = 0;
-    FILE* file = nullptr;
-    void flush() {
-        if (used > 0 && file) fwrite_unlocked(bytes, 1, used, file);
-        used = 0;
-    }
-    // Room for N bytes of F's text; kept(END) takes them up to END.
-    char* room(FILE* f, size_t n) {
-        if (f != file || used + n > sizeof bytes) {
-            flush();
-            file = f;
-        }
-        return bytes + used;
-    }
-    void kept(const char* end) { used = static_cast<size_t>(end - bytes); }
-};
-LineBuffer point_lines;
+// The point and face lines on their way to the file. Whatever else writes
+// to the file does so outside a pass, and every pass (and the seam's
+// flush) ends by emptying the buffer, so the file's order is kept.
+FileBuffer point_lines;
 
 // One line of PREFIX, three numbers as "%f %f %f" writes them, SUFFIX and a
 // line end: the writers put out one or two of these for every quad of the

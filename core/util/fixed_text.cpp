@@ -115,6 +115,20 @@ char* put_digits(char* out, uint64_t v) {
 // the fast rounding below depends on every step rounding on its own.
 inline void opaque(double& x) { asm("" : "+x"(x)); }
 
+// PART (below 10^6) as six digits, two at a time from a 32-bit binary
+// fraction of part / 10^4: its whole part is the first pair, and each
+// multiplication by 100 brings the next one up (exact for every part below
+// 10^6).
+inline char* put_six_digits(char* out, uint32_t part) {
+    uint64_t y = uint64_t{part} * 429497u;
+    memcpy(out, kPairs + 2 * (y >> 32), 2);
+    y = (y & 0xffffffffu) * 100;
+    memcpy(out + 2, kPairs + 2 * (y >> 32), 2);
+    y = (y & 0xffffffffu) * 100;
+    memcpy(out + 4, kPairs + 2 * (y >> 32), 2);
+    return out + 6;
+}
+
 // Q, the value x 10^6 already rounded, as "%f" writes it (without the sign).
 inline char* put_millionths(char* out, uint64_t q) {
     // Below one (a unit normal's parts) no division is needed.
@@ -131,16 +145,7 @@ inline char* put_millionths(char* out, uint64_t q) {
         out = put_digits(out, whole);
     }
     *out++ = '.';
-    // The six digits two at a time from a 32-bit binary fraction of
-    // part / 10^4: its whole part is the first pair, and each multiplication
-    // by 100 brings the next one up (exact for every part below 10^6).
-    uint64_t y = uint64_t{part} * 429497u;
-    memcpy(out, kPairs + 2 * (y >> 32), 2);
-    y = (y & 0xffffffffu) * 100;
-    memcpy(out + 2, kPairs + 2 * (y >> 32), 2);
-    y = (y & 0xffffffffu) * 100;
-    memcpy(out + 4, kPairs + 2 * (y >> 32), 2);
-    return out + 6;
+    return put_six_digits(out, part);
 }
 
 // The exact path for any value: v = m / 2^k, multiplied by 10^6 and
@@ -173,12 +178,7 @@ char* put_fixed6_exact(char* out, double v) {
     if (q >> 64 == 0) return put_millionths(out, static_cast<uint64_t>(q));
     out = put_digits(out, static_cast<uint64_t>(q / 1000000u));
     *out++ = '.';
-    const uint32_t part = static_cast<uint32_t>(q % 1000000u);
-    const uint32_t four = by_100(part), two = by_100(four);
-    memcpy(out, kPairs + 2 * two, 2);
-    memcpy(out + 2, kPairs + 2 * (four - two * 100), 2);
-    memcpy(out + 4, kPairs + 2 * (part - four * 100), 2);
-    return out + 6;
+    return put_six_digits(out, static_cast<uint32_t>(q % 1000000u));
 }
 
 // The usual path. Below 2^51, |v| x 10^6 in floating point lies within half
@@ -229,13 +229,7 @@ char* put_fixed6_row(char* out, const double* values, int n) {
 char* put_decimal_row(char* out, const int* values, int n) {
     for (int i = 0; i < n; ++i) {
         if (i > 0) *out++ = ' ';
-        const int v = values[i];
-        *out = '-';
-        out += v < 0;
-        // The magnitude in unsigned arithmetic, so that the most negative
-        // value has one too.
-        const uint32_t magnitude = v < 0 ? ~static_cast<uint32_t>(v) + 1 : static_cast<uint32_t>(v);
-        out = magnitude < 100000000 ? put_small_digits(out, magnitude) : put_digits(out, magnitude);
+        out = put_decimal(out, values[i]);
     }
     return out;
 }
