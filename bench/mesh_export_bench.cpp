@@ -93,20 +93,33 @@ std::string target(const char* file, bool null_device) {
     return name;
 }
 
-void stl(benchmark::State& state, uint32_t flavour, const char* file, bool null_device) {
+void stl(benchmark::State& state, uint32_t flavour, const char* file, bool null_device, int threads = 0) {
     make_knot(static_cast<int>(state.range(0)));
     stl_options.flavour = flavour;
+    stl_options.text_threads = threads;
     const std::string name = target(file, null_device);
     for (auto _ : state) stl_export(name.c_str(), "", 1, 0, 0);
     facet_rates(state, stl_options.facets);
     stl_options.flavour = 1;
+    stl_options.text_threads = 0;
 }
 void BM_binary_stl(benchmark::State& state) { stl(state, 2, "knot.stl", false); }
 void BM_binary_stl_to_null_device(benchmark::State& state) { stl(state, 2, "null.stl", true); }
-void BM_ascii_stl_to_null_device(benchmark::State& state) { stl(state, 1, "ascii.stl", true); }
+// The ASCII text is made on the threads of the second argument: timed by
+// the clock, with the threads' work in it.
+void BM_ascii_stl_to_null_device(benchmark::State& state) {
+    stl(state, 1, "ascii.stl", true, static_cast<int>(state.range(1)));
+    state.counters["threads"] = static_cast<double>(state.range(1));
+}
 BENCHMARK(BM_binary_stl)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_binary_stl_to_null_device)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ascii_stl_to_null_device)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ascii_stl_to_null_device)
+    ->Args({2000, 1})
+    ->Args({20000, 1})
+    ->Args({2000, 8})
+    ->Args({20000, 8})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void export_obj(benchmark::State& state, const char* file, bool null_device) {
     make_knot(static_cast<int>(state.range(0)));

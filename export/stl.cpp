@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -11,6 +15,7 @@
 #include "core/util/byte_io.h"
 #include "core/util/fixed_text.h"
 #include "core/util/numeric.h"
+#include "core/util/row_pool.h"
 #include "core/values.h"
 #include "core/version.h"
 #include "export/file_buffer.h"
@@ -107,6 +112,7 @@ void stl_options_reset() {
     o.scale = 1.0;
     o.margin = 0.5;
     o.show_bounds = 0;
+    o.text_threads = 0;
 }
 
 void stl_set_origin(Vec3 maximum) {
@@ -146,13 +152,14 @@ inline void put_record(unsigned char* record, const double* n, const double* a, 
     at[1] = static_cast<unsigned char>(attribute >> 8);
 }
 
-// The binary records and the ASCII facets on their way to the file.
+// The binary records, and the ASCII text made on one thread, on their way
+// to the file.
 FileBuffer records;
 
 // An ASCII facet's vertex line, "vertex %f %f %f\n", for the point whose
 // bits are KEY. Every point of the tube is a corner of four quads and of
 // six facets, so its line is made once and then copied while it stays in
-// the table below.
+// a table of lines.
 struct VertexLine {
     uint64_t key[3];
     uint32_t length;   // 0: empty
@@ -161,8 +168,11 @@ struct VertexLine {
 constexpr size_t kFixedLine = 64;
 // Lines of numbers below 2^31 fit in kFixedLine bytes (each at most 18
 // characters); larger numbers are made afresh every time.
-constexpr int kShortExponents = 1023 + 31;
-VertexLine vertex_lines[512];
+constexpr double kShort = 0x1p31;
+constexpr int kTableBits = 9;
+struct alignas(64) VertexLineTable {   // one a thread, on lines of its own
+    VertexLine lines[1 << kTableBits];
+};
 
 char* put_vertex_text(char* at, const double* p) {
     memcpy(at, "vertex ", 7);
@@ -171,36 +181,25 @@ char* put_vertex_text(char* at, const double* p) {
     return at;
 }
 
-// The place of P's line in the table.
+// The place of P's line in a table.
 size_t vertex_slot(const double* p) {
     uint64_t key[3];
     memcpy(key, p, sizeof key);
     const uint64_t mixed = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15u) ^ (key[2] * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
-    return mixed >> (64 - 9);
+    return mixed >> (64 - kTableBits);
 }
 
-// The line of P from SLOT, made there unless it is there; short lines only.
-const VertexLine& vertex_line_at(size_t slot, const double* p) {
-    VertexLine& line = vertex_lines[slot];
+// The line of P from SLOT of TABLE, made there unless it is there; short
+// lines only.
+const VertexLine& vertex_line_at(VertexLineTable& table, size_t slot, const double* p) {
+    VertexLine& line = table.lines[slot];
     if (line.length != 0 && memcmp(line.key, p, sizeof line.key) == 0) return line;
     memcpy(line.key, p, sizeof line.key);
     line.length = static_cast<uint32_t>(put_vertex_text(line.text, p) - line.text);
     return line;
 }
-const VertexLine& vertex_line(const double* p) { return vertex_line_at(vertex_slot(p), p); }
 
-bool short_line(const double* p) {
-    for (int k = 0; k < 3; ++k) {
-        uint64_t bits;
-        memcpy(&bits, &p[k], sizeof bits);
-        if (static_cast<int>((bits >> 52) & 0x7ff) >= kShortExponents) return false;
-    }
-    return true;
-}
-
-// One facet's text as printf would write it, at AT (room for
-// kFacetTextMost bytes); returns the end. N is the normal, POINTS the
-// vertices in file order.
+// The most one facet's text takes: its fixed words and twelve numbers.
 constexpr size_t kFacetTextMost = 128 + 12 * kFixedTextMost;
 
 // A facet's first two lines, with the normal N, and its last two.
@@ -215,18 +214,11 @@ char* put_facet_tail(char* at) {
     return at + 17;
 }
 
+// One facet's text as printf would write it, at AT; returns the end. N is
+// the normal, POINTS the vertices in file order.
 char* put_facet_text(char* at, const double* n, const double* const* points) {
     at = put_facet_head(at, n);
-    for (int i = 0; i < 3; ++i) {
-        const double* p = points[i];
-        if (short_line(p)) {
-            const VertexLine& line = vertex_line(p);
-            memcpy(at, line.text, kFixedLine);
-            at += line.length;
-        } else {
-            at = put_vertex_text(at, p);
-        }
-    }
+    for (int i = 0; i < 3; ++i) at = put_vertex_text(at, points[i]);
     return put_facet_tail(at);
 }
 
@@ -240,19 +232,152 @@ char* put_facet_lines(char* at, const double* n, const VertexLine* const* lines)
     return put_facet_tail(at);
 }
 
-// One facet to the export stream, without the extent and the counter.
-void write_facet(const double* a, const double* b, const double* c) {
-    double n[3];
-    facet_normal(a, b, c, n);
-    const double* second = o.ordering == 1 ? c : b;
-    const double* third = o.ordering == 1 ? b : c;
-    FILE* f = sink_state.export_file;
-    if (f && o.flavour == 1) {
-        const double* points[3] = {a, second, third};
-        records.kept(put_facet_text(records.room(f, kFacetTextMost), n, points));
-    } else if (f) {
-        put_record(records.take(f, 50), n, a, second, third, o.flavour == 4 ? colour_attribute() : 0);
+// The box of a quad's corners P, from LOW to HIGH.
+inline void quad_box(const double (*p)[3], double* low, double* high) {
+    for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(std::min(p[0][k], p[1][k]), std::min(p[2][k], p[3][k]));
+        high[k] = std::max(std::max(p[0][k], p[1][k]), std::max(p[2][k], p[3][k]));
     }
+}
+
+// Whether the box from LOW to HIGH lies where vertex lines are short.
+bool short_lines(const double* low, const double* high) {
+    bool inside = true;
+    for (int k = 0; k < 3; ++k) inside = inside && low[k] > -kShort && high[k] < kShort;
+    return inside;
+}
+
+// The text of the two facets of the quad of corners P (room for two
+// facets at AT); returns the end. The four corners' lines come from TABLE
+// unless one would take another's place there or is too long to be kept
+// (SHORT false: some corner's line may be).
+[[gnu::always_inline]] inline char* put_quad_text(char* at, const double (*p)[3], bool short_enough,
+                                                 VertexLineTable& table, bool clockwise) {
+    // Both normals first: their square roots and divisions overlap.
+    double n1[3], n2[3];
+    facet_normal(p[0], p[1], p[2], n1);
+    facet_normal(p[2], p[3], p[0], n2);
+    size_t slots[4];
+    for (int i = 0; i < 4; ++i) slots[i] = vertex_slot(p[i]);
+    bool apart = short_enough;
+    for (int i = 0; i < 4 && apart; ++i)
+        for (int k = i + 1; k < 4; ++k) apart = apart && slots[i] != slots[k];
+    if (apart) {
+        const VertexLine* l[4];
+        for (int i = 0; i < 4; ++i) l[i] = &vertex_line_at(table, slots[i], p[i]);
+        const VertexLine* first[3] = {l[0], clockwise ? l[2] : l[1], clockwise ? l[1] : l[2]};
+        const VertexLine* second[3] = {l[2], clockwise ? l[0] : l[3], clockwise ? l[3] : l[0]};
+        return put_facet_lines(put_facet_lines(at, n1, first), n2, second);
+    }
+    const double* first[3] = {p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2]};
+    const double* second[3] = {p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0]};
+    return put_facet_text(put_facet_text(at, n1, first), n2, second);
+}
+
+// An ASCII file's text is made on several threads. The display pass hands
+// each quad's corners to a batch; a full batch is cut into runs of
+// neighbouring quads, each thread makes the text of one run at a time,
+// after the text of its runs before, in a buffer of its own, and the runs
+// go out in order. The text is a function of the corners alone, so the
+// file is the same on any number of threads.
+//
+// The corners go to the batch past the caches: the threads that read the
+// last batch hold its lines, and taking each back for writing would cost
+// the display pass more than making the text. A thread's buffer is its
+// own, so that its text stays in its cache: on 8 threads a thread's part
+// of a batch (about 250 kB) fits a core's level-2 cache.
+struct alignas(64) ThreadText {   // cache lines of its own: one thread writes it
+    std::unique_ptr<char[]> bytes;
+    size_t used = 0, capacity = 0;
+    VertexLineTable lines;
+    // Room for N more bytes after the first USED, which are kept.
+    char* room(size_t n) {
+        if (used + n > capacity) {
+            const size_t grown = std::max(2 * capacity, used + n);
+            std::unique_ptr<char[]> larger(new char[grown]);
+            if (used > 0) memcpy(larger.get(), bytes.get(), used);
+            bytes = std::move(larger);
+            capacity = grown;
+        }
+        return bytes.get() + used;
+    }
+};
+struct alignas(16) QuadCorners {
+    double p[4][3];
+};
+struct TextSpan {
+    int thread;
+    size_t begin, end;
+};
+constexpr int kBatchQuads = 4096, kRunQuads = 256, kRuns = kBatchQuads / kRunQuads;
+struct AsciiBatch {
+    int thread_count = 1;              // of this export; with one, no batch
+    VertexLineTable lines;             // the vertex lines made without a batch
+    std::vector<QuadCorners> quads;    // kBatchQuads once the first comes
+    int count = 0;
+    TextSpan runs[kRuns];              // where each run's text lies
+    std::vector<ThreadText> threads;   // one a thread
+};
+AsciiBatch ascii_batch;
+
+// The threads the text is made on: those asked for, else as many as pay.
+int text_threads() {
+    if (o.text_threads > 0) return o.text_threads;
+    return std::min(processor_count(), 8);
+}
+
+// QUAD's corners P to the batch, without bringing the batch's lines into
+// this thread's cache.
+void store_corners(QuadCorners& quad_corners, const double (*p)[3]) {
+#if defined(__SSE2__)
+    double* to = &quad_corners.p[0][0];
+    for (int i = 0; i < 12; i += 2) _mm_stream_pd(to + i, _mm_loadu_pd(&p[0][0] + i));
+#else
+    memcpy(quad_corners.p, p, sizeof quad_corners.p);
+#endif
+}
+
+// The batch's text to F, in order, and the batch emptied.
+void write_ascii_batch(FILE* f) {
+    AsciiBatch& b = ascii_batch;
+    if (b.count == 0) return;
+#if defined(__SSE2__)
+    _mm_sfence();   // the streamed corners before the threads read them
+#endif
+    const int runs = (b.count + kRunQuads - 1) / kRunQuads;
+    const int threads = std::min(b.thread_count, runs);
+    if (static_cast<int>(b.threads.size()) < threads) b.threads.resize(static_cast<size_t>(threads));
+    for (ThreadText& t : b.threads) t.used = 0;
+    const bool clockwise = o.ordering == 1;
+    const QuadCorners* quads = b.quads.data();
+    const int count = b.count;
+    run_rows_in_pool(runs, threads, 1, [&](int r, int worker) {
+        ThreadText& text = b.threads[static_cast<size_t>(worker)];
+        const size_t begin = text.used;
+        const int end = std::min(count, (r + 1) * kRunQuads);
+        for (int q = r * kRunQuads; q < end; ++q) {
+            const double(*p)[3] = quads[q].p;
+            double low[3], high[3];
+            quad_box(p, low, high);
+            char* at = text.room(2 * kFacetTextMost);
+            at = put_quad_text(at, p, short_lines(low, high), text.lines, clockwise);
+            text.used = static_cast<size_t>(at - text.bytes.get());
+        }
+        b.runs[r] = {worker, begin, text.used};
+    });
+    for (int r = 0; r < runs; ++r) {
+        const TextSpan& span = b.runs[r];
+        fwrite_unlocked(b.threads[static_cast<size_t>(span.thread)].bytes.get() + span.begin, 1,
+                        span.end - span.begin, f);
+    }
+    b.count = 0;
+}
+
+// The batch's memory, given back after an export.
+void release_ascii_batch() {
+    ascii_batch.count = 0;
+    std::vector<QuadCorners>().swap(ascii_batch.quads);
+    std::vector<ThreadText>().swap(ascii_batch.threads);
 }
 
 void take_into_extent(const double* p) {
@@ -264,16 +389,11 @@ void take_into_extent(const double* p) {
 
 }  // namespace
 
-void stl_write_facet(const double* a, const double* b, const double* c) {
-    write_facet(a, b, c);
-    records.flush();
-    for (const double* p : {a, b, c}) take_into_extent(p);
-    ++o.facets;
-}
-
 // The two facets (p0, p1, p2) and (p2, p3, p0) hold every corner, so the
 // extent takes in the four corners once: their own box first, in locals,
-// then that box.
+// then that box. The box is written out here rather than taken from
+// quad_box: the compiler then keeps the corners in registers for the text,
+// which is some 10 ns a facet quicker.
 void stl_facet_sink() {
     double p[4][3], low[3], high[3];
     for (int k = 0; k < 3; ++k) {
@@ -284,50 +404,30 @@ void stl_facet_sink() {
     }
     take_into_extent(low);
     take_into_extent(high);
-    FILE* f = sink_state.export_file;
-    if (!f) {
-        write_facet(p[0], p[1], p[2]);
-        write_facet(p[2], p[3], p[0]);
-    } else if (o.flavour == 1) {
-        // Both normals first: their square roots and divisions overlap.
-        double n1[3], n2[3];
-        facet_normal(p[0], p[1], p[2], n1);
-        facet_normal(p[2], p[3], p[0], n2);
-        const bool clockwise = o.ordering == 1;
-        char* at = records.room(f, 2 * kFacetTextMost);
-        // The four corners' lines are looked up once, unless one would take
-        // another's place in the table (or is too long to be kept).
-        size_t slots[4];
-        for (int i = 0; i < 4; ++i) slots[i] = vertex_slot(p[i]);
-        // The quad's box tells at once whether every corner's line is short.
-        constexpr double kShort = 0x1p31;
-        bool apart = true;
-        for (int k = 0; k < 3; ++k) apart = apart && low[k] > -kShort && high[k] < kShort;
-        for (int i = 0; i < 4 && apart; ++i)
-            for (int k = i + 1; k < 4; ++k) apart = apart && slots[i] != slots[k];
-        if (apart) {
-            const VertexLine* l[4];
-            for (int i = 0; i < 4; ++i) l[i] = &vertex_line_at(slots[i], p[i]);
-            const VertexLine* first[3] = {l[0], clockwise ? l[2] : l[1], clockwise ? l[1] : l[2]};
-            const VertexLine* second[3] = {l[2], clockwise ? l[0] : l[3], clockwise ? l[3] : l[0]};
-            records.kept(put_facet_lines(put_facet_lines(at, n1, first), n2, second));
-        } else {
-            const double* first[3] = {p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2]};
-            const double* second[3] = {p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0]};
-            records.kept(put_facet_text(put_facet_text(at, n1, first), n2, second));
-        }
-    } else {
-        // Both normals first: their square roots and divisions overlap.
-        double n1[3], n2[3];
-        facet_normal(p[0], p[1], p[2], n1);
-        facet_normal(p[2], p[3], p[0], n2);
-        const bool clockwise = o.ordering == 1;
-        const uint16_t attribute = o.flavour == 4 ? colour_attribute() : 0;
-        unsigned char* at = records.take(f, 100);
-        put_record(at, n1, p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2], attribute);
-        put_record(at + 50, n2, p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0], attribute);
-    }
     o.facets += 2;
+    FILE* f = sink_state.export_file;
+    if (!f) return;
+    if (o.flavour == 1) {
+        AsciiBatch& b = ascii_batch;
+        if (b.thread_count == 1) {
+            char* at = records.room(f, 2 * kFacetTextMost);
+            records.kept(put_quad_text(at, p, short_lines(low, high), b.lines, o.ordering == 1));
+            return;
+        }
+        if (b.quads.empty()) b.quads.resize(kBatchQuads);
+        store_corners(b.quads[static_cast<size_t>(b.count)], p);
+        if (++b.count == kBatchQuads) write_ascii_batch(f);
+        return;
+    }
+    // Both normals first: their square roots and divisions overlap.
+    double n1[3], n2[3];
+    facet_normal(p[0], p[1], p[2], n1);
+    facet_normal(p[2], p[3], p[0], n2);
+    const bool clockwise = o.ordering == 1;
+    const uint16_t attribute = o.flavour == 4 ? colour_attribute() : 0;
+    unsigned char* at = records.take(f, 100);
+    put_record(at, n1, p[0], clockwise ? p[2] : p[1], clockwise ? p[1] : p[2], attribute);
+    put_record(at + 50, n2, p[2], clockwise ? p[0] : p[3], clockwise ? p[3] : p[0], attribute);
 }
 
 void stl_export(const char* word1, const char* word2, int count, double scale, double margin) {
@@ -376,6 +476,8 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
     sync_tube_resolution();
     const int32_t expected = params.nsegments * params.ncurve * arena.bead_count * 2;
     o.facets = 0;
+    ascii_batch.count = 0;
+    ascii_batch.thread_count = text_threads();
     FILE* f = file.stream();
     // Facets go out 50 bytes at a time: a large buffer keeps the system
     // calls few.
@@ -390,6 +492,8 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
     }
     frame.tube_pass("StL");
     records.flush();
+    write_ascii_batch(f);
+    release_ascii_batch();
     if (o.flavour == 1) fputs("endsolid\n", f);
     if (o.facets != expected) {
         char text[200];

@@ -22,6 +22,7 @@ struct StlOptions {
     double extent_max[3] = {-1e8, -1e8, -1e8};
     int32_t facets = 0;      // handled by the sink in this export
     uint32_t show_bounds = 0;   // the export page's "Show StL" box
+    int text_threads = 0;       // ASCII text made on so many threads; 0: as many as pay
 };
 extern StlOptions stl_options;
 
@@ -30,8 +31,6 @@ void stl_options_reset();
 // The origin from the beads' box, and the box's maximum corner padded the
 // same way.
 void stl_set_origin(Vec3 maximum);
-// One facet to the export stream; the extent and the counter take it in.
-void stl_write_facet(const double* a, const double* b, const double* c);
 // The end-quad sink of the `StL` draw function.
 void stl_facet_sink();
 // The body of `stlout`: WORD1 and WORD2 the first two argument words,

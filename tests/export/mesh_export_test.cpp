@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -243,6 +244,60 @@ TEST_F(MeshExportTest, a_binary_file_declares_and_holds_its_facets_after_its_hea
             memcpy(&x, bytes.data() + 84 + 50 * f + 12 + 4 * v, 4);
             ASSERT_NEAR(x, ascii[9 * f + v], 2e-5) << f << " " << v;
         }
+}
+
+// The ASCII text is made apart from the display pass, in batches of quads
+// shared among threads: on any number of threads it must be the drawn
+// quads' facets as printf writes them, in the order drawn. The knot has a
+// batch and a part of one; at the larger scale the coordinates pass 2^31,
+// whose vertex lines are made afresh each time.
+TEST_F(MeshExportTest, an_ascii_file_is_the_drawn_facets_as_printf_writes_them_on_any_number_of_threads) {
+    make_knot({{export_test::circle(120, 4), true}});
+    params.ncurve = 3;
+    params.nsegments = 12;
+    run("smart = 0");
+    const std::vector<Corners> quads = drawn_quads();
+    ASSERT_EQ(quads.size(), 120u * 36u);
+    for (const char* scale : {"1", "1000000000"}) {
+        std::string expected;
+        for (const int threads : {1, 3, 8}) {
+            SCOPED_TRACE(std::string(scale) + " on " + std::to_string(threads));
+            stl_options.text_threads = threads;
+            run(std::string("stlout t ") + scale);
+            if (expected.empty()) {
+                expected = "solid t.stl\n";
+                char line[1024];
+                auto put = [&](const char* word, const double* v) {
+                    snprintf(line, sizeof line, "%s %f %f %f\n", word, v[0], v[1], v[2]);
+                    expected += line;
+                };
+                for (const Corners& c : quads) {
+                    double p[4][3];
+                    for (int i = 0; i < 4; ++i)
+                        for (int k = 0; k < 3; ++k)
+                            p[i][k] = stl_options.scale * (c[i][k] - stl_options.origin[k]);
+                    static const int kFacets[2][3] = {{0, 1, 2}, {2, 3, 0}};
+                    for (const int* f : kFacets) {
+                        double ab[3], ac[3], n[3];
+                        vec3_sub(ab, p[f[1]], p[f[0]]);
+                        vec3_sub(ac, p[f[2]], p[f[0]]);
+                        vec3_cross(n, ab, ac);
+                        const double inverse = 1 / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                        for (double& x : n) x *= inverse;
+                        put("facet normal", n);
+                        expected += "outer loop\n";
+                        for (int i = 0; i < 3; ++i) put("vertex", p[f[i]]);
+                        expected += "endloop\nendfacet\n";
+                    }
+                }
+                expected += "endsolid\n";
+            }
+            const std::string text = file("t.stl");
+            ASSERT_EQ(text.size(), expected.size());
+            ASSERT_TRUE(text == expected)
+                << "first difference at " << std::mismatch(text.begin(), text.end(), expected.begin()).first - text.begin();
+        }
+    }
 }
 
 TEST_F(MeshExportTest, the_ordering_decides_which_way_the_vertices_turn_about_the_normal) {
