@@ -59,6 +59,10 @@ bool one_part(const LinkDiagram& part, Terms& out, std::string& error) {
         GC_INIT();
         GC_set_oom_fn(on_out_of_memory);
         GC_set_warn_proc(GC_ignore_warn_proc);   // the error says it once
+        // A heap at its limit is collected in full before an allocation
+        // fails: left alone, the collector gives up at the first growth it
+        // cannot make, though a collection would free enough.
+        GC_set_max_retries(3);
         started = true;
     }
     GC_set_max_heap_size(heap_limit);

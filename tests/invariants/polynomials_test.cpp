@@ -534,15 +534,34 @@ LinkDiagram gordian_unknot_diagram() {
 
 TEST_F(Polynomials, a_diagram_that_outgrows_the_memory_limit_gets_an_error_and_the_next_one_its_polynomial) {
     const LinkDiagram big = gordian_unknot_diagram();
-    set_homfly_memory_limit(size_t{4} << 20);
+    // Its search holds about 4 MB at its peak.
+    set_homfly_memory_limit(size_t{2} << 20);
     HomflyPolynomial p;
     std::string error;
     EXPECT_FALSE(homfly_lm(big, p, error));
-    EXPECT_EQ(error, "the HOMFLY-PT computation needs more than 4 MB of memory");
+    EXPECT_EQ(error, "the HOMFLY-PT computation needs more than 2 MB of memory");
     set_homfly_memory_limit(size_t{1} << 30);
     set_arena(braid_closure(2, {1, 1, 1}));
     EXPECT_EQ(homfly_text(homfly_of(live_diagram()), HomflyForm::VZ), "2*v^2 - v^4 + v^2*z^2");
     EXPECT_EQ(homfly_text(homfly_of(big), HomflyForm::VZ), "1");
+}
+
+// This turned hedgehog's search holds between 400 and 560 MB at its peak,
+// and without a limit its collector's heap grows to 600 or to 870 MB, by
+// where the program's data happen to lie. Near its limit the heap must be
+// collected in full before the search is refused: without that, one run
+// in six was refused at this limit and five in eight at 560 MB.
+TEST_F(Polynomials, a_search_that_fits_the_limit_once_collected_gets_its_polynomial) {
+    run_line("seed 20");
+    run_line("hedgehog 100");
+    run_line("about x 7");
+    run_line("about y 11");
+    set_homfly_memory_limit(size_t{600} << 20);
+    std::string text;
+    const bool computed = live_knot_homfly(HomflyForm::VZ, text);
+    set_homfly_memory_limit(size_t{1} << 30);
+    ASSERT_TRUE(computed);
+    EXPECT_EQ(text, "1");
 }
 
 TEST_F(Polynomials, the_gordian_unknot_has_the_unknots_polynomials) {
