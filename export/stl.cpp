@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -289,19 +288,13 @@ bool short_lines(const double* low, const double* high) {
 // own, so that its text stays in its cache: on 8 threads a thread's part
 // of a batch (about 250 kB) fits a core's level-2 cache.
 struct alignas(64) ThreadText {   // cache lines of its own: one thread writes it
-    std::unique_ptr<char[]> bytes;
-    size_t used = 0, capacity = 0;
+    std::vector<char> bytes;
+    size_t used = 0;
     VertexLineTable lines;
     // Room for N more bytes after the first USED, which are kept.
     char* room(size_t n) {
-        if (used + n > capacity) {
-            const size_t grown = std::max(2 * capacity, used + n);
-            std::unique_ptr<char[]> larger(new char[grown]);
-            if (used > 0) memcpy(larger.get(), bytes.get(), used);
-            bytes = std::move(larger);
-            capacity = grown;
-        }
-        return bytes.get() + used;
+        if (used + n > bytes.size()) bytes.resize(std::max(2 * bytes.size(), used + n));
+        return bytes.data() + used;
     }
 };
 struct alignas(16) QuadCorners {
@@ -317,7 +310,6 @@ struct AsciiBatch {
     VertexLineTable lines;             // the vertex lines made without a batch
     std::vector<QuadCorners> quads;    // kBatchQuads once the first comes
     int count = 0;
-    TextSpan runs[kRuns];              // where each run's text lies
     std::vector<ThreadText> threads;   // one a thread
 };
 AsciiBatch ascii_batch;
@@ -353,6 +345,7 @@ void write_ascii_batch(FILE* f) {
     const bool clockwise = o.ordering == 1;
     const QuadCorners* quads = b.quads.data();
     const int count = b.count;
+    TextSpan spans[kRuns];   // where each run's text lies
     run_rows_in_pool(runs, threads, 1, [&](int r, int worker) {
         ThreadText& text = b.threads[static_cast<size_t>(worker)];
         const size_t begin = text.used;
@@ -363,13 +356,13 @@ void write_ascii_batch(FILE* f) {
             quad_box(p, low, high);
             char* at = text.room(2 * kFacetTextMost);
             at = put_quad_text(at, p, short_lines(low, high), text.lines, clockwise);
-            text.used = static_cast<size_t>(at - text.bytes.get());
+            text.used = static_cast<size_t>(at - text.bytes.data());
         }
-        b.runs[r] = {worker, begin, text.used};
+        spans[r] = {worker, begin, text.used};
     });
     for (int r = 0; r < runs; ++r) {
-        const TextSpan& span = b.runs[r];
-        fwrite_unlocked(b.threads[static_cast<size_t>(span.thread)].bytes.get() + span.begin, 1,
+        const TextSpan& span = spans[r];
+        fwrite_unlocked(b.threads[static_cast<size_t>(span.thread)].bytes.data() + span.begin, 1,
                         span.end - span.begin, f);
     }
     b.count = 0;
