@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/parameters.h"
 #include "core/registry.h"
 #include "core/util/byte_io.h"
 #include "core/values.h"
@@ -31,6 +32,13 @@ void report_added(const BlockRecord& b) {
                    b.size[2], b.colour[0], b.colour[1], b.colour[2]);
 }
 
+// A block change is a change of the scene: the command line's redraw check
+// sees the dirt mark and draws the view again.
+void block_scene_changed() {
+    mark_view_changed();
+    params.dirty = 1;
+}
+
 // A name longer than any the file container takes is a damaged section.
 constexpr uint32_t kLongestBlockName = 1u << 20;
 
@@ -45,7 +53,7 @@ void block_add(const char* name, const double position[3], const double size[3],
     block_state.blocks.push_back(b);
     report_added(block_state.blocks.back());
     block_state.visible = true;
-    mark_view_changed();
+    block_scene_changed();
 }
 
 BlockRecord* block_find(const char* name) {
@@ -58,7 +66,7 @@ BlockRecord* block_find(const char* name) {
 void free_blocks() {
     block_state.blocks.clear();
     block_state.visible = false;
-    mark_view_changed();
+    block_scene_changed();
 }
 
 int write_blocks(FILE* stream) {
@@ -178,7 +186,7 @@ void block_command(COMMAND_ARGS) {
         for (int k = 0; k < 3; k++) b->position[k] = (to ? 0 : b->position[k]) + rvals[3 + k];
         message_printf("block `%s' moved to (%.2f, %.2f, %.2f)\n", b->name.c_str(), b->position[0],
                        b->position[1], b->position[2]);
-        mark_view_changed();
+        block_scene_changed();
     } else if (is("size")) {
         const bool to = n == 6 && abbrev_match(words[3], "to"), by = n == 4 && abbrev_match(words[3], "by");
         if (!to && !by) {
@@ -190,7 +198,7 @@ void block_command(COMMAND_ARGS) {
         for (int k = 0; k < 3; k++) b->size[k] = to ? rvals[3 + k] : b->size[k] * rvals[3];
         message_printf("block `%s' sized to %.2f x %.2f x %.2f\n", b->name.c_str(), b->size[0], b->size[1],
                        b->size[2]);
-        mark_view_changed();
+        block_scene_changed();
     } else if (is("delete")) {
         if (n != 2) {
             message_out("Usage:\nblock delete NAME\n");
@@ -200,7 +208,7 @@ void block_command(COMMAND_ARGS) {
         if (!b) return;
         message_printf("block `%s' deleted\n", b->name.c_str());
         block_state.blocks.remove_if([b](const BlockRecord& r) { return &r == b; });
-        mark_view_changed();
+        block_scene_changed();
     } else if (is("rename")) {
         if (n != 4) {
             message_out("Usage:\nblock rename NAME to NEWNAME\n");
@@ -210,7 +218,7 @@ void block_command(COMMAND_ARGS) {
         if (!b) return;
         message_printf("block `%s' renamed to `%s'\n", b->name.c_str(), words[4]);
         b->name = words[4];
-        mark_view_changed();
+        block_scene_changed();
     } else if (is("colour") || is("color")) {
         if (n == 1) {
             message_printf("current colour is (%.2f, %.2f, %.2f)\n", block_state.colour[0], block_state.colour[1],
@@ -224,7 +232,7 @@ void block_command(COMMAND_ARGS) {
         }
     } else if (is("on") || (is("off") && n == 1)) {
         block_state.visible = is("on");
-        mark_view_changed();
+        block_scene_changed();
     } else if (is("frame")) {
         if (n <= 5) {
             message_out("block frame NAME at X Y Z size W [H]\n");

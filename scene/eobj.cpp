@@ -549,7 +549,10 @@ void eobj_draw_list(const EobjObject* object) {
 
 void draw_box(const double position[3], const double size[3], const double colour[3]) {
     if (!graphics_enabled()) return;
-    const GLboolean lighting = glIsEnabled(GL_LIGHTING);
+    // The box colours the material through GL_COLOR_MATERIAL; the enables,
+    // the material and the current colour are put back afterwards, or the
+    // knot drawn after it would take the box's colour from then on.
+    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT);
     call_display_list(3);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
@@ -580,7 +583,7 @@ void draw_box(const double position[3], const double size[3], const double colou
     glVertex3d(lo[0], lo[1], lo[2]); glVertex3d(hi[0], lo[1], lo[2]);
     glVertex3d(hi[0], lo[1], hi[2]); glVertex3d(lo[0], lo[1], hi[2]);
     glEnd();
-    if (!lighting) glDisable(GL_LIGHTING);
+    glPopAttrib();
 }
 
 bool eobj_rasterize_into_lattice(const EobjObject* object, int value, unsigned char* lattice, int n,

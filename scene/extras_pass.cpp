@@ -209,8 +209,8 @@ void draw_axes() {
     glEnd();
     gl_colour_packed(specials.colt);
     for (int k = 0; k < 3; k++)
-        draw_bitmap_text(bitmap_font(specials.font), specials.axis_labels[k].c_str(), ends[k][0],
-                         ends[k][1], ends[k][2]);
+        draw_scene_text(1, specials.font, specials.axis_labels[k].c_str(), ends[k][0], ends[k][1],
+                        ends[k][2]);
 }
 
 // Grid lines x = t and y = t across [-L, L] for t = -L + 2 L k / steps,

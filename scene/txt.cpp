@@ -166,9 +166,20 @@ void draw_panel_in_view() {
             txt_hooks.panel_set_size(static_cast<int>(ew * s), static_cast<int>(eh * s));
         if (startup.side_by_side_stereo) queue_timed_command(0.1, "<sstereo_winfo.yws");
     }
+    // In side-by-side stereo each eye's half of the window shows the overlay
+    // projection of the whole width, squeezed to half: the panel is widened
+    // by the same factor, so that it keeps its own size as its texts do.
+    double widen = 1;
+    if (startup.side_by_side_stereo) {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        double width = 0, height = 0;
+        view_size(&width, &height);
+        if (viewport[2] > 0 && width > 0) widen = width / viewport[2];
+    }
     glPushMatrix();
-    glTranslated(txt.panel_x, txt.panel_y, 0.4);
-    glScaled(s, s, -0.3);
+    glTranslated(txt.panel_x * widen, txt.panel_y, 0.4);
+    glScaled(s * widen, s, -0.3);
     glColor4d(0, 0, 0.25, 0.6);
     txt.cached_colour[0] = -1;
     glBegin(GL_QUADS);

@@ -26,12 +26,14 @@ constexpr double kPanelAspect = 827.0 / 429.0;   // height / width of the refere
 namespace {
 
 // The window's own state beside the toolkit's: the size at the last
-// drawing, the aspect fixer's call count, the clear colour.
+// drawing, the aspect fixer's call count, the clear colour, and the pixel
+// size of the copy drawn inside the view (0 until that copy is sized).
 struct PanelWindowState {
     int last_width = -1, last_height = -1;
     int fix_calls = 0;
     int last_fix_time = 0;
     PackedColour clear_colour = 0;
+    int copy_width = 0, copy_height = 0;
 };
 PanelWindowState panel_window;
 
@@ -345,16 +347,48 @@ void draw_panel_objects() {
     }
 }
 
-void draw_panel_alt_scale() { draw_panel_objects(); }
-
-void panel_set_size(double width, double height) {
+// Lays the panel out for a size in pixels: the record carries the size and
+// its units per pixel, and the font follows the width.
+static void lay_out_panel_for(int width, int height) {
     panel_relayout_all();
     WindowRecord& r = panel_record();
-    r.width = static_cast<int>(std::lround(width));
-    r.height = static_cast<int>(std::lround(height));
+    r.width = width;
+    r.height = height;
     if (r.width > 0) r.units_per_pixel_x = (r.x1 - r.x0) / r.width;
     if (r.height > 0) r.units_per_pixel_y = (r.y1 - r.y0) / r.height;
     choose_panel_font();
+}
+
+// Whether the panel has a window of its own on show, whose record must
+// follow that window: in side-by-side stereo the window is not drawn and
+// the copy in the view is the panel.
+static bool real_panel_shown() { return panel_window_exists() && !startup.side_by_side_stereo; }
+
+void draw_panel_alt_scale() {
+    PanelWindowState& w = panel_window;
+    if (!real_panel_shown() || w.copy_width <= 0) {
+        draw_panel_objects();
+        return;
+    }
+    // The copy is laid out for its own size while it is drawn; the real
+    // window's record, font and layout are put back afterwards, so that
+    // presses in the real window keep landing where its objects are.
+    WindowRecord& r = panel_record();
+    const WindowRecord saved = r;
+    void* const saved_font = panel_toolkit.font;
+    lay_out_panel_for(w.copy_width, w.copy_height);
+    draw_panel_objects();
+    r = saved;
+    panel_toolkit.font = saved_font;
+    panel_relayout_all();
+}
+
+void panel_set_size(double width, double height) {
+    PanelWindowState& w = panel_window;
+    w.copy_width = static_cast<int>(std::lround(width));
+    w.copy_height = static_cast<int>(std::lround(height));
+    if (real_panel_shown()) return;
+    lay_out_panel_for(w.copy_width, w.copy_height);
 }
 
 void draw_control_panel() {

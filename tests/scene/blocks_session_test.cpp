@@ -2,6 +2,7 @@
 // messages and usage texts, and a block drawn in the view.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "tests/ui/x_session.h"
@@ -55,6 +56,74 @@ TEST_F(BlockSession, a_block_shows_until_it_is_switched_off) {
     const std::string off = draw(yw, "block off; disp", "off");
     EXPECT_EQ(xtest::pixels_other_than(off, centre, xtest::kViewBackground), 0);
     yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
+// In the main loop, with lines typed into the command window: a block
+// change redraws the view by itself, and drawing a block leaves the knot's
+// colours as they were.
+class BlockWindows : public xtest::SessionTest {
+protected:
+    void start(Program& yw) {
+        ASSERT_TRUE(start_logged(yw));
+        const xtest::XServer::Geometry g = server.geometry(xtest::kView);
+        view = {g.x, g.y, g.width, g.height};
+        ASSERT_GT(view.w, 100);
+        centre = {view.x + view.w / 2 - 10, view.y + view.h / 2 - 10, 20, 20};
+    }
+    // Types the line and waits until the screen passes the test.
+    template <class Test>
+    bool typed_then(const Program& yw, const std::string& line, Test test) {
+        xtest::type_command_line(server, line);
+        const std::string path = yw.folder() + "/shot.png";
+        return xtest::wait_until([&] {
+            server.screenshot(path);
+            return test(path);
+        }, 5000);
+    }
+    bool centre_filled(const std::string& path) const {
+        return xtest::pixels_of(path, centre, xtest::kViewBackground) == 0;
+    }
+    bool centre_empty(const std::string& path) const {
+        return xtest::pixels_other_than(path, centre, xtest::kViewBackground) == 0;
+    }
+    // The view's pixels above the command window, which hides its lowest rows.
+    std::map<std::string, int> upper_colours(const std::string& path) const {
+        return xtest::XServer::colour_counts(path, view.x, view.y, view.w, view.h / 2);
+    }
+    xtest::Box view{}, centre{};
+};
+
+TEST_F(BlockWindows, block_changes_redraw_the_view_by_themselves) {
+    Program yw(server);
+    start(yw);
+    auto filled = [&](const std::string& p) { return centre_filled(p); };
+    auto empty = [&](const std::string& p) { return centre_empty(p); };
+    // The trefoil leaves the centre of the view empty.
+    ASSERT_TRUE(typed_then(yw, "load 3.1", empty));
+    EXPECT_TRUE(typed_then(yw, "block create a at 0 0 0 size 3 3 3", filled));
+    EXPECT_TRUE(typed_then(yw, "block off", empty));
+    EXPECT_TRUE(typed_then(yw, "block on", filled));
+    EXPECT_TRUE(typed_then(yw, "block size a to 0.01 0.01 0.01", empty));
+    xtest::type_command_line(server, "exit");
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
+TEST_F(BlockWindows, a_block_leaves_the_knots_colours_as_they_were) {
+    Program yw(server);
+    start(yw);
+    std::map<std::string, int> knot;
+    ASSERT_TRUE(typed_then(yw, "load 3.1; disp", [&](const std::string& p) {
+        knot = upper_colours(p);
+        return knot.size() > 100;
+    }));
+    const std::string before = yw.folder() + "/before.png";
+    xtest::steady_screenshot(server, before);
+    knot = upper_colours(before);
+    ASSERT_TRUE(typed_then(yw, "block create bx at 0 0 0 size 2 2 2; disp",
+                           [&](const std::string& p) { return centre_filled(p); }));
+    EXPECT_TRUE(typed_then(yw, "block off; disp", [&](const std::string& p) { return upper_colours(p) == knot; }));
+    xtest::type_command_line(server, "exit");
     EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
 

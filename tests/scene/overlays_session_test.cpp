@@ -2,6 +2,7 @@
 // control panel's pages, in real windows on a private X server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -174,6 +175,63 @@ TEST_F(PortalSession, the_pages_portals_cover_the_pixels_of_the_panel_unit_rule)
     EXPECT_TRUE(has(log, "no portal named `celtic'")) << log;
     EXPECT_TRUE(has(log, " *** no window 999")) << log;
     EXPECT_TRUE(has(yw.output(), "set 1 ")) << yw.output();
+}
+
+// The control panel inside the view has a size of its own: showing it
+// leaves the real panel window's record as the window is, so that a press
+// in the real window still lands on the panel point under the pointer (the
+// middle button's probe prints that point).
+TEST_F(OverlaySession, the_panel_inside_the_view_leaves_the_panel_windows_record_alone) {
+    Program yw(server);
+    ASSERT_TRUE(yw.start({"-log"}));
+    ASSERT_TRUE(server.wait_for_window(xtest::kPanel));
+    ASSERT_TRUE(server.wait_for_window(xtest::kCommand));
+    run_typed(yw, "txt subwindows on");
+    xtest::steady_screenshot(server, yw.folder() + "/inside.png");
+    run_typed(yw, "txt subwindows off");
+    const XServer::Geometry g = server.geometry(xtest::kPanel);
+    // A pixel in the lower part of the window, and its panel point from
+    // the window's own size: 160 units across 429 pixels of reference width.
+    const int px = g.width / 3, py = g.height * 4 / 5;
+    const double units_per_pixel = 160.0 / 429;
+    char expected[80];
+    snprintf(expected, sizeof expected, "x = %.1f, y = %.1f", px * units_per_pixel,
+             (g.height - py) * units_per_pixel);
+    server.x("xdotool mousemove " + std::to_string(g.x + px) + " " + std::to_string(g.y + py) + " click 2");
+    EXPECT_TRUE(xtest::wait_until([&] { return has(yw.log(), "x = "); })) << yw.log();
+    EXPECT_TRUE(has(yw.log(), expected)) << expected << "\n" << yw.log();
+    xtest::type_command_line(server, "exit");
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
+// In side-by-side stereo each eye's half of the view shows the panel at its
+// own size, twice its extent in panel units, not squeezed to half its width.
+TEST_F(OverlaySession, the_panel_inside_a_side_by_side_view_keeps_its_width) {
+    Program yw(server);
+    yw.write_file("panel.yws", "txt subwindows on\ndisp\n");
+    ASSERT_TRUE(yw.start({"-sstereo", "-log", "-start", "<panel.yws"}));
+    ASSERT_TRUE(server.wait_for_window(xtest::kView));
+    ASSERT_TRUE(server.wait_for_window(xtest::kCommand));
+    const XServer::Geometry g = server.geometry(xtest::kView);
+    const std::string shot = yw.folder() + "/stereo.png";
+    // The backing quad's dark blue along a row through the middle of the
+    // panel, in the left eye's half: about 2 x 428 x 160 / 429 pixels.
+    const int row = g.y + g.height - 300;
+    long blue = 0;
+    xtest::wait_until([&] {
+        xtest::steady_screenshot(server, shot);
+        blue = 0;
+        for (const auto& [c, n] : XServer::colour_counts(shot, g.x, row, g.width / 2, 1)) {
+            const long rgb = std::strtol(c.c_str() + 1, nullptr, 16);
+            const int r = rgb >> 16, gr = (rgb >> 8) & 0xff, b = rgb & 0xff;
+            if (b > r + 20 && b > gr + 20) blue += n;
+        }
+        return blue > 0;
+    });
+    EXPECT_GT(blue, 240) << "blue pixels in the row: " << blue;
+    EXPECT_LT(blue, 330) << "blue pixels in the row: " << blue;
+    xtest::type_command_line(server, "exit");
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
 }
 
 }  // namespace

@@ -177,4 +177,22 @@ TEST_F(SceneSession, buttons_click_overlays_expire_and_the_x_axis_has_its_colour
     EXPECT_NE(log.find(">AAAA<"), std::string::npos) << log;
 }
 
+// The axis letters are text in the `colt` white: drawn in a bitmap font,
+// and not at all while the text font is a stroke font (font 21), like
+// every other bitmap text of the scene.
+TEST_F(SceneSession, the_axis_letters_are_left_out_with_a_stroke_font) {
+    Program yw(server);
+    xtest::Box view{};
+    ASSERT_TRUE(xtest::start_with_view(server, yw, &view));
+    auto draw = [&](const std::string& lines, const std::string& name) {
+        return xtest::draw_frame(server, yw, view.x, view.y, lines, name, xtest::kViewBackground);
+    };
+    const long bitmap = xtest::pixels_of(draw("delete all; show axes; disp", "bitmap"), view, "#FFFFFF");
+    EXPECT_GT(bitmap, 10);
+    EXPECT_EQ(xtest::pixels_of(draw("font 21; disp", "stroke"), view, "#FFFFFF"), 0);
+    EXPECT_EQ(xtest::pixels_of(draw("font 4; disp", "again"), view, "#FFFFFF"), bitmap);
+    yw.close_input();
+    EXPECT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
 }  // namespace

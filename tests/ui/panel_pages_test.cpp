@@ -31,6 +31,7 @@
 #include "tests/model/arena_fixture.h"
 #include "tests/ui/panel_record.h"
 #include "ui/braid_panel.h"
+#include "ui/celtic_editor.h"
 #include "ui/interaction.h"
 #include "ui/lattice_panel.h"
 #include "ui/menus.h"
@@ -731,6 +732,37 @@ TEST_F(PanelPages, the_colour_scheme_menu_takes_twenty_entries) {
     EXPECT_EQ(out, " *** Too many entries in menu\n");
     EXPECT_EQ(menus.colour_commands.size(), 20u);
     menus.colour_commands.clear();
+}
+
+// The Celtic page's example designs stand in the band between the grid
+// sliders and the portal, clear of every other widget of the page.
+TEST_F(PanelPages, the_celtic_example_designs_stand_clear_of_the_pages_widgets) {
+    const std::vector<std::string> saved_path = home_state.read_path;
+    home_state.read_path.insert(home_state.read_path.begin(), std::string(YW_SOURCE_HOME) + "/basic");
+    celtic_panel();
+    show(kPanelCeltic);
+    home_state.read_path = saved_path;
+    const std::vector<std::string> examples = {"Example designs", "plait 4 x 2", "plait 6 x 3",
+                                               "ring of 12", "border", "broken 5 x 5", "dual 4 x 4"};
+    auto is_example = [&](const ControlPanelObject* o) {
+        return o->type == kPanelButton &&
+               std::find(examples.begin(), examples.end(), o->button->on_label) != examples.end();
+    };
+    int found = 0;
+    for (ControlPanelObject* e = panel_toolkit.first_visible; e; e = e->next_visible) {
+        if (!is_example(e)) continue;
+        found++;
+        const std::string label = e->button->on_label;
+        // Above the portal (80, 4, 75 x 75) and below the lowest slider.
+        EXPECT_GE(e->y0, 79.0) << label;
+        EXPECT_LE(e->y1, 150.0) << label;
+        for (ControlPanelObject* o = panel_toolkit.first_visible; o; o = o->next_visible) {
+            if (is_example(o)) continue;
+            const bool overlap = e->x0 < o->x1 && o->x0 < e->x1 && e->y0 < o->y1 && o->y0 < e->y1;
+            EXPECT_FALSE(overlap) << label << " lies over a widget at (" << o->x0 << ", " << o->y0 << ")";
+        }
+    }
+    EXPECT_EQ(found, static_cast<int>(examples.size()));
 }
 
 }  // namespace
