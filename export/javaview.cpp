@@ -234,7 +234,7 @@ void jvx_export(const char* file_word, int count) {
     FILE* out = file.stream();
     {
         SurfaceExportFrame frame;
-        fix_twist(1);
+        const ExportTwistFix twist_fix(1);
         write_header(out, name);
         SurfaceExportState& s = surface_export;
         s.affixes.set("<p>", "</p>", "<f>", "</f>");

@@ -467,7 +467,7 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
                    o.scale, o.origin[0], o.origin[1], o.origin[2], o.margin);
 
     SurfaceExportFrame frame;
-    fix_twist(1);
+    const ExportTwistFix twist_fix(1);
     sync_tube_resolution();
     const int32_t expected = params.nsegments * params.ncurve * arena.bead_count * 2;
     o.facets = 0;
