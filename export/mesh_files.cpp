@@ -121,7 +121,7 @@ bool write_one_knot(const char* first, const char* second, int count, std::strin
     if (!file.open(name)) return false;
     SurfaceExportFrame frame;
     const ExportTwistFix twist_fix(1);
-    set_tube_totals(arena.bead_count);
+    frame.set_tube_totals();
     const bool broken = sink_state.broken != 0;
     if (broken) message_out("Drawing as a broken surface.\n");
     FILE* f = file.stream();
