@@ -500,7 +500,10 @@ void path_export(bool dxf, char (*words)[kWordSize], const int* ivals, int nargs
         name = nargs >= 1 ? words[1] : "knot-path";
     SafeFile out;
     if (!out.open(name)) return;
-    if (dxf && !copy_installation_file("Bspline-curve-header.dxf", out.stream())) {
+    // The header's POLYLINE flags close the path of a closed knot, from its
+    // last vertex back to its first.
+    const char* header = arena.components[0].closed ? "Bspline-curve-header.dxf" : "OpenBspline-curve-header.dxf";
+    if (dxf && !copy_installation_file(header, out.stream())) {
         out.discard();
         return;
     }
