@@ -131,6 +131,17 @@ Mesh read_obj(const std::string& text) {
     return m;
 }
 
+// The <p> and <f> lines of a JavaView file, quads only.
+Mesh read_jvx(const std::string& text) {
+    Mesh m;
+    const std::regex point("\n<p>([^ ]+) ([^ ]+) ([^<]+)</p>"), face("\n<f>(\\d+) (\\d+) (\\d+) (\\d+)</f>");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), point); it != std::sregex_iterator(); ++it)
+        m.vertices.push_back({stod((*it)[1]), stod((*it)[2]), stod((*it)[3])});
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), face); it != std::sregex_iterator(); ++it)
+        m.faces.push_back({stoi((*it)[1]), stoi((*it)[2]), stoi((*it)[3]), stoi((*it)[4])});
+    return m;
+}
+
 // The faces as corner positions, each matched to a drawn quad with the same
 // corners in the same order; answers how many found none.
 int faces_without_quads(const Mesh& m, const std::vector<Corners>& quads, int first_index) {
@@ -440,13 +451,7 @@ TEST_F(MeshExportTest, every_face_is_a_drawn_quad_also_where_the_tube_closes_wit
         Mesh m;
         if (std::string(c.command).rfind("jvxout", 0) == 0) {
             // Point 0 stands in for nothing; the faces count from it.
-            const std::string text = file("faces.jvx");
-            std::smatch match;
-            const std::regex point("\n<p>([^ ]+) ([^ ]+) ([^<]+)</p>"), face("\n<f>(\\d+) (\\d+) (\\d+) (\\d+)</f>");
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), point); it != std::sregex_iterator(); ++it)
-                m.vertices.push_back({stod((*it)[1]), stod((*it)[2]), stod((*it)[3])});
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), face); it != std::sregex_iterator(); ++it)
-                m.faces.push_back({stoi((*it)[1]), stoi((*it)[2]), stoi((*it)[3]), stoi((*it)[4])});
+            m = read_jvx(file("faces.jvx"));
             ASSERT_FALSE(m.vertices.empty());
             EXPECT_EQ(m.vertices[0], (Point3{0, 0, 0}));
         } else {
@@ -476,12 +481,8 @@ TEST_F(MeshExportTest, the_faces_of_an_open_tube_reach_its_end_ring) {
         const std::string text = file(jvx ? "arc.jvx" : "arc.obj");
         Mesh m;
         if (jvx) {
+            m = read_jvx(text);
             std::smatch match;
-            const std::regex point("\n<p>([^ ]+) ([^ ]+) ([^<]+)</p>"), face("\n<f>(\\d+) (\\d+) (\\d+) (\\d+)</f>");
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), point); it != std::sregex_iterator(); ++it)
-                m.vertices.push_back({stod((*it)[1]), stod((*it)[2]), stod((*it)[3])});
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), face); it != std::sregex_iterator(); ++it)
-                m.faces.push_back({stoi((*it)[1]), stoi((*it)[2]), stoi((*it)[3]), stoi((*it)[4])});
             ASSERT_TRUE(std::regex_search(text, match, std::regex("points num=\"(\\d+)\"")));
             EXPECT_EQ(stoul(match[1]), m.vertices.size());
             ASSERT_TRUE(std::regex_search(text, match, std::regex("faces num=\"(\\d+)\"")));
