@@ -283,7 +283,7 @@ void dxf_face_export(const char* file, const char* option, int nargs) {
     append_suffix(".dxf", name);
     SafeFile out;
     if (!out.open(name)) return;
-    fix_twist(0);
+    const ExportTwistFix twist_fix(0);
     sink_state.export_total = face_total();
     message_printf("Number of faces is %d.\n", sink_state.export_total);
     fputs("  0\nSECTION\n  2\nENTITIES\n  0\n", out.stream());
@@ -297,7 +297,7 @@ void dxf_polyline_export(const char* file, const char* option, int nargs) {
     const std::string name = nargs >= 1 ? std::string(file) + ".dxf" : "knot.dxf";
     SafeFile out;
     if (!out.open(name)) return;
-    fix_twist(0);
+    const ExportTwistFix twist_fix(0);
     sink_state.export_total = face_total();
     message_printf(
         "*** NOTE: This outputs DXF polylines. Use `pfdxf' if you want 3DFACEes.\nNumber of "

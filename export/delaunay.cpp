@@ -386,6 +386,9 @@ void delaunay_export_obj(const char* name, bool write) {
     const double* p0 = arena.bead_pos[d.triangles[0]];
     const double* p1 = arena.bead_pos[d.triangles[1]];
     const double* p2 = arena.bead_pos[d.triangles[2]];
+    // The triangles all turn one way round the z axis; when that is
+    // clockwise each is written the other way round, so that the faces turn
+    // counter-clockwise over the knot's own points.
     const double z = (p1[0] - p0[0]) * (p2[1] - p0[1]) - (p1[1] - p0[1]) * (p2[0] - p0[0]);
     const double mult = z < 0 ? -1 : 1;
     SafeFile file;
@@ -406,13 +409,14 @@ void delaunay_export_obj(const char* name, bool write) {
     };
     for (int b = 0; b < arena.bead_count; ++b) {
         const double* p = arena.bead_pos[b];
-        snprintf(line, sizeof line, "v %f %f %f\n", mult * p[0], p[1], p[2]);
+        snprintf(line, sizeof line, "v %f %f %f\n", p[0], p[1], p[2]);
         emit();
     }
+    const size_t second = mult < 0 ? 2 : 1, third = mult < 0 ? 1 : 2;
     for (size_t t = 0; t < d.triangles.size(); t += 3) {
         snprintf(line, sizeof line, "f %lu %lu %lu\n", static_cast<unsigned long>(d.triangles[t] + 1),
-                 static_cast<unsigned long>(d.triangles[t + 1] + 1),
-                 static_cast<unsigned long>(d.triangles[t + 2] + 1));
+                 static_cast<unsigned long>(d.triangles[t + second] + 1),
+                 static_cast<unsigned long>(d.triangles[t + third] + 1));
         emit();
     }
     if (!write || !file.finish(true)) return;

@@ -12,3 +12,7 @@ void fix_twist(int flag) {
     compute_tube_twists(0, 0);
     params.atw = atw;
 }
+
+ExportTwistFix::ExportTwistFix(int flag) : twist_(params.twist) { fix_twist(flag); }
+
+ExportTwistFix::~ExportTwistFix() { params.twist = twist_; }

@@ -96,11 +96,11 @@ void write_faces_head(FILE* out, int count) {
 
 void write_component(FILE* out, SurfaceExportFrame& frame, int k, const double* min, const double* max) {
     const ComponentRecord& r = arena.components[k];
-    set_tube_totals(r.last - r.first + 1);
-    const int total = surface_export.tube_total;
     draw_state.first_component = draw_state.last_component = k;
+    frame.set_tube_totals();
+    const int total = surface_export.tube_total;
     fprintf(out, "    <geometry name=\"Component #%d\">\n", k);
-    write_points_head(out, total + 1);
+    write_points_head(out, surface_export.vertex_total + 1);
     // Point 0 stands in for nothing: the face sink counts from one.
     fputs("<p>0.0 0.0 0.0</p>\n", out);
     frame.tube_pass("wavefront-1");
@@ -234,7 +234,7 @@ void jvx_export(const char* file_word, int count) {
     FILE* out = file.stream();
     {
         SurfaceExportFrame frame;
-        fix_twist(1);
+        const ExportTwistFix twist_fix(1);
         write_header(out, name);
         SurfaceExportState& s = surface_export;
         s.affixes.set("<p>", "</p>", "<f>", "</f>");

@@ -120,8 +120,8 @@ bool write_one_knot(const char* first, const char* second, int count, std::strin
     SafeFile file;
     if (!file.open(name)) return false;
     SurfaceExportFrame frame;
-    fix_twist(1);
-    set_tube_totals(arena.bead_count);
+    const ExportTwistFix twist_fix(1);
+    frame.set_tube_totals();
     const bool broken = sink_state.broken != 0;
     if (broken) message_out("Drawing as a broken surface.\n");
     FILE* f = file.stream();
@@ -237,7 +237,7 @@ void sdl_export(const char* file_word, const char* shader, const char* third, in
     int faces = 0;
     {
         SurfaceExportFrame frame;
-        fix_twist(1);
+        const ExportTwistFix twist_fix(1);
         o.sdl_broken = (count >= 3 && abbrev_match(third, "broken")) || sink_state.broken;
         if (o.sdl_broken) message_out("Outputing broken surface.\n");
         o.sdl_shader = shader_name.c_str();

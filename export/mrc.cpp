@@ -17,6 +17,7 @@
 #include "core/values.h"
 #include "core/version.h"
 #include "export/voxels.h"
+#include "model/arena.h"
 
 MrcSettings mrc;
 
@@ -245,6 +246,29 @@ void set_statistics(MrcHeader& h, const std::vector<unsigned char>& grid) {
     h.rms = static_cast<float>(std::sqrt(squares / static_cast<double>(grid.size())));
 }
 
+// Cells a unit the knot is stamped at. Ten, unless a cube of radius R round
+// some sample would then reach the three outer layers of a side of the
+// grid of side N, the layers into which samples beyond the grid are
+// clamped: then as many as keep the whole knot clear of them, the knot
+// scaled about the origin.
+double fitting_scale(int n, int r) {
+    constexpr double kCellsAUnit = 10.0;
+    r = std::max(r, 0);
+    const int low = 3 + r, high = n - 4 - r;   // the cells a sample may take
+    const int room = std::min(high - n / 2, n / 2 - low);
+    if (room < 1) return kCellsAUnit;
+    bool fits = true;
+    double widest = 0;
+    for (int b = 0; b < arena.bead_count; ++b)
+        for (int k = 0; k < 3; ++k) {
+            const double x = arena.bead_pos[b][k];
+            const int64_t cell = static_cast<int64_t>(nint(kCellsAUnit * x)) + n / 2;
+            fits = fits && cell >= low && cell <= high;
+            widest = std::max(widest, std::fabs(x));
+        }
+    return fits ? kCellsAUnit : room / widest;
+}
+
 void mrcout_write(const char* word, int nargs) {
     MrcHeader& h = mrc.header;
     const int n = mrc.size;
@@ -264,8 +288,12 @@ void mrcout_write(const char* word, int nargs) {
         complain("Can't get memory!");
         return;
     }
-    voxelize_knot(grid.data(), n, 33, nint(params.cyl_rad),
-                  static_cast<unsigned char>(mrc.max_value), 10.0);
+    const int radius = nint(params.cyl_rad);
+    const double scale = fitting_scale(n, radius);
+    if (scale != 10.0)
+        message_printf("The knot does not fit the grid at 10 cells a unit: it is written at %g cells a unit.\n",
+                       scale);
+    voxelize_knot(grid.data(), n, 33, radius, static_cast<unsigned char>(mrc.max_value), scale);
     FILE* out = file.stream();
     if (image) {
         voxel_downsample(grid.data(), n, mrc.squish);
@@ -275,10 +303,13 @@ void mrcout_write(const char* word, int nargs) {
         message_printf("PGM image written to file `%s'\n", name);
         return;
     }
+    // A cell is 23 units of the map long at 10 cells a knot unit, and
+    // longer as the knot was scaled down to fit.
     h.mode = 0;
-    h.xlen = 23.0f * h.nx;
-    h.ylen = 23.0f * h.ny;
-    h.zlen = 23.0f * h.nz;
+    const float cell = static_cast<float>(23.0 * 10.0 / scale);
+    h.xlen = cell * h.nx;
+    h.ylen = cell * h.ny;
+    h.zlen = cell * h.nz;
     set_statistics(h, grid);
     char stamp[kDateTextSize];
     utc_timestamp(stamp);

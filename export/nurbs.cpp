@@ -222,7 +222,7 @@ void dxf_mesh_export(const char* file, int nargs, int32_t ufudge, int32_t vfudge
         return;
     }
     if (!one_component()) return;
-    fix_twist(1);
+    const ExportTwistFix twist_fix(1);
     const std::string name = nargs >= 1 ? std::string(file) + ".dxf" : "knot.dxf";
     SafeFile out;
     if (!out.open(name)) return;
@@ -321,7 +321,7 @@ void sdl_patch_export(const char* file, const char* patch, const char* shader, i
         complain("This commands only works for one component knots.");
         return;
     }
-    fix_twist(1);
+    const ExportTwistFix twist_fix(1);
     const std::string name = nargs >= 1 ? std::string(file) + ".sdl" : "knot.sdl";
     const std::string patch_name = nargs >= 2 ? patch : "KnotPatch";
     const std::string shader_name = nargs >= 3 ? shader : "KnotShader";
@@ -435,7 +435,7 @@ void povray_export(char (*words)[kWordSize], const int* ivals, int nargs) {
     }
     const bool closed = arena.components[0].closed != 0;
     ns.patch_limit = closed || params.Debug == 75465 ? -1 : params.ncurve * (arena.bead_count - 3);
-    fix_twist(1);
+    const ExportTwistFix twist_fix(1);
     char name[kWordSize];
     snprintf(name, sizeof name - 8, "%s", nargs == 1 ? words[1] : "knot");
     append_suffix(".pov", name);
@@ -492,7 +492,7 @@ void path_export(bool dxf, char (*words)[kWordSize], const int* ivals, int nargs
         }
     }
     if (!one_component()) return;
-    fix_twist(1);
+    const ExportTwistFix twist_fix(1);
     std::string name;
     if (dxf)
         name = nargs >= 1 ? std::string(words[1]) + ".dxf" : "knot-path.dxf";
@@ -500,7 +500,10 @@ void path_export(bool dxf, char (*words)[kWordSize], const int* ivals, int nargs
         name = nargs >= 1 ? words[1] : "knot-path";
     SafeFile out;
     if (!out.open(name)) return;
-    if (dxf && !copy_installation_file("Bspline-curve-header.dxf", out.stream())) {
+    // The header's POLYLINE flags close the path of a closed knot, from its
+    // last vertex back to its first.
+    const char* header = arena.components[0].closed ? "Bspline-curve-header.dxf" : "OpenBspline-curve-header.dxf";
+    if (dxf && !copy_installation_file(header, out.stream())) {
         out.discard();
         return;
     }

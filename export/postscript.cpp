@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/files.h"
@@ -516,8 +517,9 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
     ps_view_frame();
     DrawFunctionRestorer restorer;
     int fragments;
+    std::optional<ExportTwistFix> twist_fix;
     if (!curve) {
-        fix_twist(0);
+        twist_fix.emplace(0);
         save_restore_draw_function(0);
         restorer.saved = true;
         set_draw_function("postscript");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -306,8 +307,9 @@ void ps_output_old(const char* name, const char* opt1, const char* opt2, int cou
     e.cx = e.cy = e.px = e.py = 0;
     ps_view_frame();
     const bool broken_word = opt1[0] && abbrev_match(opt1, "broken");
+    std::optional<ExportTwistFix> twist_fix;
     if (!curve) {
-        fix_twist(0);
+        twist_fix.emplace(0);
         save_restore_draw_function(0);
         scratch.draw_function_saved = true;
         if (broken_word || sink_state.broken) {

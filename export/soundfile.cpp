@@ -91,10 +91,15 @@ void write_wav_header(FILE* out, uint32_t samples) {
     write_le_u32(&data, out);
 }
 
+// A channel value as a float sample: beyond -1 ... 1 it stays at the
+// loudest sample, as a 16-bit one does.
+float float_sample(float v) { return std::clamp(v, -1.0f, 1.0f); }
+
 void write_sample(float x, float y, FILE* out) {
     if (s.format == kSoundFloatAu) {
-        write_be_f32(&x, out);
-        write_be_f32(&y, out);
+        const float left = float_sample(x), right = float_sample(y);
+        write_be_f32(&left, out);
+        write_be_f32(&right, out);
     } else if (s.format == kSoundShortWav) {
         const uint16_t v = short_sample(y);
         write_le_u16(&v, out);

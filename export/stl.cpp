@@ -375,6 +375,15 @@ void release_ascii_batch() {
     std::vector<ThreadText>().swap(ascii_batch.threads);
 }
 
+// Two facets a quad of every tube the pass draws, each at its own
+// subdivisions.
+int32_t expected_facets() {
+    int64_t quads = 0;
+    for (int c = 0; c < arena.component_count; ++c)
+        if (tube_drawn(c)) quads += closed_tube_quads(c);
+    return static_cast<int32_t>(2 * quads);
+}
+
 void take_into_extent(const double* p) {
     for (int k = 0; k < 3; ++k) {
         o.extent_min[k] = std::min(o.extent_min[k], p[k]);
@@ -467,9 +476,8 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
                    o.scale, o.origin[0], o.origin[1], o.origin[2], o.margin);
 
     SurfaceExportFrame frame;
-    fix_twist(1);
-    sync_tube_resolution();
-    const int32_t expected = params.nsegments * params.ncurve * arena.bead_count * 2;
+    const ExportTwistFix twist_fix(1);
+    const int32_t expected = expected_facets();
     o.facets = 0;
     ascii_batch.count = 0;
     ascii_batch.thread_count = text_threads();
@@ -495,6 +503,12 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
         snprintf(text, sizeof text, "!Warning: error in number of facets (expected %d, output %d).",
                  expected, o.facets);
         complain(text);
+        // Readers trust the header's count: it says what the file holds.
+        if (o.flavour != 1 && fseek(f, 80, SEEK_SET) == 0) {
+            const uint32_t written = static_cast<uint32_t>(o.facets);
+            write_le_u32(&written, f);
+            fseek(f, 0, SEEK_END);
+        }
     }
     sink_state.export_file = nullptr;
     if (!file.finish(true)) return;

@@ -1,5 +1,6 @@
 #include "export/surface_export.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/parameters.h"
@@ -23,10 +24,8 @@ bool component_closed(int c) {
     return c >= 0 && c < arena.component_count && arena.components[c].closed;
 }
 
-// Quad N belongs to the closing ring step of a closed tube.
-bool in_closing_step(int n) {
-    return n >= s.last_ring_start && n < s.tube_total && component_closed(quad.component);
-}
+// Quad N belongs to the last ring step of the tube.
+bool in_last_step(int n) { return n >= s.last_ring_start && n < s.tube_total; }
 
 // The tube's closing offset k, within 0 ... nseg - 1: its closing step
 // joins point j + k of the last ring to point j of ring 0.
@@ -111,10 +110,59 @@ std::string with_suffix(std::string name, const char* suffix) {
     return name;
 }
 
-void set_tube_totals(int beads) {
+bool tube_drawn(int c) {
+    return c >= std::max(0, draw_state.first_component) && c <= draw_state.last_component &&
+           c < arena.component_count && !(arena.components[c].flags & kComponentHidden);
+}
+
+void drawn_tube_resolution(int c, int32_t* nseg, int32_t* ncur) {
     sync_tube_resolution();
-    s.tube_total = beads * params.nsegments * params.ncurve;
-    s.last_ring_start = s.tube_total - params.nsegments;
+    *nseg = params.nsegments;
+    *ncur = params.ncurve;
+    if (!arena.per_component_resolution) return;
+    *nseg = arena.components[c].nseg;
+    *ncur = arena.components[c].ncur;
+    clamp_tube_resolution(nseg, ncur);
+}
+
+int64_t closed_tube_quads(int c) {
+    int32_t nseg, ncur;
+    drawn_tube_resolution(c, &nseg, &ncur);
+    return static_cast<int64_t>(arena.components[c].last - arena.components[c].first + 1) * nseg * ncur;
+}
+
+namespace {
+
+int32_t counted_quads = 0;
+void count_quad() { ++counted_quads; }
+
+}  // namespace
+
+void SurfaceExportFrame::set_tube_totals() {
+    int64_t total = 0;
+    int32_t nseg = 0, ncur = 0;
+    bool open = false, any_open = false;   // the last tube drawn, any of them
+    for (int c = 0; c < arena.component_count; ++c) {
+        if (!tube_drawn(c)) continue;
+        drawn_tube_resolution(c, &nseg, &ncur);
+        total += closed_tube_quads(c);
+        open = !arena.components[c].closed;
+        any_open = any_open || open;
+    }
+    if (any_open) {
+        // The ends of an open tube take ring steps of their own: its quads
+        // are counted as the pass draws them.
+        set_draw_function("nothing");
+        sink.end_quad = count_quad;
+        counted_quads = 0;
+        draw_state.show_flags = show_flags_ & kShowSmoothTubes;
+        display_scene();
+        draw_state.show_flags = show_flags_;
+        total = counted_quads;
+    }
+    s.tube_total = static_cast<int32_t>(total);
+    s.last_ring_start = total > 0 ? s.tube_total - nseg : 0;
+    s.vertex_total = s.tube_total + (open ? nseg : 0);
 }
 
 namespace {
@@ -155,14 +203,15 @@ char* put_face_line(char* at, int n, int j, int nseg, int shift) {
 }
 
 // The ring size of quad N's face line (0 for none) and its closing shift.
-// The closing step joins the last ring to ring 0 shifted: the vertex pass
-// writes the last ring in ring order, so its point j meets point j - k of
-// ring 0.
+// The closing step of a closed tube joins the last ring to ring 0 shifted:
+// the vertex pass writes the last ring in ring order, so its point j meets
+// point j - k of ring 0. The last step of an open tube reaches its end
+// ring, which follows the last ring as every ring follows the one before.
 void face_line_terms(int n, int* nseg, int* shift) {
     *nseg = sink_state.export_file && params.nsegments >= 1 ? params.nsegments : 0;
     *shift = -1;
-    if (*nseg > 0 && n >= s.last_ring_start)
-        *shift = component_closed(quad.component) ? (*nseg - closing_offset(*nseg)) % *nseg : 0;
+    if (*nseg > 0 && n >= s.last_ring_start && component_closed(quad.component))
+        *shift = (*nseg - closing_offset(*nseg)) % *nseg;
 }
 
 // Notes quad N for the face lines made after the vertex pass.
@@ -188,18 +237,22 @@ void wavefront1_vertex_sink() {
     if (s.faces_alongside) note_face_line(n);
     ++params.npoly;
     const int nseg = params.nsegments;
-    if (nseg < 1 || !in_closing_step(n)) {
+    if (nseg < 1 || !in_last_step(n)) {
         write_vertex(quad.corner[0], quad.normal[0]);
         return;
     }
-    // Quad j of the closing step starts at point j + k of the last ring;
-    // the ring goes out in ring order, as every other ring does, once the
-    // step is complete.
+    // Quad j of a closing step starts at point j + k of the last ring; the
+    // ring goes out in ring order, as every other ring does, once the step
+    // is complete. Quad j of an open tube's last step ends at point j of
+    // its end ring, which goes out after the step.
     const int j = n - s.last_ring_start;
     if (s.seam.size() != static_cast<size_t>(nseg)) s.seam.assign(nseg, {});
-    SurfaceExportState::SeamPoint& kept = s.seam[(j + closing_offset(nseg)) % nseg];
-    memcpy(kept.point, quad.corner[0], sizeof kept.point);
-    memcpy(kept.normal, quad.normal[0], sizeof kept.normal);
+    const bool closed = component_closed(quad.component);
+    if (!closed) write_vertex(quad.corner[0], quad.normal[0]);
+    const int corner = closed ? 0 : 3;
+    SurfaceExportState::SeamPoint& kept = s.seam[closed ? (j + closing_offset(nseg)) % nseg : j];
+    memcpy(kept.point, quad.corner[corner], sizeof kept.point);
+    memcpy(kept.normal, quad.normal[corner], sizeof kept.normal);
     kept.kept = true;
     if (j == nseg - 1) wavefront_flush_seam();
 }

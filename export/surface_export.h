@@ -30,11 +30,14 @@ struct MeshLineAffixes {
 struct SurfaceExportState {
     MeshLineAffixes affixes;
     int normals = 0;              // the OBJ normals flag: "vn" lines and "i//i" faces
-    int32_t tube_total = 0;       // T: tube vertices of the export (beads x nseg x ncurve)
-    int32_t last_ring_start = 0;  // T - nseg: the first quad of the closing ring step
+    int32_t tube_total = 0;       // T: the quads of the export's tubes, one vertex each
+    int32_t last_ring_start = 0;  // T - nseg: the first quad of the last ring step
+    int32_t vertex_total = 0;     // the vertices written: T, and an open tube's end ring
     // The closing ring step of a closed tube starts at the last ring's point
     // k (the tube's closing offset), so its corners are kept here and
-    // written in ring order once the step is complete.
+    // written in ring order once the step is complete. An open tube ends in
+    // a ring that no quad starts at: the last step's far corners are kept
+    // here and written after it.
     struct SeamPoint {
         double point[3], normal[3];
         bool kept;
@@ -69,6 +72,10 @@ public:
     // the smooth tubes drawn (cylinders and beads would mix their quads into
     // the tube's numbering).
     void tube_pass(const char* name);
+    // T, the last-ring start and the vertex total for the tubes the next
+    // pass draws: a closed tube has beads x nseg x ncurve quads at its own
+    // subdivisions; an open one's are counted as a pass draws them.
+    void set_tube_totals();
 
 private:
     SavedDrawFunction draw_function_;
@@ -82,9 +89,16 @@ private:
 // NAME with SUFFIX appended unless it ends so already, in any case.
 std::string with_suffix(std::string name, const char* suffix);
 
-// T and the last-ring start for tubes of BEADS beads at the current
-// subdivisions (brought within their limits first, as the pass does).
-void set_tube_totals(int beads);
+// Whether the display pass draws component C's smooth tube: it lies in the
+// drawn component range and is not hidden.
+bool tube_drawn(int c);
+// The ring size and the ring steps per bead of component C's smooth tube
+// as the display pass draws it: the component's own when components carry
+// their own, else the parameters', brought within their limits.
+void drawn_tube_resolution(int c, int32_t* nseg, int32_t* ncur);
+// The quads of component C's tube when it is closed: beads x nseg x ncurve
+// at the subdivisions it is drawn with.
+int64_t closed_tube_quads(int c);
 
 // The wavefront end-quad sinks (installed into the draw-function callbacks
 // by the registrar).

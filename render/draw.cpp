@@ -81,15 +81,20 @@ void sync_tube_resolution() {
         message_printf("use the command `3dop maxncur %d' to increase the maximum\n",
                        tube.max_ncur);
     }
-    params.ncurve = std::min(params.ncurve, tube.max_ncur);
-    if (params.ncurve < 2) params.ncurve = 1;
-    params.nsegments = std::min(params.nsegments, tube.max_nseg);
-    if (params.nsegments < 3) params.nsegments = 2;
+    clamp_tube_resolution(&params.nsegments, &params.ncurve);
     tube.synced_nsegments = params.nsegments;
     tube.synced_ncurve = params.ncurve;
     tube.ncurve_real = params.ncurve;
     tube.nsegments_real = params.nsegments;
     tube_circle_tables();
+}
+
+void clamp_tube_resolution(int32_t* nsegments, int32_t* ncurve) {
+    ensure_tube_buffers();
+    *ncurve = std::min(*ncurve, tube.max_ncur);
+    if (*ncurve < 2) *ncurve = 1;
+    *nsegments = std::min(*nsegments, tube.max_nseg);
+    if (*nsegments < 3) *nsegments = 2;
 }
 
 // ---------------------------------------------------------------------------

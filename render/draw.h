@@ -64,6 +64,9 @@ void gl_point_size(double size);
 // on a difference and returns `dirty`.
 int check_for_dirt();
 void sync_tube_resolution();
+// Brings a tube's ring size and ring steps per bead within the limits the
+// tube is drawn with, as sync_tube_resolution does with the parameters.
+void clamp_tube_resolution(int32_t* nsegments, int32_t* ncurve);
 
 void draw_straight_cylinder(const double* a, const double* b, double r);
 void draw_joined_cylinder(const double* p, const double* a, const double* b, const double* n,

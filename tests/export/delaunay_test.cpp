@@ -165,9 +165,10 @@ TEST_F(DelaunayCommand, the_obj_lines_give_every_bead_and_2n_minus_2_minus_h_fac
     EXPECT_EQ(faces, reference_triangles(xy));
 }
 
-TEST_F(DelaunayCommand, objout_writes_the_file_in_the_working_folder_with_the_mirror_sign) {
-    // The first triangle of this square turns clockwise seen from +z, so x
-    // is mirrored in the file.
+TEST_F(DelaunayCommand, objout_writes_the_file_in_the_working_folder_with_the_faces_turning_counter_clockwise) {
+    // Whichever way the first triangle of this square turns seen from +z,
+    // the file holds the beads as they are and faces that turn
+    // counter-clockwise: a clockwise triangulation is written reversed.
     set_arena({{{{0, 0, 1}, {2, 0, 2}, {2, 2.5, 3}, {0, 2.5, 4}}, true}});
     const std::string out = run("delaunay objout");
     const DelaunayTriangulation d(std::vector<double>{0, 0, 2, 0, 2, 2.5, 0, 2.5});
@@ -175,14 +176,12 @@ TEST_F(DelaunayCommand, objout_writes_the_file_in_the_working_folder_with_the_mi
                                 d.triangles[2]) < 0;
     const std::string sign = clockwise ? "-" : "";
     EXPECT_EQ(out, "mult is " + sign + "1.000000\nnumber of triangles is 2\nexported to `del.obj'\n");
-    std::string expected = "v " + std::string(clockwise ? "-0.000000" : "0.000000") + " 0.000000 1.000000\n" +
-                           "v " + sign + "2.000000 0.000000 2.000000\n" + "v " + sign +
-                           "2.000000 2.500000 3.000000\n" + "v " +
-                           std::string(clockwise ? "-0.000000" : "0.000000") + " 2.500000 4.000000\n";
+    std::string expected = "v 0.000000 0.000000 1.000000\nv 2.000000 0.000000 2.000000\n"
+                           "v 2.000000 2.500000 3.000000\nv 0.000000 2.500000 4.000000\n";
     char face[64];
     for (size_t t = 0; t < 6; t += 3) {
-        snprintf(face, sizeof face, "f %zu %zu %zu\n", d.triangles[t] + 1, d.triangles[t + 1] + 1,
-                 d.triangles[t + 2] + 1);
+        snprintf(face, sizeof face, "f %zu %zu %zu\n", d.triangles[t] + 1, d.triangles[t + (clockwise ? 2 : 1)] + 1,
+                 d.triangles[t + (clockwise ? 1 : 2)] + 1);
         expected += face;
     }
     EXPECT_EQ(file("del.obj"), expected);
@@ -194,6 +193,50 @@ TEST_F(DelaunayCommand, objout_writes_the_file_in_the_working_folder_with_the_mi
     set_arena({{{{0, 0, 0}, {1, 1, 0}, {2, 2, 5}}, true}});   // one line seen from above
     EXPECT_EQ(run("delaunay objout none"), "");
     EXPECT_FALSE(std::filesystem::exists(path("none.obj")));
+}
+
+// A knot and its mirror image, both triangulated clockwise seen from +z:
+// each file holds every bead at its own place, x with its own sign, under
+// faces that all turn counter-clockwise over them, and assimp reads it.
+TEST_F(DelaunayCommand, the_surface_lies_on_the_knot_itself_whichever_way_it_triangulates) {
+    const int n = 37;
+    std::set<std::string> reports;
+    for (const double mirror : {1.0, -1.0}) {
+        SCOPED_TRACE(mirror);
+        std::vector<Point3> beads = export_test::trefoil(n);
+        for (Point3& p : beads) p[0] *= mirror;
+        set_arena({{beads, true}});
+        const std::string out = run("delaunay objout surface");
+        reports.insert(out.substr(0, out.find('\n')));
+        std::stringstream lines(file("surface.obj"));
+        std::vector<Point3> vertices;
+        int faces = 0;
+        for (std::string line; std::getline(lines, line);) {
+            Point3 p;
+            unsigned long a, b, c;
+            if (sscanf(line.c_str(), "v %lf %lf %lf", &p[0], &p[1], &p[2]) == 3) {
+                vertices.push_back(p);
+            } else if (sscanf(line.c_str(), "f %lu %lu %lu", &a, &b, &c) == 3) {
+                ASSERT_EQ(vertices.size(), static_cast<size_t>(n));
+                ASSERT_TRUE(a >= 1 && b >= 1 && c >= 1 && a <= vertices.size() && b <= vertices.size() &&
+                            c <= vertices.size())
+                    << line;
+                const Point3 &p0 = vertices[a - 1], &p1 = vertices[b - 1], &p2 = vertices[c - 1];
+                EXPECT_GT((p1[0] - p0[0]) * (p2[1] - p0[1]) - (p1[1] - p0[1]) * (p2[0] - p0[0]), 0) << line;
+                ++faces;
+            }
+        }
+        ASSERT_EQ(vertices.size(), static_cast<size_t>(n));
+        for (int b = 0; b < n; ++b)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(vertices[b][k], beads[b][k], 1e-6) << b << " " << k;
+        if (!export_test::program_exists("/usr/bin/assimp")) continue;
+        const std::string info = export_test::command_output("assimp info " + path("surface.obj") + " -r");
+        const size_t at = info.find("Faces:");
+        ASSERT_NE(at, std::string::npos) << info;
+        EXPECT_EQ(atoi(info.c_str() + at + 6), faces) << info;
+        EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+    }
+    EXPECT_EQ(reports, std::set<std::string>{"mult is -1.000000"});
 }
 
 }  // namespace

@@ -131,6 +131,17 @@ Mesh read_obj(const std::string& text) {
     return m;
 }
 
+// The <p> and <f> lines of a JavaView file, quads only.
+Mesh read_jvx(const std::string& text) {
+    Mesh m;
+    const std::regex point("\n<p>([^ ]+) ([^ ]+) ([^<]+)</p>"), face("\n<f>(\\d+) (\\d+) (\\d+) (\\d+)</f>");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), point); it != std::sregex_iterator(); ++it)
+        m.vertices.push_back({stod((*it)[1]), stod((*it)[2]), stod((*it)[3])});
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), face); it != std::sregex_iterator(); ++it)
+        m.faces.push_back({stoi((*it)[1]), stoi((*it)[2]), stoi((*it)[3]), stoi((*it)[4])});
+    return m;
+}
+
 // The faces as corner positions, each matched to a drawn quad with the same
 // corners in the same order; answers how many found none.
 int faces_without_quads(const Mesh& m, const std::vector<Corners>& quads, int first_index) {
@@ -244,6 +255,72 @@ TEST_F(MeshExportTest, a_binary_file_declares_and_holds_its_facets_after_its_hea
             memcpy(&x, bytes.data() + 84 + 50 * f + 12 + 4 * v, 4);
             ASSERT_NEAR(x, ascii[9 * f + v], 2e-5) << f << " " << v;
         }
+}
+
+// The header counts the facets of the tubes drawn: none for a hidden
+// component, and for components with subdivisions of their own their own
+// counts, on every export alike. admesh and assimp, which trust the header,
+// read every facet the file holds; and a tube drawn in part still gives a
+// header that counts the facets written.
+TEST_F(MeshExportTest, a_binary_header_counts_the_facets_of_the_tubes_drawn) {
+    struct Case {
+        const char* setup;
+        const char* flavour;
+        int facets;   // 2 x beads x nseg x ncur of each tube drawn
+    };
+    const Case cases[] = {{"hide 1", "binary", 2 * 40 * 12 * 3},
+                          {"hide 1", "colour", 2 * 40 * 12 * 3},
+                          {"nseg 8 16\nncur 2 4", "binary", 2 * 40 * (8 * 2 + 16 * 4)}};
+    const int32_t nsegments = params.nsegments, ncurve = params.ncurve;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + " " + c.flavour);
+        make_hopf_link();
+        for (int k = 0; k < arena.component_count; ++k) {
+            arena.components[k].flags = 0;
+            arena.components[k].nseg = ComponentRecord().nseg;
+            arena.components[k].ncur = ComponentRecord().ncur;
+        }
+        arena.per_component_resolution = false;
+        const std::string out = run(std::string("nsegments = 12\nncurve = 3\n") + c.setup + "\nstlout flavour " +
+                                    c.flavour + "\nstlout first\nstlout second");
+        EXPECT_EQ(out.find("error in number of facets"), std::string::npos) << out;
+        for (const char* name : {"first.stl", "second.stl"}) {
+            SCOPED_TRACE(name);
+            const std::string bytes = file(name);
+            ASSERT_EQ(bytes.size(), 84u + 50u * c.facets);
+            uint32_t declared;
+            memcpy(&declared, bytes.data() + 80, 4);
+            EXPECT_EQ(declared, static_cast<uint32_t>(c.facets));
+            if (export_test::program_exists("/usr/bin/admesh")) {
+                const std::string report = command_output("admesh " + path(name));
+                EXPECT_EQ(report.find("doesn't match"), std::string::npos) << report;
+                EXPECT_EQ(value_after(report, "Number of facets                 :"), c.facets) << report;
+            }
+            if (export_test::program_exists("/usr/bin/assimp")) {
+                const std::string info = command_output("assimp info " + path(name) + " -r");
+                EXPECT_EQ(value_after(info, "Faces:"), c.facets) << info;
+            }
+        }
+    }
+    for (int k = 0; k < arena.component_count; ++k) arena.components[k] = ComponentRecord();
+    arena.per_component_resolution = false;
+    params.nsegments = nsegments;
+    params.ncurve = ncurve;
+    // A tube drawn only in part (the head of a knot being drawn) has fewer
+    // facets than its beads make: the warning says so, and the header
+    // counts the facets the file holds.
+    make_knot({{export_test::circle(40, 5), true}});
+    draw_state.head_mode = 1;
+    draw_state.head_count = 5;
+    const std::string out = run("stlout flavour binary\nstlout part");
+    draw_state.head_mode = 0;
+    EXPECT_NE(out.find("error in number of facets"), std::string::npos) << out;
+    const std::string bytes = file("part.stl");
+    ASSERT_GT(bytes.size(), 84u);
+    ASSERT_LT(bytes.size(), 84u + 50u * 2 * 40 * nsegments * ncurve);
+    uint32_t declared;
+    memcpy(&declared, bytes.data() + 80, 4);
+    EXPECT_EQ(84u + 50u * declared, bytes.size());
 }
 
 // The ASCII text is made apart from the display pass, in batches of quads
@@ -374,13 +451,7 @@ TEST_F(MeshExportTest, every_face_is_a_drawn_quad_also_where_the_tube_closes_wit
         Mesh m;
         if (std::string(c.command).rfind("jvxout", 0) == 0) {
             // Point 0 stands in for nothing; the faces count from it.
-            const std::string text = file("faces.jvx");
-            std::smatch match;
-            const std::regex point("\n<p>([^ ]+) ([^ ]+) ([^<]+)</p>"), face("\n<f>(\\d+) (\\d+) (\\d+) (\\d+)</f>");
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), point); it != std::sregex_iterator(); ++it)
-                m.vertices.push_back({stod((*it)[1]), stod((*it)[2]), stod((*it)[3])});
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), face); it != std::sregex_iterator(); ++it)
-                m.faces.push_back({stoi((*it)[1]), stoi((*it)[2]), stoi((*it)[3]), stoi((*it)[4])});
+            m = read_jvx(file("faces.jvx"));
             ASSERT_FALSE(m.vertices.empty());
             EXPECT_EQ(m.vertices[0], (Point3{0, 0, 0}));
         } else {
@@ -388,6 +459,48 @@ TEST_F(MeshExportTest, every_face_is_a_drawn_quad_also_where_the_tube_closes_wit
             m.vertices.insert(m.vertices.begin(), Point3{0, 0, 0});
         }
         ASSERT_EQ(m.vertices.size(), quads.size() + 1);
+        ASSERT_EQ(m.faces.size(), quads.size());
+        EXPECT_EQ(faces_without_quads(m, quads, 0), 0);
+    }
+}
+
+// An open tube ends in a ring that no quad starts at: the files hold it
+// after the last ring step, every face is a drawn quad with all four
+// corners among the vertices, and the JavaView file declares the points it
+// holds. assimp reads the OBJ, xmllint the JavaView file.
+TEST_F(MeshExportTest, the_faces_of_an_open_tube_reach_its_end_ring) {
+    const char* const commands[] = {"objout arc", "objout normals arc", "jvxout arc"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        make_knot({{export_test::trefoil(30), false}});
+        params.smart = 0;
+        const std::vector<Corners> quads = drawn_quads();
+        ASSERT_FALSE(quads.empty());
+        run(command);
+        const bool jvx = std::string(command).rfind("jvxout", 0) == 0;
+        const std::string text = file(jvx ? "arc.jvx" : "arc.obj");
+        Mesh m;
+        if (jvx) {
+            m = read_jvx(text);
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(text, match, std::regex("points num=\"(\\d+)\"")));
+            EXPECT_EQ(stoul(match[1]), m.vertices.size());
+            ASSERT_TRUE(std::regex_search(text, match, std::regex("faces num=\"(\\d+)\"")));
+            EXPECT_EQ(stoul(match[1]), m.faces.size());
+            if (export_test::program_exists("/usr/bin/xmllint")) {
+                EXPECT_EQ(command_output("xmllint --noout --nonet " + path("arc.jvx")), "");
+            }
+        } else {
+            m = read_obj(text);
+            m.vertices.insert(m.vertices.begin(), Point3{0, 0, 0});   // the indices count from 1
+            if (export_test::program_exists("/usr/bin/assimp")) {
+                const std::string info = command_output("assimp info " + path("arc.obj") + " -r");
+                EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+                EXPECT_EQ(value_after(info, "Faces:"), static_cast<double>(quads.size())) << info;
+            }
+        }
+        const size_t nseg = static_cast<size_t>(params.nsegments);
+        EXPECT_EQ(m.vertices.size(), quads.size() + nseg + 1);
         ASSERT_EQ(m.faces.size(), quads.size());
         EXPECT_EQ(faces_without_quads(m, quads, 0), 0);
     }

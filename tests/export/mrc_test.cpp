@@ -5,14 +5,19 @@
 // the next write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "export/mrc.h"
 #include "export/voxels.h"
+#include "invariants/catalogue.h"
+#include "model/arena.h"
 #include "tests/export/export_fixture.h"
 
 namespace {
@@ -147,6 +152,69 @@ TEST_F(MrcTest, the_header_holds_its_fields_at_their_offsets_and_the_data_follow
     EXPECT_EQ(static_cast<unsigned char>(f[1024 + 10 * 400 + 10 * 20 + 12]), 128);
 }
 
+// Every catalogue knot at the default grid, read by mrcfile: no stamped
+// cell lies in the three outer layers of any side, where samples beyond the
+// grid would be clamped, and the header's cell size tells the scale: the
+// stamped cells span the knot's width in x at 10 cells a unit of 23 each,
+// or fewer cells that are longer.
+class MrcCatalogue : public MrcTest, public testing::WithParamInterface<int> {};
+constexpr int kCatalogueChunks = 4;
+
+TEST_P(MrcCatalogue, every_catalogue_knot_is_written_off_the_walls_of_the_default_grid) {
+    if (!export_test::program_exists(kPython)) GTEST_SKIP() << "no " << kPython;
+    if (export_test::command_output(std::string(kPython) + " -c 'import mrcfile'") != "") GTEST_SKIP() << "no mrcfile";
+    mrc = MrcSettings{};
+    const char* const kReader = R"(
+import sys, mrcfile, numpy
+for name in sys.argv[1:]:
+    with mrcfile.open(name, permissive=False) as m:
+        s = m.data != -128
+        walls = s[:3].any() or s[-3:].any() or s[:, :3].any() or s[:, -3:].any() or s[:, :, :3].any() or s[:, :, -3:].any()
+        x = numpy.nonzero(s.any(axis=(0, 1)))[0]
+        print(name, int(s.sum()), int(walls), x.max() - x.min() + 1 if x.size else 0, float(m.voxel_size.x))
+)";
+    {
+        std::ofstream script(path("read.py"));
+        script << kReader;
+    }
+    constexpr int kChunk = kCatalogueSize / kCatalogueChunks, kBatch = 32;   // files of 8 MB each
+    const int end = (GetParam() + 1) * kChunk;
+    for (int first = GetParam() * kChunk + 1; first <= end; first += kBatch) {
+        std::string files;
+        std::vector<double> widths;
+        for (int i = first; i < first + kBatch && i <= end; ++i) {
+            std::string name;
+            catalogue_name(i, nullptr, nullptr, nullptr, &name);
+            run("load " + std::string(YW_SOURCE_HOME) + "/basic/" + name);
+            ASSERT_GT(arena.bead_count, 0) << name;
+            double low = 1e300, high = -1e300;
+            for (int b = 0; b < arena.bead_count; ++b) {
+                low = std::min(low, arena.bead_pos[b][0]);
+                high = std::max(high, arena.bead_pos[b][0]);
+            }
+            widths.push_back(high - low);
+            run("mrcout k" + std::to_string(i));
+            files += " k" + std::to_string(i) + ".mrc";
+        }
+        std::stringstream report(export_test::command_output(std::string(kPython) + " read.py" + files));
+        for (const double width : widths) {
+            std::string name;
+            long cells = 0, walls = 1, extent = 0;
+            double size = 0;
+            ASSERT_TRUE(report >> name >> cells >> walls >> extent >> size) << report.str();
+            SCOPED_TRACE(name);
+            EXPECT_GT(cells, 0);
+            EXPECT_EQ(walls, 0);
+            // The cells of the sample centres span the width, give or take
+            // a cell of rounding; the stamp adds one cell on either side.
+            EXPECT_NEAR((extent - 3) * size / 23, 10 * width, 1.01 * size / 23);
+            std::filesystem::remove(path(name));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, MrcCatalogue, testing::Range(0, kCatalogueChunks));
+
 TEST_F(MrcTest, the_maximum_is_a_signed_byte_and_an_empty_knot_gives_background_only) {
     EXPECT_EQ(run("mrcout -max 200"), "maximum value set to -56\n");
     EXPECT_EQ(run("mrcout -m"), "maximum value set to -56\n");
@@ -161,19 +229,23 @@ TEST_F(MrcTest, the_maximum_is_a_signed_byte_and_an_empty_knot_gives_background_
 }
 
 TEST_F(MrcTest, a_pgm_name_writes_the_grid_projected_along_z) {
-    // A segment along z through the origin: the columns round it hold 18
-    // cells of 126 (the ends clamped two cells inside) and 2 of -128.
+    // A segment along z through the origin, too long for the grid at 10
+    // cells a unit: scaled to 5 / 0.9 cells a unit its samples take the
+    // cells 5 ... 15, and the columns round it hold 13 cells of 126 and 7
+    // of -128.
     set_arena({{{{0, 0, -0.9}, {0, 0, 0.9}}, true}});
     EXPECT_EQ(run("mrcout -smult 1"), "squish multiplier set to 1.000000\n");
-    EXPECT_EQ(run("mrcout picture.PGM"), "PGM image written to file `picture.PGM'\n");
+    EXPECT_EQ(run("mrcout picture.PGM"),
+              "The knot does not fit the grid at 10 cells a unit: it is written at 5.55556 cells a unit.\n"
+              "PGM image written to file `picture.PGM'\n");
     const std::string image = file("picture.PGM");
     ASSERT_EQ(image.size(), 13u + 400u);
     EXPECT_EQ(image.substr(0, 13), "P5\n20 20\n255\n");
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
             const bool column = x >= 9 && x <= 11 && y >= 9 && y <= 11;
-            // nint((18 * 126 - 2 * 128) / 20) = 101; elsewhere below zero.
-            EXPECT_EQ(static_cast<unsigned char>(image[13 + y * 20 + x]), column ? 101 : 0) << x << " " << y;
+            // nint((13 * 126 - 7 * 128) / 20) = 37; elsewhere below zero.
+            EXPECT_EQ(static_cast<unsigned char>(image[13 + y * 20 + x]), column ? 37 : 0) << x << " " << y;
         }
     EXPECT_FALSE(std::filesystem::exists(path("picture.PGM.mrc")));
 }

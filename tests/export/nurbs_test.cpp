@@ -338,4 +338,54 @@ TEST_F(NurbsTest, the_path_takes_point_start_of_every_skipth_ring) {
     EXPECT_NE(run("kpath s 7").find("Starting at vertex 1.\n"), std::string::npos);
 }
 
+// A closed knot's path is a closed polyline, from its last vertex back to
+// its first; an open knot's path ends at its last vertex. ezdxf reads the
+// flags, and the vertices kpath writes of the same line.
+TEST_F(NurbsTest, the_path_of_a_closed_knot_closes_and_that_of_an_open_one_does_not) {
+    if (!export_test::program_exists(kPython)) GTEST_SKIP() << "no " << kPython;
+    if (command_output(std::string(kPython) + " -c 'import ezdxf'") != "") GTEST_SKIP() << "no ezdxf";
+    std::string expected;
+    for (const bool closed : {true, false}) {
+        set_arena({{export_test::trefoil(20), closed}});
+        const std::string name = closed ? "loop" : "arc";
+        run("pdxf " + name + "\nkpath " + name);
+        std::stringstream lines(file(name));
+        int points = 0;
+        for (std::string line; std::getline(lines, line);) ++points;
+        expected += name + ".dxf " + (closed ? "True " : "False ") + std::to_string(points) + "\n";
+    }
+    const std::string report = command_output(
+        std::string(kPython) +
+        " -c 'import sys, ezdxf\n"
+        "for name in sys.argv[1:]:\n"
+        "    p = ezdxf.readfile(name).modelspace().query(\"POLYLINE\")[0]\n"
+        "    print(name, p.is_closed, len(p.vertices))' loop.dxf arc.dxf");
+    EXPECT_EQ(report, expected);
+}
+
+// Measuring the twist leaves the `twist` parameter as it was, so the same
+// knot gives the same file however often it is exported, and sdxf without
+// extra columns or rows gives the file of dxf.
+TEST_F(NurbsTest, every_export_of_an_unchanged_knot_gives_the_same_file) {
+    set_arena({{export_test::trefoil(30), true}});
+    run("smart = 1\ntwist = 0");
+    const char* const commands[][2] = {{"dxf", ".dxf"},   {"pdxf", ".dxf"}, {"povray", ".pov"},
+                                       {"sdl", ".sdl"},   {"stlout", ".stl"}};
+    for (const auto& [command, suffix] : commands) {
+        SCOPED_TRACE(command);
+        run(std::string(command) + " first\n" + command + " second");
+        EXPECT_EQ(params.twist, 0);
+        std::string first = file(std::string("first") + suffix), second = file(std::string("second") + suffix);
+        if (std::string(command) == "stlout") {   // after the line "solid NAME"
+            first.erase(0, first.find('\n'));
+            second.erase(0, second.find('\n'));
+        }
+        EXPECT_FALSE(first.empty());
+        EXPECT_TRUE(first == second);
+    }
+    run("dxf plain\nsdxf wrapped 0 0");
+    EXPECT_TRUE(file("plain.dxf") == file("wrapped.dxf"));
+    EXPECT_EQ(params.twist, 0);
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 // loudest sample instead of wrapping round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,32 @@ TEST_F(SoundTest, a_knot_beyond_full_scale_stays_at_the_loudest_sample) {
     EXPECT_EQ(sign_changes, 2);
     EXPECT_EQ(highest, 32767);
     EXPECT_EQ(lowest, -32768);
+}
+
+// The float samples of a knot beyond full scale: each bead's tenth of x
+// and y, held at -1 ... 1 as the 16-bit samples are; sox clips none.
+TEST_F(SoundTest, loud_float_samples_stay_at_full_scale_as_16_bit_ones_do) {
+    const std::vector<Point3> beads = export_test::circle(169, 20);   // one sample a bead
+    set_arena({{beads, true}});
+    run("sound format float\nsound loud 0.01");
+    const std::string au = file("loud.au");
+    ASSERT_EQ(au.size(), 24u + 8u * 3 * 169);
+    auto sample = [&](size_t at) {
+        const uint32_t bits = be32(au, at);
+        float v;
+        memcpy(&v, &bits, 4);
+        return v;
+    };
+    for (int k = 0; k < 169; ++k)
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ(sample(24 + 8 * k + 4 * channel),
+                      std::clamp(static_cast<float>(0.1 * beads[k][channel]), -1.0f, 1.0f))
+                << k << " " << channel;
+    if (!export_test::program_exists("/usr/bin/sox")) GTEST_SKIP() << "no sox";
+    const std::string stat = export_test::command_output("sox loud.au -n stat");
+    EXPECT_EQ(stat.find("clipped"), std::string::npos) << stat;
+    EXPECT_EQ(sox_value(stat, "Maximum amplitude:"), 1) << stat;
+    EXPECT_EQ(sox_value(stat, "Minimum amplitude:"), -1) << stat;
 }
 
 TEST_F(SoundTest, the_command_runs_after_every_interval_th_period_on_a_copy) {
