@@ -10,6 +10,8 @@ extern "C" {
 #include <cstdlib>
 #include <vector>
 
+#include "invariants/diagram_reduction.h"
+
 namespace {
 
 size_t heap_limit = size_t{1} << 30;
@@ -41,18 +43,23 @@ Terms multiply(const Terms& x, const Terms& y) {
 // The split-union factor -(l + l^-1) / m.
 Terms split_factor() { return {{{1, -1}, -1}, {{-1, -1}, -1}}; }
 
+// The library's search on a code of no planar diagram can grow without
+// bound (past a gigabyte on a 70-crossing table), and the Reidemeister
+// moves have no meaning on one; such a code has no polynomial anyway.
+bool parts_are_planar(const std::vector<LinkDiagram>& parts, std::string& error) {
+    for (const LinkDiagram& part : parts)
+        if (!diagram_is_planar(part)) {
+            error = "the crossing table is no planar diagram (the projection passes through beads?)";
+            return false;
+        }
+    return true;
+}
+
 bool one_part(const LinkDiagram& part, Terms& out, std::string& error) {
     if (part.crossing_count() == 0) {
         // A part without crossings is a single round component.
         out = {{{0, 0}, 1}};
         return true;
-    }
-    // The library's search on a code of no planar diagram can grow without
-    // bound (past a gigabyte on a 70-crossing table); such a code has no
-    // polynomial anyway.
-    if (!diagram_is_planar(part)) {
-        error = "the crossing table is no planar diagram (the projection passes through beads?)";
-        return false;
     }
     static bool started = false;
     if (!started) {
@@ -99,6 +106,7 @@ void set_homfly_memory_limit(size_t bytes) { heap_limit = bytes; }
 bool homfly_lm(const LinkDiagram& diagram, HomflyPolynomial& out, std::string& error) {
     Terms total = {{{0, 0}, 1}};
     const std::vector<LinkDiagram> parts = connected_parts(diagram);
+    if (!parts_are_planar(parts, error)) return false;
     for (size_t k = 0; k < parts.size(); ++k) {
         Terms p;
         if (!one_part(parts[k], p, error)) return false;
@@ -127,8 +135,12 @@ HomflyPolynomial homfly_from_lm(const HomflyPolynomial& lm, HomflyForm form) {
 bool homfly_polynomial(const LinkDiagram& diagram, HomflyForm form, HomflyPolynomial& out,
                        std::string& error) {
     if (!components_cross_evenly(diagram, error)) return false;
+    // The search's cost grows exponentially with the crossings, and a table
+    // of a tangled polygon has many that Reidemeister moves take away; the
+    // polynomial of the oriented link is the same on the reduced diagram.
+    if (!parts_are_planar(connected_parts(diagram), error)) return false;
     HomflyPolynomial lm;
-    if (!homfly_lm(diagram, lm, error)) return false;
+    if (!homfly_lm(reduced_diagram(diagram), lm, error)) return false;
     for (const auto& [e, c] : lm.terms)
         if ((e.first - e.second) % 2 != 0) {
             error = "the HOMFLY-PT library gave a polynomial of the wrong parity";

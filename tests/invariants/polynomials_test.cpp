@@ -446,10 +446,15 @@ TEST_P(CatalogueEntries, every_entry_keeps_the_bound_and_its_polynomials_agree) 
         EXPECT_EQ(crossing_table.perturbation, 0) << names[i];
         EXPECT_GE(d.crossing_count(), entry.crossings) << names[i];
         expect_mfw_bound(d, names[i]);
+        // The engine's polynomial, of the reduced diagram, is the library's
+        // of the diagram as it is drawn.
+        HomflyPolynomial drawn;
+        std::string error;
+        ASSERT_TRUE(homfly_lm(d, drawn, error)) << names[i] << ": " << error;
+        EXPECT_EQ(homfly_of(d), homfly_from_lm(drawn, HomflyForm::VZ)) << names[i];
         if (entry.components != 1) continue;
         ++knots;
         OverArcKnot knot;
-        std::string error;
         ASSERT_TRUE(over_arc_from_diagram(d, knot, error)) << names[i];
         std::vector<std::string> delta;
         ASSERT_TRUE(alexander_polynomial(knot, delta)) << names[i];
@@ -550,18 +555,20 @@ TEST_F(Polynomials, a_diagram_that_outgrows_the_memory_limit_gets_an_error_and_t
 // and without a limit its collector's heap grows to 600 or to 870 MB, by
 // where the program's data happen to lie. Near its limit the heap must be
 // collected in full before the search is refused: without that, one run
-// in six was refused at this limit and five in eight at 560 MB.
+// in six was refused at this limit and five in eight at 560 MB. The search
+// runs on the diagram as the table has it: reduced, it has no crossings.
 TEST_F(Polynomials, a_search_that_fits_the_limit_once_collected_gets_its_polynomial) {
     run_line("seed 20");
     run_line("hedgehog 100");
     run_line("about x 7");
     run_line("about y 11");
     set_homfly_memory_limit(size_t{600} << 20);
-    std::string text;
-    const bool computed = live_knot_homfly(HomflyForm::VZ, text);
+    HomflyPolynomial lm;
+    std::string error;
+    const bool computed = homfly_lm(live_diagram(), lm, error);
     set_homfly_memory_limit(size_t{1} << 30);
-    ASSERT_TRUE(computed);
-    EXPECT_EQ(text, "1");
+    ASSERT_TRUE(computed) << error;
+    EXPECT_EQ(homfly_text(homfly_from_lm(lm, HomflyForm::VZ), HomflyForm::VZ), "1");
 }
 
 TEST_F(Polynomials, the_gordian_unknot_has_the_unknots_polynomials) {
