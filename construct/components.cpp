@@ -98,7 +98,14 @@ void delete_components(int index, const char* word, int argument_count) {
         return;
     }
     if (abbrev_match(word, "last")) index = arena.component_count - 1;
-    if (index < 0 || index >= arena.component_count) return;
+    if (index < 0 || index >= arena.component_count) {
+        if (arena.component_count == 0)
+            complain("!nothing to delete: the knot has no components");
+        else
+            complain_printf("!no component %d to delete: the components are numbered 0 to %d",
+                            index, arena.component_count - 1);
+        return;
+    }
     undo_checkpoint();
     Knot knot;
     knot.capture_arena();

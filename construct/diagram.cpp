@@ -1,5 +1,6 @@
 #include "construct/diagram.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -140,7 +141,17 @@ void dt_code_to_diagram(const char* word) {
                 numbers.push_back(std::to_string(-2 * (c - 'A' + 1)));
             else if (c == '|')   // between the components of a link, as `dowker -alpha' prints it
                 numbers.push_back("|");
-            else {
+            else if (isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-') {
+                // Numbers written together: the code of letters cannot
+                // hold them, the code of numbers takes them one word each.
+                std::string blanks = word;
+                for (char& b : blanks)
+                    if (b == ',') b = ' ';
+                complain_printf("!bad value of `%c' in DT code: the numbers of a code are separated "
+                                "by blanks, as in diagram %s",
+                                c, blanks.c_str());
+                return;
+            } else {
                 const char bad[2] = {c, '\0'};
                 complainf("!bad value of `%s' in DT code", bad);
                 return;

@@ -104,6 +104,9 @@ void lsystem_produce(int n) {
             message_printf("%d edge%s in %zu filament%s\n", edges, edges == 1 ? "" : "s", filaments,
                            filaments == 1 ? "" : "s");
         }
+    } else if (knot.name.empty()) {
+        complain("!the production draws no edge: the turtle draws a step for each F (f moves "
+                 "without drawing, + and - turn); see `help lsystem'");
     } else {
         complain("!" + knot.name);
     }

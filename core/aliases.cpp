@@ -132,13 +132,15 @@ bool alias_hook(int mode, char (*words)[kWordSize], const int* ivals, const unsi
     } else if (nargs == 1) {
         if (first == "-init") alias_table_clear();
         else if (first != "-sort" && first != "-map") alias_table_dump(first);
-    } else if (nargs == 3) {
-        if (first == "-e") {
-            std::string body = words[3];
-            for (char& c : body)
-                if (c == '{' || c == '}') c = '"';
-            alias_table_set(words[2], body, true);
-        }
+    } else if (nargs == 3 && first == "-e") {
+        std::string body = words[3];
+        for (char& c : body)
+            if (c == '{' || c == '}') c = '"';
+        alias_table_set(words[2], body, true);
+    } else if (nargs >= 3) {
+        complain_printf("!alias `%s' not defined: its body is one word; put a body of several "
+                        "words in double quotes, as in alias %s \"%s ...\"",
+                        first.c_str(), first.c_str(), words[2]);
     } else if (nargs == 2) {
         if (first == "-d") {
             alias_table_erase_prefix(words[2]);

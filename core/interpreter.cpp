@@ -9,6 +9,7 @@
 #include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/registry.h"
 #include "core/scripts.h"
 #include "core/util/numeric.h"
 #include "core/values.h"
@@ -87,7 +88,7 @@ bool try_assignment(char* s, int length) {
     }
     int& ival = tokens.ivals[0];
     double& rval = tokens.rvals[0];
-    parse_value(tokens.words[1], &ival, &rval);
+    const unsigned char kind = parse_value(tokens.words[1], &ival, &rval);
     if (is_operator) {
         double current = 0;
         param_query(tokens.words[0], "", -1, &current);
@@ -105,9 +106,17 @@ bool try_assignment(char* s, int length) {
         }
         ival = nint(rval);
     }
+    const bool background = abbrev_match(tokens.words[0], "background");
+    // A word that is no number has no value of its own: the slots still
+    // hold the previous line's numbers, which must not become the value.
+    double now = 0;
+    if (kind == kKindText && !background && param_known(tokens.words[0], &now)) {
+        complain_printf("!`%s' is not a number: parameter `%s' stays %g", tokens.words[1],
+                        tokens.words[0], now);
+        return true;
+    }
     param_set(tokens.words[0], ival, rval);
-    if (abbrev_match(tokens.words[0], "background") && interp.assign_background)
-        interp.assign_background(tokens.words[1]);
+    if (background && interp.assign_background) interp.assign_background(tokens.words[1]);
     return true;
 }
 

@@ -167,6 +167,8 @@ void complain(const char* text) {
     if (m >= 2) memcpy(channels.repeat_prefix, text, static_cast<size_t>(k));
 }
 
+void forget_repeated_complaint() { channels.repeat_prefix[0] = 0; }
+
 void complain(const std::string& text) { complain(text.c_str()); }
 void complainf(const char* fmt, const char* arg) { complain(format_text(fmt, arg)); }
 void complainf_int(const char* fmt, int arg) { complain(format_text(fmt, arg)); }

@@ -55,6 +55,8 @@ void message_printf(const char* format, ...) __attribute__((format(printf, 1, 2)
 void complain_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 void complain(const char* text);
+// The next report is shown even when it begins as the last complaint did.
+void forget_repeated_complaint();
 void complain(const std::string& text);
 void complainf(const char* format, const char* arg);
 void complainf_int(const char* format, int arg);

@@ -468,6 +468,12 @@ void param_set(const char* word, int ival, double rval) {
     if (abbrev_match(word, "twist")) params.itw = 0;
 }
 
+bool param_known(const char* word, double* value) {
+    const ParamDesc* p = select_parameter(word);
+    if (p && value) *value = value_of(*p);
+    return p != nullptr;
+}
+
 int param_query(const char* word, const char* second, int mode, double* out) {
     if (second && strncmp(second, "togg", 4) == 0) {
         toggle_parameter(word);

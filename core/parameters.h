@@ -125,6 +125,8 @@ void param_set_defaults();
 // value into an integer, flag or colour, the real value into a real. An
 // unknown word is reported and changes nothing.
 void param_set(const char* word, int ival, double rval);
+// Whether the word selects a parameter (listed or not), and its value.
+bool param_known(const char* word, double* value);
 
 // Mode 0 lists every listed parameter; another mode lists those whose names
 // the word abbreviates; mode -1 lists them to the record file only and puts

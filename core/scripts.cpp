@@ -34,14 +34,23 @@ void run_script_lines(FILE* f, bool limit_non_ascii) {
     bool was_reading = executor.reading_script;
     executor.reading_script = true;
     char buffer[kLineBuffer];
+    bool first_line = true;
     while (interp.running && !work_interrupted()) {
         int got = read_command_line(f, buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
             refuse_long_line();
+            first_line = false;
             continue;
         }
-        if (!execute_line(buffer)) break;
+        // Editors may begin a file with a UTF-8 byte-order mark and indent
+        // lines with tabs: the lines run as they would without them.
+        char* line = buffer;
+        if (first_line && strncmp(line, "\xEF\xBB\xBF", 3) == 0) line += 3;
+        first_line = false;
+        const size_t indent = strspn(line, " \t");
+        if (memchr(line, '\t', indent)) line += indent;
+        if (!execute_line(line)) break;
         if (limit_non_ascii && interp.bad_lines >= kNonAsciiScriptLimit) {
             complain("File seems to contain non-ascii characters, ignoring remainder of file.");
             break;

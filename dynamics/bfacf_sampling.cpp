@@ -478,7 +478,7 @@ void bfacf_method_keyword(BfacfArgs& a) {
         for (const auto& m : kNames)
             if (!method && abbrev_match_nocase(a.word(2), m.name)) method = m.method;
         if (!method) {
-            complainf("!unknown option `%s', choose from: BFACF  BFACFq  xBFACF  KJC  move0", a.word(2));
+            complainf("!unknown option `%s', choose from: BFACF  BFACFq  kjc  pivot  move0  BFACFx", a.word(2));
             return;
         }
         bfacf.method = method;

@@ -475,6 +475,12 @@ void lximgout_command(COMMAND_ARGS) {
     int view_w = 0, view_h = 0;
     view_window_size(&view_w, &view_h);
     const int tiles = nargs >= 2 ? ivals[1] : 5, height = nargs >= 3 ? ivals[2] : view_h;
+    if (nargs < 3 && view_h <= 0) {
+        // The picture's height is the view's, and there is no view.
+        complain("!lximgout needs the view window: start Yarnwork with a display (without one, "
+                 "xvfb-run -a yarnwork -stdin < script.yws), or draw an EPS picture with psout");
+        return;
+    }
     if (!lua_string_global_setter) {
         complain("!Lua is not available");
         return;

@@ -33,7 +33,9 @@ constexpr size_t kAnswerLine = 1u << 20;
 
 bool knot_is_proper() {
     if (arena.component_count != 1) {
-        complain("!must be a proper knot");
+        complain_printf("!must be a proper knot: the Alexander polynomial and the determinant "
+                        "need one closed component, and this knot has %d",
+                        arena.component_count);
         return false;
     }
     if (!arena.components[0].closed) {

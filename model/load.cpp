@@ -770,7 +770,14 @@ int load_knot_file(const char* first, const char* second, int count) {
             execute_line(std::string("mode p"));
             return result;
         }
+        const int complaints = channels.complaint_count;
         result = read_text_knot(f);
+        // A file without one line of coordinates (a mesh, a picture, any
+        // other text) is refused without a reason of the reader's own.
+        if (!result && channels.complaint_count == complaints)
+            complainf("!no bead coordinates found in `%s': a knot's text file has three numbers, "
+                      "x y z, on each line",
+                      name.c_str());
     }
     fclose(f);
     for (int c = native_file.component_offset; result && c < arena.component_count; ++c)

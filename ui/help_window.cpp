@@ -330,9 +330,18 @@ void help_for_command(const char* name) {
         help_load_text(path.c_str());
         return;
     }
+    if (!find_command(name)) {
+        complain_printf("!no command `%s'", name);
+        return;
+    }
     char shown[12];
     snprintf(shown, sizeof shown, "%s", name);
     complainf("No help for command `%s' available yet", shown);
+    // The short help stands in for the long one, so the answer is never
+    // empty; and the warning for the next command is not taken for a
+    // repeat of this one.
+    show_command_help(name);
+    forget_repeated_complaint();
 }
 
 void help_set_panel_name(const char* name) {

@@ -196,6 +196,14 @@ static void arm_glut_timer(unsigned milliseconds, int slot) {
 }
 
 void glut_initialise(int* argc, char** argv) {
+    // GLUT ends the program when it cannot open the display, with a message
+    // that does not say how to go on without one: say it first.
+    if (Display* probe = XOpenDisplay(nullptr)) {
+        XCloseDisplay(probe);
+    } else {
+        fprintf(stderr, "no display: start with -nographics\n");
+        fflush(stderr);
+    }
     glutInit(argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     // Registered after GLUT was loaded, so it runs before GLUT's clean-up at exit.

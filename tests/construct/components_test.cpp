@@ -45,7 +45,7 @@ TEST_F(ComponentsTest, deleting_a_component_renumbers_the_rest_and_respaces_hues
     EXPECT_TRUE(arena_consistent());
     EXPECT_EQ(run_line("delete last"), "");
     EXPECT_EQ(arena.component_count, 0);
-    EXPECT_EQ(run_line("delete last"), "");
+    EXPECT_EQ(run_line("delete last"), " *** nothing to delete: the knot has no components\n");
     EXPECT_TRUE(arena_consistent());
 }
 

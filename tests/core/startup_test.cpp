@@ -301,3 +301,16 @@ TEST(Startup, interface_preferences_are_saved_at_an_orderly_exit_with_graphics) 
     run_here(box, "guipref zoo 1\n");
     EXPECT_FALSE(fs::exists(box.home() / ".Yarnwork" / "guipref.yws"));
 }
+
+// A display that does not exist ends the run as GLUT ends it, after a line
+// that says how to go on without one.
+TEST(Startup, a_missing_display_says_to_start_without_graphics) {
+    Sandbox box;
+    std::vector<std::string> env = base_env(box);
+    env.push_back("DISPLAY=:987");
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    Outcome r = run(YW_BINARY, YW_BINARY, {"-dographics"}, env, box.work(), "");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(contains(r.err, "no display: start with -nographics\n")) << r.err;
+    EXPECT_LT(r.err.find("no display: start"), r.err.find("failed to open display")) << r.err;
+}
