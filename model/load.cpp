@@ -703,6 +703,9 @@ int load_knot_file(const char* first, const char* second, int count) {
         arena.component_count = 0;
         arena.bead_count = 0;
     }
+    // The file's components get the file's settings or the defaults; a
+    // combining load keeps the settings of the components already there.
+    reset_component_records_from(arena.component_count);
     native_file.bead_offset = arena.bead_count;
     native_file.component_offset = arena.component_count;
 
@@ -784,7 +787,6 @@ int load_knot_file(const char* first, const char* second, int count) {
         if (params.memolast) load_state.last_loaded_name.clear();
         return fail();
     }
-    unselect_components_from(first_new);
     relink_all_components();
     if (osum) {
         if (arena.component_count == 2)
