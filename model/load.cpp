@@ -16,6 +16,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/timers.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/util/strings.h"
@@ -794,7 +795,7 @@ int load_knot_file(const char* first, const char* second, int count) {
         else if (arena.component_count > 2)
             complain("!direct sum not implemented for links yet!");
     }
-    load_state.load_time = elapsed_time();
+    timers.last_loaded_time = elapsed_time();
     if (params.verbose && params.memolast) {
         std::string text = std::string(knot_or_link()) + " loaded from `" + load_state.last_loaded_name + "'";
         if (mirrored) text += " (actually, `" + name + "' reflected in z-direction)";
