@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -260,6 +261,32 @@ TEST(Startup, the_system_opener_gets_one_argument_and_no_shell) {
     env[1] = "PATH=" + (box.root / "empty").string();
     r = run(YW_BINARY, YW_BINARY, {}, env, box.work(), "file show notes.txt\n");
     EXPECT_TRUE(contains(r.out, " *** can't start `xdg-open': No such file or directory\n")) << r.out;
+}
+
+TEST(Startup, the_panic_file_dates_the_fatal_error_in_local_time_with_its_zone) {
+    Sandbox box;
+    std::vector<std::string> env = base_env(box);
+    env.push_back("TZ=XYZ-3");   // a zone named XYZ, three hours east of UTC
+    const time_t before = time(nullptr);
+    Outcome r = run(YW_BINARY, YW_BINARY, {}, env, box.work(), "duc = 1\nnosuchcommand\n");
+    const time_t after = time(nullptr);
+    EXPECT_EQ(r.code, 1022 % 256);
+    const std::string text = slurp(box.work() / "Yarnwork-panick-exit.txt");
+    std::smatch m;
+    const std::regex dated(R"(\nat [A-Z][a-z]{2} +(\d+) ([A-Z][a-z]{2}) (\d{4}) (\d\d):(\d\d):(\d\d) XYZ\n$)");
+    ASSERT_TRUE(std::regex_search(text, m, dated)) << text;
+    const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    struct tm t = {};
+    t.tm_mday = std::stoi(m[1].str());
+    t.tm_mon = static_cast<int>(months.find(m[2].str()) / 3);
+    t.tm_year = std::stoi(m[3].str()) - 1900;
+    t.tm_hour = std::stoi(m[4].str());
+    t.tm_min = std::stoi(m[5].str());
+    t.tm_sec = std::stoi(m[6].str());
+    // The clock shown, read as UTC, is three hours ahead of the moment.
+    const time_t shown = timegm(&t) - 3 * 3600;
+    EXPECT_GE(shown, before) << text;
+    EXPECT_LE(shown, after) << text;
 }
 
 namespace {
