@@ -326,24 +326,27 @@ bool SafeFile::finish_in_place(bool ok, bool written) {
     std::string old;
     const bool old_read = ok && read_whole(fd, old);
     const off_t size = static_cast<off_t>(text.size());
-    if (ok && size > 0 && posix_fallocate(fd, 0, size) != 0) ok = false;
-    if (!ok) {
-        ::close(fd);
-        if (written) complainf("!error writing file `%s', nothing saved", target_.c_str());
-        return false;
+    bool old_kept = true;
+    struct stat st;
+    if (ok && fstat(fd, &st) != 0) ok = false;
+    if (ok && size > 0 && posix_fallocate(fd, 0, size) != 0) {
+        ok = false;
+        // A reservation given up half way may have lengthened the file.
+        old_kept = ftruncate(fd, st.st_size) == 0;
     }
-    if (write_all_at_start(fd, text) && ftruncate(fd, size) == 0 && fsync(fd) == 0) {
+    if (ok && write_all_at_start(fd, text) && ftruncate(fd, size) == 0 && fsync(fd) == 0) {
         ::close(fd);
         return true;
     }
-    const bool restored = old_read && write_all_at_start(fd, old) &&
-                          ftruncate(fd, static_cast<off_t>(old.size())) == 0 && fsync(fd) == 0;
+    if (ok)
+        old_kept = old_read && write_all_at_start(fd, old) &&
+                   ftruncate(fd, static_cast<off_t>(old.size())) == 0 && fsync(fd) == 0;
     ::close(fd);
-    if (restored)
-        complainf("!error writing file `%s', nothing saved", target_.c_str());
-    else
+    if (!old_kept)
         complainf("!error writing file `%s', and its old contents could not be put back",
                   target_.c_str());
+    else if (written)
+        complainf("!error writing file `%s', nothing saved", target_.c_str());
     return false;
 }
 
