@@ -73,6 +73,13 @@ protected:
         run_line("load " + path("three.txt"));
         ASSERT_EQ(arena.component_count, 3);
     }
+    // The next tests find the records and switches as they were.
+    void TearDown() override {
+        for (int c = 0; c < arena.component_capacity + 2; ++c) arena.components[c] = ComponentRecord();
+        arena.per_component_radius = arena.per_component_resolution = false;
+        run_line("zoo init");
+        FileFixture::TearDown();
+    }
     // Every component gets the settings of its bead count; its beads,
     // closure and colour stay.
     void give_settings() {
