@@ -340,6 +340,21 @@ void unselect_components_from(int from) {
         arena.components[c].flags &= ~kComponentSelected;
 }
 
+void copy_component_settings(ComponentRecord& to, const ComponentRecord& from) {
+    ComponentRecord settings = from;
+    settings.first = to.first;
+    settings.last = to.last;
+    settings.closed = to.closed;
+    for (int k = 0; k < 3; ++k) settings.rgb[k] = to.rgb[k];
+    to = settings;
+}
+
+void reset_component_records_from(int from) {
+    if (!arena.components) return;
+    for (int64_t c = std::max(from, 0); c < arena.component_room; ++c)
+        copy_component_settings(arena.components[c], ComponentRecord());
+}
+
 bool all_components_closed() {
     for (int c = 0; c < arena.component_count; ++c)
         if (!arena.components[c].closed) return false;

@@ -125,6 +125,15 @@ void knot_changed();
 // record slots past the last component: a knot the user has not seen yet
 // arrives with nothing selected.
 void unselect_components_from(int from);
+// The settings that belong to a component itself and go wherever it goes
+// (flags, drawing values, twist, texture repeats, cross-section and
+// component names): TO takes FROM's, and keeps its own bead range, closed
+// flag and colour, which the callers set.
+void copy_component_settings(ComponentRecord& to, const ComponentRecord& from);
+// Records from index FROM on, and the slots past the last component, get
+// the settings of a fresh component: the components a file brings start
+// from the defaults, not from what the knot before left in their slots.
+void reset_component_records_from(int from);
 void zero_velocities_and_forces();
 bool all_components_closed();
 bool is_open_end_bead(int bead);
