@@ -132,6 +132,11 @@ int component_word_index(const char* word, int number);
 // The last bead of component c that starts a cylinder (first - 1 when it
 // has none).
 int last_cylinder_bead(int c);
+// Whether the cylinders that beads i and j start, of components ci and cj,
+// meet end to start without sharing a bead: a repeated bead between them
+// (an edge of no length) leaves no gap, so the pair measures take them as
+// neighbours, as if they shared the bead. Only within one component.
+bool cylinders_touch(int i, int ci, int j, int cj);
 
 void for_each_cylinder(void (*fn)(int bead, int component));
 void for_each_cylinder_ex(void (*fn)(int bead, int component, int next, int next_component));

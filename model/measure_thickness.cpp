@@ -24,7 +24,9 @@ void start_search() {
 }
 
 // Cylinder B counts against cylinder A unless it lies wholly beyond one
-// end of A along A's direction.
+// end of A along A's direction. A cylinder of no length (a repeated bead)
+// has no direction and counts against nothing: its point ends the
+// cylinders beside it, which are tested along theirs.
 void pair_test(int ia, int ib) {
     const double* a0 = arena.bead_pos[ia];
     const double* a1 = arena.bead_pos[arena.bead_next[ia]];
@@ -33,7 +35,8 @@ void pair_test(int ia, int ib) {
     Vec3 u;
     vec3_sub(u, a1, a0);
     const double length = vec3_length(u);
-    if (length > 0) vec3_scale(u, u, 1.0 / length);
+    if (!(length > 0)) return;
+    vec3_scale(u, u, 1.0 / length);
     Vec3 d0, d1;
     vec3_sub(d0, b0, a0);
     vec3_sub(d1, b1, a0);
@@ -53,12 +56,14 @@ void pair_test(int ia, int ib) {
     }
 }
 
-void pair_test_both_ways(int i, int, int j, int) {
+void pair_test_both_ways(int i, int ci, int j, int cj) {
+    if (cylinders_touch(i, ci, j, cj)) return;
     pair_test(i, j);
     pair_test(j, i);
 }
 
-void add_pair_distance(int i, int, int j, int) {
+void add_pair_distance(int i, int ci, int j, int cj) {
+    if (cylinders_touch(i, ci, j, cj)) return;
     Vec3 pa, pb;
     thickness_search.distance_sum +=
         segment_distance(arena.bead_pos[i], arena.bead_pos[arena.bead_next[i]], arena.bead_pos[j],
@@ -129,7 +134,8 @@ void othickness_command(COMMAND_ARGS) {
     const int32_t* next = arena.bead_next;
     for (int i = r.first; i <= r.last; ++i)
         for (int j = r.first; j <= r.last; ++j)
-            if (i != j && j != next[i] && i != next[j]) pair_test(i, j);
+            if (i != j && j != next[i] && i != next[j] && !cylinders_touch(i, 0, j, 0))
+                pair_test(i, j);
     const double length = component_edge_stats(false, 0, nullptr, nullptr, nullptr);
     const ThicknessSearch& t = thickness_search;
     message_printf("Thickness = %f from %d to %d, length = %f, ratio = %f\n", t.minimum,
