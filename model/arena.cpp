@@ -370,11 +370,14 @@ int last_cylinder_bead(int c) {
     return r.first == r.last ? r.first - 1 : arena.bead_prev[r.last];
 }
 
-bool cylinders_touch(int i, int ci, int j, int cj) {
-    if (ci != cj) return false;
+bool cylinders_meet_end_to_start(int i, int j) {
     const double* end_i = arena.bead_pos[arena.bead_next[i]];
     const double* end_j = arena.bead_pos[arena.bead_next[j]];
     return vec3_equal(end_i, arena.bead_pos[j]) || vec3_equal(end_j, arena.bead_pos[i]);
+}
+
+bool cylinders_touch(int i, int ci, int j, int cj) {
+    return ci == cj && cylinders_meet_end_to_start(i, j);
 }
 
 void for_each_cylinder(void (*fn)(int, int)) {

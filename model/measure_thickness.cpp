@@ -24,10 +24,12 @@ void start_search() {
 }
 
 // Cylinder B counts against cylinder A unless it lies wholly beyond one
-// end of A along A's direction. A cylinder of no length (a repeated bead)
-// has no direction and counts against nothing: its point ends the
-// cylinders beside it, which are tested along theirs.
-void pair_test(int ia, int ib) {
+// end of A along A's direction, or, in one component (as othickness
+// measures), A and B meet end to start (cylinders_touch). A cylinder of no
+// length (a repeated bead) has no direction and counts against nothing: its
+// point ends the cylinders beside it, which are tested along theirs.
+void pair_test(int ia, int ib, bool one_component = true) {
+    if (one_component && cylinders_meet_end_to_start(ia, ib)) return;
     const double* a0 = arena.bead_pos[ia];
     const double* a1 = arena.bead_pos[arena.bead_next[ia]];
     const double* b0 = arena.bead_pos[ib];
@@ -57,9 +59,8 @@ void pair_test(int ia, int ib) {
 }
 
 void pair_test_both_ways(int i, int ci, int j, int cj) {
-    if (cylinders_touch(i, ci, j, cj)) return;
-    pair_test(i, j);
-    pair_test(j, i);
+    pair_test(i, j, ci == cj);
+    pair_test(j, i, ci == cj);
 }
 
 void add_pair_distance(int i, int ci, int j, int cj) {
@@ -134,8 +135,7 @@ void othickness_command(COMMAND_ARGS) {
     const int32_t* next = arena.bead_next;
     for (int i = r.first; i <= r.last; ++i)
         for (int j = r.first; j <= r.last; ++j)
-            if (i != j && j != next[i] && i != next[j] && !cylinders_touch(i, 0, j, 0))
-                pair_test(i, j);
+            if (i != j && j != next[i] && i != next[j]) pair_test(i, j);
     const double length = component_edge_stats(false, 0, nullptr, nullptr, nullptr);
     const ThicknessSearch& t = thickness_search;
     message_printf("Thickness = %f from %d to %d, length = %f, ratio = %f\n", t.minimum,
