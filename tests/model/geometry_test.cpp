@@ -49,14 +49,39 @@ std::vector<Point3> box_corners() {
 using pair_truths::cut_edges;
 using pair_truths::repeat_bead;
 
-// One knot, the command line that turns or resamples it first, and whether
-// it is still the curve of the trefoil polygon the test starts from.
+// What is left of the trefoil polygon the cases start from: nothing, its
+// curve (edges cut in pieces), or its curve and its cylinders (beads
+// repeated, which adds edges of no length and nothing else).
+enum class Kept { nothing, curve, cylinders };
+
+// One knot, the command line that turns or resamples it first, and what it
+// keeps of the trefoil.
 struct CurveCase {
     const char* name;
     std::vector<Point3> points;
     const char* command;
-    bool the_trefoil;
+    Kept kept;
 };
+
+// Curves whose beads lie in straight runs (where three beads in line give
+// cross products of rounding noise) or repeat (where the cylinders beside
+// the repeat touch): neither changes the curve.
+std::vector<CurveCase> straight_runs_and_repeats(const std::vector<Point3>& trefoil) {
+    const std::vector<Point3> square = cut_edges(square_points(1), 10);
+    return {
+        {"cut square", square, "", Kept::nothing},
+        {"cut square turned", square, "about x 30", Kept::nothing},
+        {"cut square turned twice", square, "about x 30; about y 70", Kept::nothing},
+        {"trefoil cut in ten, turned", cut_edges(trefoil, 10), "about y 20", Kept::curve},
+        // Resampling puts the beads on the old edges but cuts the corners.
+        {"trefoil resampled on its edges", trefoil, "refine nbeads 750", Kept::nothing},
+        {"trefoil with its first bead repeated", repeat_bead(trefoil, 0), "", Kept::cylinders},
+        {"trefoil with a bead repeated", repeat_bead(trefoil, 30), "", Kept::cylinders},
+        {"trefoil with its last bead repeated", repeat_bead(trefoil, 74), "", Kept::cylinders},
+        {"trefoil with a bead written three times, turned", repeat_bead(trefoil, 40, 2), "about z 10",
+         Kept::cylinders},
+    };
+}
 
 }  // namespace
 
@@ -282,29 +307,13 @@ TEST_F(GeometryTest, fast_exact_pass_agrees_with_plain_walk_whatever_the_threads
 }
 
 // The exact pass, fast and plain, against a quadrature of the Gauss
-// integral, on curves whose beads lie in straight runs (where three beads
-// in line give cross products of rounding noise) or repeat (where the
-// cylinders beside the repeat touch): neither changes the curve, so neither
-// may change its measures.
+// integral; how the edges are cut must not change it.
 TEST_F(GeometryTest, exact_acn_and_writhe_are_the_gauss_integral_however_the_edges_are_cut) {
-    const std::vector<Point3> square = cut_edges(square_points(1), 10);
     const std::vector<Point3> trefoil = trefoil_points(75);
-    const CurveCase cases[] = {
-        {"cut square", square, "", false},
-        {"cut square turned", square, "about x 30", false},
-        {"cut square turned twice", square, "about x 30; about y 70", false},
-        {"trefoil cut in ten, turned", cut_edges(trefoil, 10), "about y 20", true},
-        // Resampling puts the beads on the old edges but cuts the corners.
-        {"trefoil resampled on its edges", trefoil, "refine nbeads 750", false},
-        {"trefoil with its first bead repeated", repeat_bead(trefoil, 0), "", true},
-        {"trefoil with a bead repeated", repeat_bead(trefoil, 30), "", true},
-        {"trefoil with its last bead repeated", repeat_bead(trefoil, 74), "", true},
-        {"trefoil with a bead written three times", repeat_bead(trefoil, 40, 2), "about z 10", true},
-    };
     set_arena({{trefoil, true}});
     double trefoil_acn, trefoil_writhe;
     gauss_acn_writhe_out(&trefoil_acn, &trefoil_writhe);
-    for (const CurveCase& c : cases) {
+    for (const CurveCase& c : straight_runs_and_repeats(trefoil)) {
         SCOPED_TRACE(c.name);
         set_arena({{c.points, true}});
         run_line(c.command);
@@ -316,7 +325,7 @@ TEST_F(GeometryTest, exact_acn_and_writhe_are_the_gauss_integral_however_the_edg
         EXPECT_NEAR(writhe, truth.writhe, 1e-6);
         EXPECT_NEAR(plain_acn, truth.acn, 1e-6);
         EXPECT_NEAR(plain_writhe, truth.writhe, 1e-6);
-        if (c.the_trefoil) {
+        if (c.kept != Kept::nothing) {
             EXPECT_NEAR(acn, trefoil_acn, 1e-6);
             EXPECT_NEAR(writhe, trefoil_writhe, 1e-6);
         }
@@ -446,20 +455,11 @@ TEST_F(GeometryTest, thickness_of_a_square_is_its_side) {
 // cylinders beside a repeated bead are neighbours: the distance sum and the
 // closest pair against exact segment distances worked out in the test.
 TEST_F(GeometryTest, distances_of_pieces_in_line_are_exact_and_repeated_beads_touch_nothing) {
-    const std::vector<Point3> square = cut_edges(square_points(1), 10);
     const std::vector<Point3> trefoil = trefoil_points(75);
-    const CurveCase cases[] = {
-        {"cut square", square, "", false},
-        {"cut square turned", square, "about x 30", false},
-        {"trefoil resampled on its edges", trefoil, "refine nbeads 750", false},
-        {"trefoil with its first bead repeated", repeat_bead(trefoil, 0), "", true},
-        {"trefoil with a bead written three times", repeat_bead(trefoil, 40, 2), "", true},
-        {"trefoil with its last bead repeated", repeat_bead(trefoil, 74), "", true},
-    };
     set_arena({{trefoil, true}});
     const double trefoil_thickness = knot_thickness();
     const double trefoil_distance = min_cylinder_distance();
-    for (const CurveCase& c : cases) {
+    for (const CurveCase& c : straight_runs_and_repeats(trefoil)) {
         SCOPED_TRACE(c.name);
         set_arena({{c.points, true}});
         run_line(c.command);
@@ -467,13 +467,13 @@ TEST_F(GeometryTest, distances_of_pieces_in_line_are_exact_and_repeated_beads_to
         run("ted");
         EXPECT_NEAR(thickness_search.distance_sum, truth.distance_sum, 1e-12 * truth.distance_sum);
         EXPECT_NEAR(min_cylinder_distance(), truth.smallest, 1e-12);
-        if (c.the_trefoil) {
+        if (c.kept == Kept::cylinders) {
             EXPECT_NEAR(knot_thickness(), trefoil_thickness, 1e-12);
             EXPECT_NEAR(min_cylinder_distance(), trefoil_distance, 1e-12);
         }
     }
-    // The square's pieces 0.1 long: the numbers an edge cut in ten gives.
-    set_arena({{square, true}});
+    // The unit square's pieces 0.1 long.
+    set_arena({{cut_edges(square_points(1), 10), true}});
     run_line("about x 30");
     const std::string ted = run("ted");
     EXPECT_EQ(ted.substr(ted.rfind('\n', ted.size() - 2) + 1), "538.203903\n");
