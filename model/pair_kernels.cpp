@@ -72,14 +72,9 @@ void run_rows(int rows, int64_t threaded_pairs, RowFn row_fn) {
 // sums take it as neighbours. Written without branches, so that loops over
 // the columns vectorise.
 inline bool meets_end_to_start(int r, int j) {
-    const double* __restrict X0 = table.x0.data();
-    const double* __restrict Y0 = table.y0.data();
-    const double* __restrict Z0 = table.z0.data();
-    const double* __restrict X1 = table.x1.data();
-    const double* __restrict Y1 = table.y1.data();
-    const double* __restrict Z1 = table.z1.data();
-    return ((X0[j] == X1[r]) & (Y0[j] == Y1[r]) & (Z0[j] == Z1[r])) |
-           ((X1[j] == X0[r]) & (Y1[j] == Y0[r]) & (Z1[j] == Z0[r]));
+    const CylinderTable& t = table;
+    return ((t.x0[j] == t.x1[r]) & (t.y0[j] == t.y1[r]) & (t.z0[j] == t.z1[r])) |
+           ((t.x1[j] == t.x0[r]) & (t.y1[j] == t.y0[r]) & (t.z1[j] == t.z0[r]));
 }
 
 inline bool touching(int r, int j) { return j <= table.row_end[r] && meets_end_to_start(r, j); }
