@@ -6,6 +6,7 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/util/vec3.h"
 #include "core/values.h"
 #include "model/knot_memory.h"
 
@@ -382,6 +383,16 @@ int last_cylinder_bead(int c) {
     const ComponentRecord& r = arena.components[c];
     if (r.closed) return r.last;
     return r.first == r.last ? r.first - 1 : arena.bead_prev[r.last];
+}
+
+bool cylinders_meet_end_to_start(int i, int j) {
+    const double* end_i = arena.bead_pos[arena.bead_next[i]];
+    const double* end_j = arena.bead_pos[arena.bead_next[j]];
+    return vec3_equal(end_i, arena.bead_pos[j]) || vec3_equal(end_j, arena.bead_pos[i]);
+}
+
+bool cylinders_touch(int i, int ci, int j, int cj) {
+    return ci == cj && cylinders_meet_end_to_start(i, j);
 }
 
 void for_each_cylinder(void (*fn)(int, int)) {

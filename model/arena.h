@@ -141,6 +141,14 @@ int component_word_index(const char* word, int number);
 // The last bead of component c that starts a cylinder (first - 1 when it
 // has none).
 int last_cylinder_bead(int c);
+// Whether the cylinder that bead j starts begins where the one of bead i
+// ends, or the other way round.
+bool cylinders_meet_end_to_start(int i, int j);
+// The same for the cylinders of beads i and j of components ci and cj, true
+// only within one component: there a repeated bead between the two (an edge
+// of no length) leaves no gap, and the pair measures take them as
+// neighbours, as if they shared the bead.
+bool cylinders_touch(int i, int ci, int j, int cj);
 
 void for_each_cylinder(void (*fn)(int bead, int component));
 void for_each_cylinder_ex(void (*fn)(int bead, int component, int next, int next_component));
