@@ -330,6 +330,9 @@ void init_commands() {
     register_view_rotation_commands();  // 102: rotate untran viewmatrix aug8
     register_trivalent_command();       // 103: triv
     register_txt_commands();            // 104: txt (called four times in a row)
+    register_txt_commands();
+    register_txt_commands();
+    register_txt_commands();
     connect_scene_objects();            //      the frame's and the view's slots of the scene objects
     register_rmsd_command();            // 105: (rmsd, with the utility commands)
     register_util_commands();           // 105: until util rmsd pwd cd pushd popd noop nap if seed date explode tem...

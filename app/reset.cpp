@@ -225,16 +225,19 @@ void reset_program(const char* word) {
         fflush(stdout);
         return;
     }
-    run_reset_hooks();
-    timers_clear();
-    memory_clear();
-    interp.bad_lines = 0;
-    console.user_activity = 0;
+    // The sliders form only refreshes the panel: the modules' own state
+    // (the rotation senses, the angle unit, META), the timers and the knot
+    // memory stay.
     if (abbrev_match(word, "sliders")) {
         refresh_sliders();
         if (graphics_enabled()) post_window_redisplay(1);
         return;
     }
+    run_reset_hooks();
+    timers_clear();
+    memory_clear();
+    interp.bad_lines = 0;
+    console.user_activity = 0;
     const bool all = abbrev_match(word, "all"), dclean = abbrev_match(word, "dclean");
     full_reset(all || dclean, dclean || abbrev_match(word, "clean"));
 }

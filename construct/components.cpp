@@ -92,6 +92,9 @@ void delete_components(int index, const char* word, int argument_count) {
         }
         arena.bead_count = 0;
         arena.component_count = 0;
+        // The knot is gone, and its name with it: a knot made next names
+        // itself or stays unnamed.
+        arena.knot_name.reset();
         tangle_holders_set_unused();
         arena.cluster_count = 0;
         knot_changed();
@@ -138,15 +141,6 @@ void delete_selected_components(int keep) {
         const bool selected = (arena.components[c].flags & kComponentSelected) != 0;
         if (selected != (keep != 0)) delete_components(c, "", 1);
     }
-    // The survivors move down into the slots of the deleted ones, whose
-    // flags stay with the slot: give each survivor its own selection back
-    // (all were selected when kept, none when not deleted), and empty the
-    // slots left over.
-    for (int c = 0; c < arena.component_count; ++c) {
-        if (keep) arena.components[c].flags |= kComponentSelected;
-        else arena.components[c].flags &= ~kComponentSelected;
-    }
-    unselect_components_from(arena.component_count);
 }
 
 void set_components_open_closed(int value, const char* word1, const char* word2, int i1, int i2,

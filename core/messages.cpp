@@ -4,12 +4,12 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <ctime>
 
 #include "core/files.h"
 #include "core/interpreter.h"
 #include "core/parameters.h"
 #include "core/capture.h"
+#include "core/util/numeric.h"
 
 MessageChannels channels;
 void (*fatal_speech_hook)(const char* text) = nullptr;
@@ -35,16 +35,6 @@ void write_to(FILE* f, const char* text) {
     if (f) fputs(text, f);
 }
 
-// The local date as ctime gives it, without the trailing newline.
-std::string local_date_text() {
-    time_t now = time(nullptr);
-    char buf[64];
-    if (!ctime_r(&now, buf)) return std::string();
-    std::string s(buf);
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-}
-
 [[noreturn]] void fatal_stop(const char* text) {
     const char* body = text + 1;  // the text after its "!"
     params.silent = 0;
@@ -55,7 +45,9 @@ std::string local_date_text() {
                                               : std::string("\n\n *** Fatal error\n\n"));
     if (FILE* f = fopen("Yarnwork-panick-exit.txt", "w")) {
         fprintf(f, "Yarnwork exited with fatal error:\n%s\n", body);
-        fprintf(f, "at %s\n", local_date_text().c_str());
+        char date[kDateTextSize];
+        date_string(date, 0);   // local time, with its zone
+        fprintf(f, "at %s\n", date);
         fclose(f);
     }
     if (fatal_speech_hook) fatal_speech_hook(body);

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -65,6 +67,63 @@ FILE* limit_stream(FILE* real, long bytes) {
         return real;
     }
     return limited;
+}
+
+// The stream of a file written in place: every byte goes to memory, where
+// a writer may also seek as in a file.
+ssize_t staged_write(void* cookie, const char* data, size_t size) {
+    auto* s = static_cast<StagedText*>(cookie);
+    try {
+        if (s->position > s->bytes.size()) s->bytes.resize(s->position, '\0');
+        const size_t overlap = std::min(size, s->bytes.size() - s->position);
+        s->bytes.replace(s->position, overlap, data, size);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return -1;
+    }
+    s->position += size;
+    return static_cast<ssize_t>(size);
+}
+
+int staged_seek(void* cookie, off64_t* offset, int whence) {
+    auto* s = static_cast<StagedText*>(cookie);
+    const off64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? static_cast<off64_t>(s->position)
+                                              : static_cast<off64_t>(s->bytes.size());
+    const off64_t to = base + *offset;
+    if (to < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    s->position = static_cast<size_t>(to);
+    *offset = to;
+    return 0;
+}
+
+int staged_close(void*) { return 0; }
+
+bool write_all_at_start(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool read_whole(int fd, std::string& text) {
+    text.clear();
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        text.append(buffer, static_cast<size_t>(n));
+        at += n;
+    }
 }
 
 // Follows PATH through symbolic links to the file they lead to (which need
@@ -217,9 +276,7 @@ bool SafeFile::open_beside(const std::string& path, bool append, bool replace_re
         // A folder that takes no new file, around a file that may be
         // written: that file is written in place, as nothing else can be.
         if (!exists || read_only) return false;
-        stream_ = fopen(target_.c_str(), append ? "ab" : "wb");
-        direct_ = stream_ != nullptr;
-        return direct_;
+        return open_in_place(append);
     }
     if (exists) fchmod(fd, mode);   // a replaced file keeps its permissions
     stream_ = fdopen(fd, "wb");
@@ -235,6 +292,62 @@ bool SafeFile::open_beside(const std::string& path, bool append, bool replace_re
     }
     if (test_capacity >= 0) stream_ = limit_stream(stream_, test_capacity);
     return true;
+}
+
+bool SafeFile::open_in_place(bool append) {
+    target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+    if (target_fd_ < 0) target_fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (target_fd_ < 0) return false;
+    staged_ = StagedText();
+    const cookie_io_functions_t io = {nullptr, staged_write, staged_seek, staged_close};
+    stream_ = fopencookie(&staged_, "wb", io);
+    if (!stream_) {
+        ::close(target_fd_);
+        target_fd_ = -1;
+        return false;
+    }
+    in_place_ = true;
+    if (append && !copy_old_contents()) {
+        discard();
+        return false;
+    }
+    if (test_capacity >= 0) stream_ = limit_stream(stream_, test_capacity);
+    return true;
+}
+
+// The old file is not touched until the disk has room for the whole new
+// text; a write that fails after that puts the old text back.
+bool SafeFile::finish_in_place(bool ok, bool written) {
+    const int fd = target_fd_;
+    target_fd_ = -1;
+    in_place_ = false;
+    const std::string text = std::move(staged_.bytes);
+    staged_ = StagedText();
+    std::string old;
+    const bool old_read = ok && read_whole(fd, old);
+    const off_t size = static_cast<off_t>(text.size());
+    bool old_kept = true;
+    struct stat st;
+    if (ok && fstat(fd, &st) != 0) ok = false;
+    if (ok && size > 0 && posix_fallocate(fd, 0, size) != 0) {
+        ok = false;
+        // A reservation given up half way may have lengthened the file.
+        old_kept = ftruncate(fd, st.st_size) == 0;
+    }
+    if (ok && write_all_at_start(fd, text) && ftruncate(fd, size) == 0 && fsync(fd) == 0) {
+        ::close(fd);
+        return true;
+    }
+    if (ok)
+        old_kept = old_read && write_all_at_start(fd, old) &&
+                   ftruncate(fd, static_cast<off_t>(old.size())) == 0 && fsync(fd) == 0;
+    ::close(fd);
+    if (!old_kept)
+        complainf("!error writing file `%s', and its old contents could not be put back",
+                  target_.c_str());
+    else if (written)
+        complainf("!error writing file `%s', nothing saved", target_.c_str());
+    return false;
 }
 
 bool SafeFile::copy_old_contents() {
@@ -255,6 +368,7 @@ bool SafeFile::finish(bool written) {
     bool ok = written && fflush(stream_) == 0 && !ferror(stream_);
     if (fclose(stream_) != 0) ok = false;
     stream_ = nullptr;
+    if (in_place_) return finish_in_place(ok, written);
     if (!direct_) {
         if (ok && rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
         if (!ok) unlink(temp_.c_str());
@@ -272,6 +386,10 @@ void SafeFile::discard() {
     if (!direct_ && !temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
     direct_ = false;
+    if (target_fd_ >= 0) ::close(target_fd_);
+    target_fd_ = -1;
+    in_place_ = false;
+    staged_ = StagedText();
 }
 
 SafeFile* open_lasting_safe_file(const std::string& name) {

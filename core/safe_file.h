@@ -2,11 +2,20 @@
 // target, and only when everything was written does the new file take the
 // target's place: a refused, failed or interrupted write (a full disk, a
 // writer that gives up) leaves the old file as it was. Appending starts the
-// new file as a copy of the old one.
+// new file as a copy of the old one. In a folder that takes no new file,
+// the new text is gathered in memory and written over the old file only
+// once room for all of it has been reserved on the disk.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+// The text of a file that is written in place, gathered before the file
+// itself is touched (the stream's cookie).
+struct StagedText {
+    std::string bytes;
+    size_t position = 0;
+};
 
 class SafeFile {
 public:
@@ -42,11 +51,18 @@ public:
 
 private:
     bool open_beside(const std::string& path, bool append, bool replace_read_only, bool* refused);
+    bool open_in_place(bool append);
     bool copy_old_contents();
+    bool finish_in_place(bool ok, bool written);
 
     std::string target_, temp_;
     FILE* stream_ = nullptr;
-    bool direct_ = false;   // writing the target itself: a device, or a folder that takes no new file
+    bool direct_ = false;   // writing the target itself: a device or a pipe
+    // Writing in place: the stream gathers the text, and the target stays
+    // open (for reading too where it may be read, to put the old text back).
+    bool in_place_ = false;
+    StagedText staged_;
+    int target_fd_ = -1;
 };
 
 // A file that stays open across commands (a record written row by row,

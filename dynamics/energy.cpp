@@ -99,7 +99,9 @@ double md_pair_term(int i, int j) {
 }
 
 double md_reference_sum = 0;
-void add_md_pair_term(int i, int, int j, int) { md_reference_sum += md_pair_term(i, j); }
+void add_md_pair_term(int i, int ci, int j, int cj) {
+    if (!cylinders_touch(i, ci, j, cj)) md_reference_sum += md_pair_term(i, j);
+}
 
 // The segment-pair kernel's value for the cylinders of beads i and j.
 double symm_term(int i, int j) {

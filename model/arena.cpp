@@ -6,6 +6,7 @@
 
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/util/vec3.h"
 #include "core/values.h"
 #include "model/knot_memory.h"
 
@@ -340,6 +341,21 @@ void unselect_components_from(int from) {
         arena.components[c].flags &= ~kComponentSelected;
 }
 
+void copy_component_settings(ComponentRecord& to, const ComponentRecord& from) {
+    ComponentRecord settings = from;
+    settings.first = to.first;
+    settings.last = to.last;
+    settings.closed = to.closed;
+    for (int k = 0; k < 3; ++k) settings.rgb[k] = to.rgb[k];
+    to = settings;
+}
+
+void reset_component_records_from(int from) {
+    if (!arena.components) return;
+    for (int64_t c = std::max(from, 0); c < arena.component_room; ++c)
+        copy_component_settings(arena.components[c], ComponentRecord());
+}
+
 bool all_components_closed() {
     for (int c = 0; c < arena.component_count; ++c)
         if (!arena.components[c].closed) return false;
@@ -367,6 +383,16 @@ int last_cylinder_bead(int c) {
     const ComponentRecord& r = arena.components[c];
     if (r.closed) return r.last;
     return r.first == r.last ? r.first - 1 : arena.bead_prev[r.last];
+}
+
+bool cylinders_meet_end_to_start(int i, int j) {
+    const double* end_i = arena.bead_pos[arena.bead_next[i]];
+    const double* end_j = arena.bead_pos[arena.bead_next[j]];
+    return vec3_equal(end_i, arena.bead_pos[j]) || vec3_equal(end_j, arena.bead_pos[i]);
+}
+
+bool cylinders_touch(int i, int ci, int j, int cj) {
+    return ci == cj && cylinders_meet_end_to_start(i, j);
 }
 
 void for_each_cylinder(void (*fn)(int, int)) {

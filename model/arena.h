@@ -125,6 +125,15 @@ void knot_changed();
 // record slots past the last component: a knot the user has not seen yet
 // arrives with nothing selected.
 void unselect_components_from(int from);
+// The settings that belong to a component itself and go wherever it goes
+// (flags, drawing values, twist, texture repeats, cross-section and
+// component names): TO takes FROM's, and keeps its own bead range, closed
+// flag and colour, which the callers set.
+void copy_component_settings(ComponentRecord& to, const ComponentRecord& from);
+// Records from index FROM on, and the slots past the last component, get
+// the settings of a fresh component: the components a file brings start
+// from the defaults, not from what the knot before left in their slots.
+void reset_component_records_from(int from);
 void zero_velocities_and_forces();
 bool all_components_closed();
 bool is_open_end_bead(int bead);
@@ -132,6 +141,14 @@ int component_word_index(const char* word, int number);
 // The last bead of component c that starts a cylinder (first - 1 when it
 // has none).
 int last_cylinder_bead(int c);
+// Whether the cylinder that bead j starts begins where the one of bead i
+// ends, or the other way round.
+bool cylinders_meet_end_to_start(int i, int j);
+// The same for the cylinders of beads i and j of components ci and cj, true
+// only within one component: there a repeated bead between the two (an edge
+// of no length) leaves no gap, and the pair measures take them as
+// neighbours, as if they shared the bead.
+bool cylinders_touch(int i, int ci, int j, int cj);
 
 void for_each_cylinder(void (*fn)(int bead, int component));
 void for_each_cylinder_ex(void (*fn)(int bead, int component, int next, int next_component));

@@ -50,6 +50,7 @@ void Knot::capture_arena() {
         }
         for (int k = 0; k < 3; ++k) f.colour[k] = r.rgb[k];
         f.closed = r.closed ? 1u : 0u;
+        f.component = r;
         const size_t n = f.vertices.size();
         const size_t m = n == 0 ? 0 : r.closed ? n : n - 1;
         for (size_t k = 0; k < m; ++k) f.edges.push_back(Edge(f.vertices[k], f.vertices[(k + 1) % n]));
@@ -59,9 +60,13 @@ void Knot::capture_arena() {
     if (!current_meta.empty()) meta = current_meta;
 }
 
+bool Knot::install_arena() const { return install(false); }
+
+bool Knot::install_new_knot() const { return install(true); }
+
 // The arena is checked (and grown) before anything is written, so a knot
 // that cannot be held leaves the live knot as it was.
-bool Knot::install_arena() const {
+bool Knot::install(bool new_knot) const {
     const int64_t beads = install_bead_count();
     const int64_t components = install_component_count();
     if (beads > INT32_MAX - 5) {
@@ -74,12 +79,17 @@ bool Knot::install_arena() const {
     }
     if (!arena_reserve(static_cast<int32_t>(beads), static_cast<int32_t>(components))) return false;
 
+    const int previous_count = arena.component_count;
     arena.component_count = 0;
     arena.bead_count = 0;
     for (const Filament& f : filaments) {
         if (filament_bead_count(f) == 0) continue;
         const int i = arena.component_count;
         ComponentRecord& r = arena.components[i];
+        if (f.component)
+            copy_component_settings(r, *f.component);
+        else if (new_knot)
+            copy_component_settings(r, ComponentRecord());
         r.closed = f.closed ? 1 : 0;
         for (int k = 0; k < 3; ++k) r.rgb[k] = f.colour[k];
         r.first = arena.bead_count;
@@ -93,7 +103,17 @@ bool Knot::install_arena() const {
         relink_component(i);
         arena.component_count = i + 1;
     }
-    if (!name.empty()) arena.knot_name = name;
+    // Slots the knot no longer fills hold no component: what marked or
+    // named the one that was there must not pass to a component made there
+    // later, as after deleting all.
+    for (int c = arena.component_count; c < previous_count; ++c) {
+        arena.components[c].flags = 0;
+        arena.components[c].name[0] = '\0';
+    }
+    if (!name.empty())
+        arena.knot_name = name;
+    else if (new_knot)
+        arena.knot_name.reset();
     params.nbeads = arena.bead_count;
     params.ncomps = arena.component_count;
     for (const auto& [key, value] : attributes) meta_set(current_meta, key, value);

@@ -119,8 +119,10 @@ int32_t Knot::cut_marked(uint32_t mark) {
             result.push_back(std::move(f));
             continue;
         }
+        // The pieces are the component's: they keep its colour and settings.
         for (Filament& piece : pieces) {
             for (int k = 0; k < 3; ++k) piece.colour[k] = f.colour[k];
+            piece.component = f.component;
             result.push_back(std::move(piece));
         }
     }

@@ -375,7 +375,7 @@ ClosestCylinders min_cylinder_distance_reference() {
             for (int c2 = c; c2 < arena.component_count; ++c2) {
                 const int end2 = last_cylinder_bead(c2);
                 for (int j = c2 == c ? i + 1 : arena.components[c2].first; j <= end2; ++j) {
-                    if (j == next[i] || i == next[j]) continue;
+                    if (j == next[i] || i == next[j] || cylinders_touch(i, c, j, c2)) continue;
                     Vec3 pa, pb;
                     const double d = segment_distance(arena.bead_pos[i], arena.bead_pos[next[i]],
                                                       arena.bead_pos[j], arena.bead_pos[next[j]],

@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/arena.h"
 #include "model/meta.h"
 
 using Point3 = std::array<double, 3>;
@@ -93,6 +95,11 @@ public:
     int32_t tag = 0;               // scratch selection value
     uint32_t index = 0;            // position in its knot, set by renumbering
     uint32_t serial = 0;
+    // The record of the component it was captured from, whose settings
+    // (copy_component_settings) it takes back to the arena wherever it is
+    // installed; none for a filament made anew, which takes the settings
+    // its record slot holds.
+    std::optional<ComponentRecord> component;
 
     Filament();
     Filament(const std::vector<Point3>& points, bool close);
@@ -210,6 +217,11 @@ public:
     // Makes this knot the live knot. Grows the arena first when it does not
     // fit; false after reporting when it cannot, with the arena untouched.
     bool install_arena() const;
+    // The same for a knot that replaces the live one as a knot of its own
+    // (a stored knot recalled, a zoo cell): filaments made anew get the
+    // settings of a fresh component, and without a name of its own the
+    // knot has none.
+    bool install_new_knot() const;
     // Beads and components that install_arena writes for this knot.
     int64_t install_bead_count() const;
     int64_t install_component_count() const;
@@ -266,6 +278,9 @@ public:
     // rename the filaments' pots; join_arcs also renames the filaments.
     bool join_arcs();
     bool join_prepare();
+
+private:
+    bool install(bool new_knot) const;
 };
 
 // Edge predicates for mark_edges.

@@ -73,7 +73,7 @@ bool recall(const char* name, bool combine, bool report_missing, bool save_redo)
         }
         installed = combined.install_arena();
     } else {
-        installed = stored.install_arena();
+        installed = stored.install_new_knot();
         if (installed) params.hincr = stored.hue_step;
     }
     if (!installed) return false;

@@ -16,6 +16,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/registry.h"
+#include "core/timers.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
 #include "core/util/strings.h"
@@ -703,6 +704,9 @@ int load_knot_file(const char* first, const char* second, int count) {
         arena.component_count = 0;
         arena.bead_count = 0;
     }
+    // The file's components get the file's settings or the defaults; a
+    // combining load keeps the settings of the components already there.
+    reset_component_records_from(arena.component_count);
     native_file.bead_offset = arena.bead_count;
     native_file.component_offset = arena.component_count;
 
@@ -791,7 +795,6 @@ int load_knot_file(const char* first, const char* second, int count) {
         if (params.memolast) load_state.last_loaded_name.clear();
         return fail();
     }
-    unselect_components_from(first_new);
     relink_all_components();
     if (osum) {
         if (arena.component_count == 2)
@@ -799,7 +802,7 @@ int load_knot_file(const char* first, const char* second, int count) {
         else if (arena.component_count > 2)
             complain("!direct sum not implemented for links yet!");
     }
-    load_state.load_time = elapsed_time();
+    timers.last_loaded_time = elapsed_time();
     if (params.verbose && params.memolast) {
         std::string text = std::string(knot_or_link()) + " loaded from `" + load_state.last_loaded_name + "'";
         if (mirrored) text += " (actually, `" + name + "' reflected in z-direction)";

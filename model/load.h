@@ -8,7 +8,6 @@
 
 struct LoadState {
     std::string last_loaded_name;   // kept while `memolast` is on
-    double load_time = 0;           // run-clock time the last load finished
     // Letter weights of the FASTA walk for A, C, G, T, kept between loads.
     double letter_weights[4] = {1.0, 1.0, 1.0, 1.0};
     bool fasta_directions_shown = false;

@@ -58,6 +58,7 @@ void count_crossing_pair(int i, int, int j, int) {
 }
 
 void add_solid_angle(int i, int ci, int j, int cj) {
+    if (cylinders_touch(i, ci, j, cj)) return;
     double omega;
     int sign;
     if (!solid_angle_pair(position(i), end_of(i), position(j), end_of(j), &omega, &sign)) return;

@@ -24,8 +24,12 @@ void start_search() {
 }
 
 // Cylinder B counts against cylinder A unless it lies wholly beyond one
-// end of A along A's direction.
-void pair_test(int ia, int ib) {
+// end of A along A's direction, or, in one component (as othickness
+// measures), A and B meet end to start (cylinders_touch). A cylinder of no
+// length (a repeated bead) has no direction and counts against nothing: its
+// point ends the cylinders beside it, which are tested along theirs.
+void pair_test(int ia, int ib, bool one_component = true) {
+    if (one_component && cylinders_meet_end_to_start(ia, ib)) return;
     const double* a0 = arena.bead_pos[ia];
     const double* a1 = arena.bead_pos[arena.bead_next[ia]];
     const double* b0 = arena.bead_pos[ib];
@@ -33,7 +37,8 @@ void pair_test(int ia, int ib) {
     Vec3 u;
     vec3_sub(u, a1, a0);
     const double length = vec3_length(u);
-    if (length > 0) vec3_scale(u, u, 1.0 / length);
+    if (!(length > 0)) return;
+    vec3_scale(u, u, 1.0 / length);
     Vec3 d0, d1;
     vec3_sub(d0, b0, a0);
     vec3_sub(d1, b1, a0);
@@ -53,12 +58,13 @@ void pair_test(int ia, int ib) {
     }
 }
 
-void pair_test_both_ways(int i, int, int j, int) {
-    pair_test(i, j);
-    pair_test(j, i);
+void pair_test_both_ways(int i, int ci, int j, int cj) {
+    pair_test(i, j, ci == cj);
+    pair_test(j, i, ci == cj);
 }
 
-void add_pair_distance(int i, int, int j, int) {
+void add_pair_distance(int i, int ci, int j, int cj) {
+    if (cylinders_touch(i, ci, j, cj)) return;
     Vec3 pa, pb;
     thickness_search.distance_sum +=
         segment_distance(arena.bead_pos[i], arena.bead_pos[arena.bead_next[i]], arena.bead_pos[j],

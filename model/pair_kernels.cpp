@@ -23,6 +23,7 @@ namespace {
 struct CylinderTable {
     std::vector<double> x0, y0, z0, x1, y1, z1;
     std::vector<double> length;      // |end - start|
+    std::vector<double> reach2;      // the larger squared distance of the two ends from the origin
     std::vector<int32_t> row_start;  // first partner column of row k
     std::vector<int32_t> row_skip;   // a column inside the range that is no partner, or -1
     std::vector<int32_t> row_end;    // last column of row k's component
@@ -43,6 +44,15 @@ CylinderTable table;
 constexpr int kBlock = 256;     // columns per vector block
 constexpr int kBoxBlock = 64;   // columns per box of the closest-pair search
 constexpr double kPointLength = 1e-5;  // shorter segments are points (as segment_distance)
+// The cross product u x v of two differences of beads counts as zero when
+// its square is at most kCrossNoise2 m (|u|^2 + |v|^2), m the largest
+// squared distance of the four beads from the origin: the coordinates carry
+// rounding of the size of the largest of them, sqrt(m), which the product
+// carries times |u| + |v|. For three beads in line (pieces of one straight
+// edge, turned or cut in floating point) it is all rounding, and its
+// direction means nothing; three beads in line make the four coplanar, and
+// such a pair has no solid angle.
+constexpr double kCrossNoise2 = 1e-24;
 
 // Hands the rows to a pool of threads; each row's result lands in its own slot.
 template <class RowFn>
@@ -56,6 +66,30 @@ void run_rows(int rows, int64_t threaded_pairs, RowFn row_fn) {
     run_rows_in_pool(rows, threads, 8, [&](int r, int) { row_fn(r); });
 }
 
+// Whether the cylinder of column j, in row r's component, meets cylinder r
+// end to start, as cylinders_touch tells for the arena: such a pair shares
+// no bead but has no gap either (a repeated bead lies between them), and the
+// sums take it as neighbours. Written without branches, so that loops over
+// the columns vectorise.
+inline bool meets_end_to_start(int r, int j) {
+    const CylinderTable& t = table;
+    return ((t.x0[j] == t.x1[r]) & (t.y0[j] == t.y1[r]) & (t.z0[j] == t.z1[r])) |
+           ((t.x1[j] == t.x0[r]) & (t.y1[j] == t.y0[r]) & (t.z1[j] == t.z0[r]));
+}
+
+inline bool touching(int r, int j) { return j <= table.row_end[r] && meets_end_to_start(r, j); }
+
+// Zeroes the values v (and w when given) of the columns j0..j1-1 that touch row r.
+inline __attribute__((always_inline)) void drop_touching(int r, int j0, int j1, double* __restrict v,
+                                                         double* __restrict w = nullptr) {
+    const int end = std::min(j1, table.row_end[r] + 1);
+    for (int j = j0; j < end; ++j) {
+        const bool meets = meets_end_to_start(r, j);
+        v[j - j0] = meets ? 0.0 : v[j - j0];
+        if (w) w[j - j0] = meets ? 0.0 : w[j - j0];
+    }
+}
+
 // Solid angles of cylinder p (start a, end b) against columns j0..j1-1.
 inline __attribute__((always_inline)) void solid_angle_block(const double* a, const double* b,
                                                              int j0, int j1, double* __restrict om,
@@ -67,6 +101,10 @@ inline __attribute__((always_inline)) void solid_angle_block(const double* a, co
     const double* __restrict Y1 = table.y1.data();
     const double* __restrict Z1 = table.z1.data();
     const double r12x = b[0] - a[0], r12y = b[1] - a[1], r12z = b[2] - a[2];
+    const double* __restrict reach2 = table.reach2.data();
+    const double a2 = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
+    const double b2 = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
+    const double m_row = std::max(a2, b2);
     for (int j = j0; j < j1; ++j) {
         const double r13x = X0[j] - a[0], r13y = Y0[j] - a[1], r13z = Z0[j] - a[2];
         const double r14x = X1[j] - a[0], r14y = Y1[j] - a[1], r14z = Z1[j] - a[2];
@@ -87,16 +125,26 @@ inline __attribute__((always_inline)) void solid_angle_block(const double* a, co
         const double l2 = e2x * e2x + e2y * e2y + e2z * e2z;
         const double l3 = e3x * e3x + e3y * e3y + e3z * e3z;
         const double l4 = e4x * e4x + e4y * e4y + e4z * e4z;
+        const double q13 = r13x * r13x + r13y * r13y + r13z * r13z;
+        const double q14 = r14x * r14x + r14y * r14y + r14z * r14z;
+        const double q23 = r23x * r23x + r23y * r23y + r23z * r23z;
+        const double q24 = r24x * r24x + r24y * r24y + r24z * r24z;
+        const double noise = kCrossNoise2 * std::max(m_row, reach2[j]);
+        // A product at the rounding noise (a zero vector too) becomes zero.
+        const bool k1 = l1 > noise * (q13 + q14);
+        const bool k2 = l2 > noise * (q14 + q24);
+        const bool k3 = l3 > noise * (q24 + q23);
+        const bool k4 = l4 > noise * (q23 + q13);
         // Dividing (not multiplying by a reciprocal) keeps every value equal
         // to the plain pass's, so both skip the same pairs.
-        const double r1 = std::sqrt(l1), n1 = r1 > 0 ? r1 : 1;
-        const double r2 = std::sqrt(l2), n2 = r2 > 0 ? r2 : 1;
-        const double r3 = std::sqrt(l3), n3 = r3 > 0 ? r3 : 1;
-        const double r4 = std::sqrt(l4), n4 = r4 > 0 ? r4 : 1;
-        e1x /= n1, e1y /= n1, e1z /= n1;
-        e2x /= n2, e2y /= n2, e2z /= n2;
-        e3x /= n3, e3y /= n3, e3z /= n3;
-        e4x /= n4, e4y /= n4, e4z /= n4;
+        const double r1 = std::sqrt(l1), n1 = k1 ? r1 : 1;
+        const double r2 = std::sqrt(l2), n2 = k2 ? r2 : 1;
+        const double r3 = std::sqrt(l3), n3 = k3 ? r3 : 1;
+        const double r4 = std::sqrt(l4), n4 = k4 ? r4 : 1;
+        e1x = k1 ? e1x / n1 : 0, e1y = k1 ? e1y / n1 : 0, e1z = k1 ? e1z / n1 : 0;
+        e2x = k2 ? e2x / n2 : 0, e2y = k2 ? e2y / n2 : 0, e2z = k2 ? e2z / n2 : 0;
+        e3x = k3 ? e3x / n3 : 0, e3y = k3 ? e3y / n3 : 0, e3z = k3 ? e3z / n3 : 0;
+        e4x = k4 ? e4x / n4 : 0, e4y = k4 ? e4y / n4 : 0, e4z = k4 ? e4z / n4 : 0;
         const double omega =
             asin(e1x * e2x + e1y * e2y + e1z * e2z) + asin(e2x * e3x + e2y * e3y + e2z * e3z) +
             asin(e3x * e4x + e3y * e4y + e3z * e4z) + asin(e4x * e1x + e4y * e1y + e4z * e1z);
@@ -119,6 +167,7 @@ __attribute__((target_clones("avx2", "default"))) void solid_angle_row(int r) {
         const int j1 = std::min(table.count, j0 + kBlock);
         solid_angle_block(a, b, j0, j1, om, signed_om);
         if (skip >= j0 && skip < j1) om[skip - j0] = signed_om[skip - j0] = 0;
+        drop_touching(r, j0, j1, om, signed_om);
         for (int j = 0; j < j1 - j0; ++j) {
             sum_a += om[j];
             sum_b += signed_om[j];
@@ -299,6 +348,7 @@ __attribute__((target_clones("avx2", "default"))) void md_row(int r) {
         row_distances(a, r, j0, j1, d, &in_line);
         for (int j = j0; j < j1; ++j) term[j - j0] = la * len[j] / (d[j - j0] * d[j - j0]);
         if (skip >= j0 && skip < j1) term[skip - j0] = 0;
+        drop_touching(r, j0, j1, term);
         for (int j = 0; j < j1 - j0; ++j) sum += term[j];
     }
     table.row_sum_a[r] = sum;
@@ -389,7 +439,7 @@ __attribute__((target_clones("avx2", "default"))) void closest_row(int r) {
                                box_gap2(lo_z, hi_z, LZ[j], HZ[j]) <=
                            limit2;
         for (int j = j0; j < j1; ++j) {
-            if (!near[j - j0] || j == skip) continue;
+            if (!near[j - j0] || j == skip || touching(r, j)) continue;
             const double d = plain_distance(r, j, &in_line);
             if (d < best) {
                 best = d;
@@ -442,7 +492,7 @@ void build_cylinder_table(const double (*points)[3], CylinderSet set) {
         n += std::max(0, last_bead(c) - arena.components[c].first + 1);
     for (auto* v : {&table.x0, &table.y0, &table.z0, &table.x1, &table.y1, &table.z1, &table.length,
                     &table.row_sum_a, &table.row_sum_b, &table.lo_x, &table.lo_y, &table.lo_z,
-                    &table.hi_x, &table.hi_y, &table.hi_z})
+                    &table.hi_x, &table.hi_y, &table.hi_z, &table.reach2})
         v->resize(n);
     for (auto* v : {&table.row_start, &table.row_skip, &table.row_end, &table.bead, &table.row_pair,
                     &table.row_in_line})
@@ -464,6 +514,8 @@ void build_cylinder_table(const double (*points)[3], CylinderSet set) {
             table.x1[k] = q[0], table.y1[k] = q[1], table.z1[k] = q[2];
             const double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
             table.length[k] = std::sqrt(dx * dx + dy * dy + dz * dz);
+            table.reach2[k] = std::max(p[0] * p[0] + p[1] * p[1] + p[2] * p[2],
+                                       q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
             table.lo_x[k] = std::min(p[0], q[0]), table.hi_x[k] = std::max(p[0], q[0]);
             table.lo_y[k] = std::min(p[1], q[1]), table.hi_y[k] = std::max(p[1], q[1]);
             table.lo_z[k] = std::min(p[2], q[2]), table.hi_z[k] = std::max(p[2], q[2]);
@@ -509,16 +561,24 @@ void solid_angle_sums(double* crossing_sum, double* writhe_sum) {
 
 bool solid_angle_pair(const double* p1, const double* p2, const double* p3, const double* p4,
                       double* omega, int* sign) {
-    auto unit_cross = [](double* e, const double* u, const double* v) {
+    auto dot = [](const double* u, const double* v) {
+        return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    };
+    // The same operations as the vector pass, so that both keep the same
+    // products and skip the same pairs.
+    const double noise = kCrossNoise2 * std::max(std::max(dot(p1, p1), dot(p2, p2)),
+                                                  std::max(dot(p3, p3), dot(p4, p4)));
+    auto unit_cross = [&](double* e, const double* u, const double* v) {
         e[0] = u[1] * v[2] - u[2] * v[1];
         e[1] = u[2] * v[0] - u[0] * v[2];
         e[2] = u[0] * v[1] - u[1] * v[0];
-        const double l = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-        if (l > 0)
+        const double l2 = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+        if (l2 > noise * (dot(u, u) + dot(v, v))) {
+            const double l = std::sqrt(l2);
             for (int k = 0; k < 3; ++k) e[k] /= l;
-    };
-    auto dot = [](const double* u, const double* v) {
-        return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+        } else {
+            e[0] = e[1] = e[2] = 0;
+        }
     };
     double r13[3], r14[3], r24[3], r23[3], r12[3], r34[3];
     for (int k = 0; k < 3; ++k) {
@@ -573,7 +633,7 @@ ClosestPair closest_cylinder_pair(bool other_components_only) {
     int in_line = 0;
     for (int r = 0; r < n; ++r) {
         const int j = first_partner(r);
-        if (j < n && j != skipped_partner(r))
+        if (j < n && j != skipped_partner(r) && !touching(r, j))
             search_bound = std::min(search_bound, plain_distance(r, j, &in_line));
     }
     run_rows(n, 2000000, closest_row);

@@ -1,7 +1,9 @@
 // The inner loops of the cylinder-pair measures, over a table of cylinders
 // laid out so that the compiler can vectorise them and the rows can be
 // shared among threads. The pairs are those of the arena's pair iteration:
-// every unordered pair of cylinders that share no bead. Each row's sum is
+// every unordered pair of cylinders that share no bead, but for the pairs
+// of one component that meet end to start (cylinders_touch), which the
+// sums and the closest-pair search take as neighbours. Each row's sum is
 // formed on its own and the rows are added in order, so a result does not
 // depend on how many threads ran.
 #pragma once
@@ -51,7 +53,9 @@ void solid_angle_sums(double* crossing_sum, double* writhe_sum);
 
 // The solid-angle contribution of cylinders p1-p2 and p3-p4: false when it
 // is not a number (the pair then counts for nothing); *sign is the sign of
-// its writhe contribution (-1, 0 or 1).
+// its writhe contribution (-1, 0 or 1). A cross product of two differences
+// that is rounding noise (three of the points in line) counts as zero, so
+// that pieces of one straight edge have no solid angle.
 bool solid_angle_pair(const double* p1, const double* p2, const double* p3, const double* p4,
                       double* omega, int* sign);
 

@@ -123,6 +123,12 @@ bool equilateral_fits(const Knot& knot, double len) {
 }
 
 bool resample_equilateral(Knot& knot, double len) {
+    // Without a filament there is no length to share out, and no edge
+    // length to be surprised at.
+    if (knot.filaments.empty()) {
+        complain("!nothing to refine");
+        return false;
+    }
     if (len <= 0) {
         complainf_double("!surprising value of %f for requested length of edges", len);
         return false;

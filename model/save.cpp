@@ -13,6 +13,7 @@
 #include "core/preferences.h"
 #include "core/registry.h"
 #include "core/safe_file.h"
+#include "core/timers.h"
 #include "core/values.h"
 #include "core/util/numeric.h"
 #include "core/util/random.h"
@@ -73,7 +74,7 @@ const char* knot_or_link() {
 }
 
 void remember_save(const std::string& name) {
-    save_state.save_time = elapsed_time();
+    timers.last_saved_time = elapsed_time();
     save_state.last_saved_name = name;
     save_state.recent_saves[save_state.next_slot] = name;
     save_state.next_slot = (save_state.next_slot + 1) % 10;

@@ -19,7 +19,6 @@ struct SaveState {
     std::string quick_prefix_for_load;           // the prefix `load /x` uses
     bool append_next = false;                    // set by `save -a`, used once
     bool replace_next = false;                   // set by `save -f`: a read-only file is replaced
-    double save_time = 0;
 
     // Services of other modules, set by their owners; empty until then.
     double (*knot_energy)() = nullptr;           // the relaxation's energy function

@@ -50,11 +50,12 @@ bool end_endless_sequence() {
     return false;
 }
 
-// Each knot of a sequence is a new one: nothing of it is selected.
+// Each knot of a sequence is a new one: its components start from the
+// defaults, with nothing selected.
 void clear_arena() {
     arena.bead_count = 0;
     arena.component_count = 0;
-    unselect_components_from(0);
+    reset_component_records_from(0);
 }
 
 // One whitespace-separated integer, read as "%d" reads it: 1 when read, 0

@@ -12,6 +12,7 @@
 #include "core/interpreter.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/timers.h"
 #include "core/util/numeric.h"
 #include "core/util/user_format.h"
 #include "model/arena.h"
@@ -297,7 +298,7 @@ int read_text_knot(FILE* stream) {
     arena.bead_count = bead;
     arena.component_count = component + 1;
     relink_all_components();
-    load_state.load_time = elapsed_time();
+    timers.last_loaded_time = elapsed_time();
     return 1;
 }
 

@@ -41,7 +41,7 @@ Zoo* current_zoo(bool needs_cells) {
 }
 
 void install_knot(const Knot& knot) {
-    if (knot.install_arena()) knot_changed();
+    if (knot.install_new_knot()) knot_changed();
 }
 
 void list_zoos(int n, const std::string& name) {

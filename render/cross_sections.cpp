@@ -60,6 +60,8 @@ void xsection_get(const std::string& name) {
     Knot knot;
     knot.filaments.push_back(Filament(vertices, true));
     undo_checkpoint();
+    // The outline is a new knot: the old one's name does not go with it.
+    arena.knot_name.reset();
     if (knot.install_arena()) knot_changed();
     params.dirty = 1;
 }

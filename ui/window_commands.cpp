@@ -380,8 +380,7 @@ void register_window_arrangement_commands() {
     register_command("winfo", winfo_command, kEffectWritesFiles);
     register_command("wintest", wintest_command);
     register_command("wlayout,wlay", wlayout_command);
-    register_command("push", push_command);
-    register_command("pop", push_command);
+    register_command("push,pop", push_command);
     register_command("window", window_command);
     register_command("vport", vport_command);
     register_command("scissor", scissor_command);

@@ -122,6 +122,42 @@ double segment_distance_sampled(const Vec3 a0, const Vec3 a1, const Vec3 b0, con
     return best;
 }
 
+// Segments on one line (or parallel and closer to it than kPointLength),
+// both longer than kPointLength: the closest pair has an end of one of them,
+// so the distance is the smallest of the four distances from an end to the
+// other segment; for segments apart it is the gap between their nearest ends.
+static double in_line_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
+                               Vec3 pb) {
+    double best = 0;
+    bool first = true;
+    // The foot of p on the segment q0-q1, clamped to its ends.
+    auto try_end = [&](const double* p, const double* q0, const double* q1, bool p_on_a) {
+        Vec3 e, w, c;
+        vec3_sub(e, q1, q0);
+        vec3_sub(w, p, q0);
+        const double s = vec3_dot(w, e) / vec3_dot(e, e);
+        // Past an end the foot is that end itself, not a sum that rounds.
+        if (s <= 0)
+            vec3_copy(c, q0);
+        else if (s >= 1)
+            vec3_copy(c, q1);
+        else
+            for (int k = 0; k < 3; ++k) c[k] = q0[k] + s * e[k];
+        const double d = vec3_distance(p, c);
+        if (first || d < best) {
+            first = false;
+            best = d;
+            vec3_copy(p_on_a ? pa : pb, p);
+            vec3_copy(p_on_a ? pb : pa, c);
+        }
+    };
+    try_end(b0, a0, a1, false);
+    try_end(b1, a0, a1, false);
+    try_end(a0, b0, b1, true);
+    try_end(a1, b0, b1, true);
+    return best;
+}
+
 double segment_distance_quiet(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
                               Vec3 pb, bool* in_line) {
     *in_line = false;
@@ -170,7 +206,7 @@ double segment_distance_quiet(const Vec3 a0, const Vec3 a1, const Vec3 b0, const
         kk = vec3_length(khat);
         if (kk < kPointLength) {
             *in_line = true;
-            return segment_distance_sampled(a0, a1, b0, b1, pa, pb, 30);
+            return in_line_distance(a0, a1, b0, b1, pa, pb);
         }
     }
     vec3_scale(khat, khat, 1.0 / kk);

@@ -13,9 +13,9 @@
 double segment_distance(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
                         Vec3 pb);
 // The same distance without a report, safe to call from several threads:
-// *in_line is set for parallel segments in line with each other, whose
-// distance is only sampled; segment_distance reports such a pair through
-// report_segments_in_line.
+// *in_line is set for parallel segments in line with each other, which
+// have no plane across them and are measured end by end; segment_distance
+// reports such a pair through report_segments_in_line.
 double segment_distance_quiet(const Vec3 a0, const Vec3 a1, const Vec3 b0, const Vec3 b1, Vec3 pa,
                               Vec3 pb, bool* in_line);
 

@@ -2,12 +2,16 @@
 // cases cannot give it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -52,9 +56,11 @@ struct Sandbox {
 };
 
 // Runs BINARY as ARGV0 with ARGS after -nographics, in folder CWD, with
-// exactly the environment ENV, feeding INPUT on standard input.
+// exactly the environment ENV, feeding INPUT on standard input. BEFORE_EXEC,
+// when given, runs in the child just before the program starts.
 Outcome run(const std::string& binary, const std::string& argv0, std::vector<std::string> args,
-        const std::vector<std::string>& env, const fs::path& cwd, const std::string& input) {
+        const std::vector<std::string>& env, const fs::path& cwd, const std::string& input,
+        void (*before_exec)() = nullptr) {
     fs::path in = cwd / ".in", out = cwd / ".out", err = cwd / ".err";
     std::ofstream(in) << input;
     std::vector<std::string> words = {argv0, "-nographics"};
@@ -70,6 +76,7 @@ Outcome run(const std::string& binary, const std::string& argv0, std::vector<std
         dup2(open(in.c_str(), O_RDONLY), 0);
         dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        if (before_exec) before_exec();
         execve(binary.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -254,6 +261,98 @@ TEST(Startup, the_system_opener_gets_one_argument_and_no_shell) {
     env[1] = "PATH=" + (box.root / "empty").string();
     r = run(YW_BINARY, YW_BINARY, {}, env, box.work(), "file show notes.txt\n");
     EXPECT_TRUE(contains(r.out, " *** can't start `xdg-open': No such file or directory\n")) << r.out;
+}
+
+TEST(Startup, the_panic_file_dates_the_fatal_error_in_local_time_with_its_zone) {
+    Sandbox box;
+    std::vector<std::string> env = base_env(box);
+    env.push_back("TZ=XYZ-3");   // a zone named XYZ, three hours east of UTC
+    const time_t before = time(nullptr);
+    Outcome r = run(YW_BINARY, YW_BINARY, {}, env, box.work(), "duc = 1\nnosuchcommand\n");
+    const time_t after = time(nullptr);
+    EXPECT_EQ(r.code, 1022 % 256);
+    const std::string text = slurp(box.work() / "Yarnwork-panick-exit.txt");
+    std::smatch m;
+    const std::regex dated(R"(\nat [A-Z][a-z]{2} +(\d+) ([A-Z][a-z]{2}) (\d{4}) (\d\d):(\d\d):(\d\d) XYZ\n$)");
+    ASSERT_TRUE(std::regex_search(text, m, dated)) << text;
+    const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    struct tm t = {};
+    t.tm_mday = std::stoi(m[1].str());
+    t.tm_mon = static_cast<int>(months.find(m[2].str()) / 3);
+    t.tm_year = std::stoi(m[3].str()) - 1900;
+    t.tm_hour = std::stoi(m[4].str());
+    t.tm_min = std::stoi(m[5].str());
+    t.tm_sec = std::stoi(m[6].str());
+    // The clock shown, read as UTC, is three hours ahead of the moment.
+    const time_t shown = timegm(&t) - 3 * 3600;
+    EXPECT_GE(shown, before) << text;
+    EXPECT_LE(shown, after) << text;
+}
+
+namespace {
+
+// The user the in-place save runs as when the tests run as root, for whom
+// a folder's mode does not forbid a new file.
+constexpr uid_t kUnprivileged = 65534;
+
+void as_unprivileged() {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 ||
+                           setuid(kUnprivileged) != 0))
+        _exit(125);
+}
+
+// A full disk for every file of the run: no file may grow past 4096 bytes.
+void limit_file_size_as_unprivileged() {
+    as_unprivileged();
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+}
+
+}  // namespace
+
+// A folder that takes no new file (mode 0555) around files that may be
+// written: a save has to write them in place. On a full disk it must leave
+// the old bytes whole and say that nothing was saved; with room it writes
+// exactly what a save elsewhere writes.
+TEST(Startup, a_save_in_place_on_a_full_disk_keeps_the_old_file) {
+    Sandbox box;
+    const fs::path locked = box.work() / "locked";
+    fs::create_directories(locked);
+    const std::vector<std::string> names = {"victim.txt", "surface.4ds"};
+    std::string old_text;
+    for (int i = 0; i < 100; ++i) old_text += "the old text " + std::to_string(i) + "\n";
+    for (const std::string& name : names) {
+        std::ofstream(locked / name, std::ios::binary) << old_text;
+        chmod((locked / name).c_str(), 0644);
+    }
+    if (geteuid() == 0) {
+        chmod(box.root.c_str(), 0755);
+        for (const fs::path& p : {box.home(), box.work(), locked, locked / names[0], locked / names[1]})
+            if (chown(p.c_str(), kUnprivileged, kUnprivileged) != 0) GTEST_SKIP() << "cannot give the folders away";
+    }
+    chmod(locked.c_str(), 0555);
+    const std::string lines = "unknot 600\nsave locked/victim.txt txt\nspin\nssave locked/surface.4ds\n";
+    // The first start makes the preferences folder, with room to do so.
+    if (run(YW_BINARY, YW_BINARY, {}, base_env(box), box.work(), "", as_unprivileged).code == 125)
+        GTEST_SKIP() << "cannot run as another user";
+
+    Outcome full = run(YW_BINARY, YW_BINARY, {}, base_env(box), box.work(), lines,
+                       limit_file_size_as_unprivileged);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(contains(full.out, " *** error writing file `locked/" + name + "', nothing saved\n")) << full.out;
+        EXPECT_EQ(slurp(locked / name), old_text) << name;
+    }
+
+    Outcome room = run(YW_BINARY, YW_BINARY, {}, base_env(box), box.work(),
+                       lines + "save plain.txt txt\nssave plain.4ds\n", as_unprivileged);
+    EXPECT_FALSE(contains(room.out, "error writing")) << room.out;
+    for (const std::string& name : names) {
+        const std::string written = slurp(box.work() / ("plain" + name.substr(name.find('.'))));
+        EXPECT_GT(written.size(), 4096u) << name;
+        EXPECT_EQ(slurp(locked / name), written) << name;
+    }
+    chmod(locked.c_str(), 0755);
 }
 
 // The environment of a run with graphics on SERVER.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../model/geometry_fixture.h"
+#include "../model/pair_truths.h"
 #include "core/parameters.h"
 #include "core/util/random.h"
 #include "core/util/vec3.h"
@@ -63,6 +64,42 @@ TEST_F(EnergyTest, md_of_regular_polygons_and_mdnorm_takes_it_away) {
         }
     }
     EXPECT_NEAR(regular_polygon_md(80), 131.383141, 5e-7);
+}
+
+// Pieces of one straight edge are as far apart as their nearest ends, and
+// the cylinders beside a repeated bead touch, as neighbours do: the MD sum
+// against exact segment distances worked out in the test.
+TEST_F(EnergyTest, md_of_edges_cut_in_pieces_or_with_repeated_beads) {
+    const std::vector<Point3> square = pair_truths::cut_edges(square_points(1), 10);
+    const std::vector<Point3> trefoil = trefoil_points(75);
+    struct Case {
+        const char* name;
+        std::vector<Point3> points;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"cut square", square, ""},
+        {"cut square turned", square, "about x 30"},
+        {"trefoil resampled on its edges", trefoil, "refine nbeads 750"},
+        {"trefoil with its first bead repeated", pair_truths::repeat_bead(trefoil, 0), ""},
+        {"trefoil with a bead written three times", pair_truths::repeat_bead(trefoil, 40, 2), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_arena({{c.points, true}});
+        run_line(c.command);
+        const double truth = pair_truths::distances_exactly().md;
+        EXPECT_NEAR(energy_md(), truth, 1e-12 * truth);
+        EXPECT_NEAR(energy_md_reference(), truth, 1e-12 * truth);
+    }
+    // A repeated bead adds an edge of no length, and so nothing.
+    set_arena({{trefoil, true}});
+    const double plain = energy_md();
+    set_arena({{pair_truths::repeat_bead(trefoil, 74), true}});
+    EXPECT_NEAR(energy_md(), plain, 1e-12 * plain);
+    set_arena({{square, true}});
+    EXPECT_EQ(run_line("energy"), " *** khat_mag is zero! the knot embedding may be bad or the "
+                                  "projection is not well defined!\nE = 69.534125\n");
 }
 
 TEST_F(EnergyTest, mdnorm_reference_pieces) {

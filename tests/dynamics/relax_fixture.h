@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../model/arena_fixture.h"
+#include "../model/pair_truths.h"
 #include "core/interpreter.h"
 #include "core/util/vec3.h"
 #include "dynamics/bead_weights.h"
@@ -63,47 +64,6 @@ inline std::vector<Point3> ring_points(int n, double R, Point3 c, Point3 u, Poin
     return p;
 }
 
-// Distance between segments: the smallest of the four endpoint-to-segment
-// distances and, when the closest points of the two lines fall inside both
-// segments, the distance of those points.
-inline double test_point_segment(const double* p, const double* a, const double* b) {
-    double ab[3], ap[3];
-    for (int k = 0; k < 3; ++k) {
-        ab[k] = b[k] - a[k];
-        ap[k] = p[k] - a[k];
-    }
-    const double l2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-    double t = l2 > 0 ? (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    double s = 0;
-    for (int k = 0; k < 3; ++k) s += std::pow(a[k] + t * ab[k] - p[k], 2);
-    return std::sqrt(s);
-}
-
-inline double test_segment_distance(const double* a0, const double* a1, const double* b0,
-                                    const double* b1) {
-    double d = std::min({test_point_segment(a0, b0, b1), test_point_segment(a1, b0, b1),
-                         test_point_segment(b0, a0, a1), test_point_segment(b1, a0, a1)});
-    double u[3], v[3], w[3];
-    for (int k = 0; k < 3; ++k) {
-        u[k] = a1[k] - a0[k];
-        v[k] = b1[k] - b0[k];
-        w[k] = a0[k] - b0[k];
-    }
-    auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
-    const double a = dot(u, u), b = dot(u, v), c = dot(v, v), dd = dot(u, w), e = dot(v, w);
-    const double den = a * c - b * b;
-    if (den > 1e-12 * a * c) {
-        const double s = (b * e - c * dd) / den, t = (a * e - b * dd) / den;
-        if (s > 0 && s < 1 && t > 0 && t < 1) {
-            double q = 0;
-            for (int k = 0; k < 3; ++k) q += std::pow(w[k] + s * u[k] - t * v[k], 2);
-            d = std::min(d, std::sqrt(q));
-        }
-    }
-    return d;
-}
-
 // The smallest distance between two segments of the arena that share no bead.
 inline double min_nonadjacent_distance() {
     std::vector<int> starts, comps;
@@ -120,8 +80,8 @@ inline double min_nonadjacent_distance() {
         for (size_t j = i + 1; j < starts.size(); ++j) {
             const int a = starts[i], an = arena.bead_next[a], b = starts[j], bn = arena.bead_next[b];
             if (a == b || a == bn || an == b || an == bn) continue;
-            best = std::min(best, test_segment_distance(arena.bead_pos[a], arena.bead_pos[an],
-                                                        arena.bead_pos[b], arena.bead_pos[bn]));
+            best = std::min(best, pair_truths::segment_to_segment(arena.bead_pos[a], arena.bead_pos[an],
+                                                                  arena.bead_pos[b], arena.bead_pos[bn]));
         }
     return best;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "geometry_fixture.h"
+#include "pair_truths.h"
 #include "model/measure_axes.h"
 #include "model/measure_crossings.h"
 #include "model/measure_hausdorff.h"
@@ -43,6 +44,43 @@ std::vector<Point3> box_corners() {
     for (int k = 0; k < 8; ++k)
         points.push_back({1.0 + (k & 1 ? 2 : -2), 2.0 + (k & 2 ? 1 : -1), 3 + (k & 4 ? 0.5 : -0.5)});
     return points;
+}
+
+using pair_truths::cut_edges;
+using pair_truths::repeat_bead;
+
+// What is left of the trefoil polygon the cases start from: nothing, its
+// curve (edges cut in pieces), or its curve and its cylinders (beads
+// repeated, which adds edges of no length and nothing else).
+enum class Kept { nothing, curve, cylinders };
+
+// One knot, the command line that turns or resamples it first, and what it
+// keeps of the trefoil.
+struct CurveCase {
+    const char* name;
+    std::vector<Point3> points;
+    const char* command;
+    Kept kept;
+};
+
+// Curves whose beads lie in straight runs (where three beads in line give
+// cross products of rounding noise) or repeat (where the cylinders beside
+// the repeat touch): neither changes the curve.
+std::vector<CurveCase> straight_runs_and_repeats(const std::vector<Point3>& trefoil) {
+    const std::vector<Point3> square = cut_edges(square_points(1), 10);
+    return {
+        {"cut square", square, "", Kept::nothing},
+        {"cut square turned", square, "about x 30", Kept::nothing},
+        {"cut square turned twice", square, "about x 30; about y 70", Kept::nothing},
+        {"trefoil cut in ten, turned", cut_edges(trefoil, 10), "about y 20", Kept::curve},
+        // Resampling puts the beads on the old edges but cuts the corners.
+        {"trefoil resampled on its edges", trefoil, "refine nbeads 750", Kept::nothing},
+        {"trefoil with its first bead repeated", repeat_bead(trefoil, 0), "", Kept::cylinders},
+        {"trefoil with a bead repeated", repeat_bead(trefoil, 30), "", Kept::cylinders},
+        {"trefoil with its last bead repeated", repeat_bead(trefoil, 74), "", Kept::cylinders},
+        {"trefoil with a bead written three times, turned", repeat_bead(trefoil, 40, 2), "about z 10",
+         Kept::cylinders},
+    };
 }
 
 }  // namespace
@@ -268,6 +306,32 @@ TEST_F(GeometryTest, fast_exact_pass_agrees_with_plain_walk_whatever_the_threads
     }
 }
 
+// The exact pass, fast and plain, against a quadrature of the Gauss
+// integral; how the edges are cut must not change it.
+TEST_F(GeometryTest, exact_acn_and_writhe_are_the_gauss_integral_however_the_edges_are_cut) {
+    const std::vector<Point3> trefoil = trefoil_points(75);
+    set_arena({{trefoil, true}});
+    double trefoil_acn, trefoil_writhe;
+    gauss_acn_writhe_out(&trefoil_acn, &trefoil_writhe);
+    for (const CurveCase& c : straight_runs_and_repeats(trefoil)) {
+        SCOPED_TRACE(c.name);
+        set_arena({{c.points, true}});
+        run_line(c.command);
+        const pair_truths::GaussTruth truth = pair_truths::gauss_by_quadrature();
+        double acn, writhe, plain_acn, plain_writhe;
+        gauss_acn_writhe_out(&acn, &writhe);
+        gauss_acn_writhe_reference(&plain_acn, &plain_writhe);
+        EXPECT_NEAR(acn, truth.acn, 1e-6);
+        EXPECT_NEAR(writhe, truth.writhe, 1e-6);
+        EXPECT_NEAR(plain_acn, truth.acn, 1e-6);
+        EXPECT_NEAR(plain_writhe, truth.writhe, 1e-6);
+        if (c.kept != Kept::nothing) {
+            EXPECT_NEAR(acn, trefoil_acn, 1e-6);
+            EXPECT_NEAR(writhe, trefoil_writhe, 1e-6);
+        }
+    }
+}
+
 TEST_F(GeometryTest, acn_forms_and_their_messages) {
     set_arena({{trefoil_points(30), true}});
     const std::string gauss = run("acn gauss");
@@ -385,6 +449,44 @@ TEST_F(GeometryTest, thickness_of_a_square_is_its_side) {
     EXPECT_EQ(run("othickness"),
               "Thickness = 2.000000 from 0 to 2, length = 8.000000, ratio = 4.000000\n");
     EXPECT_EQ(inverse_thickness(), 0.5);
+}
+
+// Pieces of one straight edge are measured end to end, exactly, and the
+// cylinders beside a repeated bead are neighbours: the distance sum and the
+// closest pair against exact segment distances worked out in the test.
+TEST_F(GeometryTest, distances_of_pieces_in_line_are_exact_and_repeated_beads_touch_nothing) {
+    const std::vector<Point3> trefoil = trefoil_points(75);
+    set_arena({{trefoil, true}});
+    const double trefoil_thickness = knot_thickness();
+    const double trefoil_distance = min_cylinder_distance();
+    for (const CurveCase& c : straight_runs_and_repeats(trefoil)) {
+        SCOPED_TRACE(c.name);
+        set_arena({{c.points, true}});
+        run_line(c.command);
+        const pair_truths::DistanceTruth truth = pair_truths::distances_exactly();
+        run("ted");
+        EXPECT_NEAR(thickness_search.distance_sum, truth.distance_sum, 1e-12 * truth.distance_sum);
+        EXPECT_NEAR(min_cylinder_distance(), truth.smallest, 1e-12);
+        if (c.kept == Kept::cylinders) {
+            EXPECT_NEAR(knot_thickness(), trefoil_thickness, 1e-12);
+            EXPECT_NEAR(min_cylinder_distance(), trefoil_distance, 1e-12);
+        }
+    }
+    // The unit square's pieces 0.1 long.
+    set_arena({{cut_edges(square_points(1), 10), true}});
+    run_line("about x 30");
+    const std::string ted = run("ted");
+    EXPECT_EQ(ted.substr(ted.rfind('\n', ted.size() - 2) + 1), "538.203903\n");
+}
+
+TEST_F(GeometryTest, a_repeated_bead_leaves_the_bead_pair_thickness) {
+    set_arena({{trefoil_points(30), true}});
+    const std::string plain = run("othickness");
+    set_arena({{repeat_bead(trefoil_points(30), 0), true}});
+    const std::string repeated = run("othickness");
+    // The same thickness and length; the beads are numbered one further on.
+    EXPECT_EQ(repeated.substr(0, 20), plain.substr(0, 20));
+    EXPECT_EQ(repeated.substr(repeated.find(',')), plain.substr(plain.find(',')));
 }
 
 TEST_F(GeometryTest, thickness_skips_cylinders_beyond_the_ends) {

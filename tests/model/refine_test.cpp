@@ -69,6 +69,12 @@ TEST_F(RefineTest, refinement_that_does_not_fit_is_refused) {
     EXPECT_EQ(arena.bead_count, 100);
 }
 
+TEST_F(RefineTest, resampling_an_empty_arena_says_there_is_nothing_to_refine) {
+    for (const char* line : {"refine equilateral", "refine equilateral 0.5", "refine nbeads 10"})
+        EXPECT_EQ(run_line(line), " *** nothing to refine\n") << line;
+    EXPECT_EQ(arena.component_count, 0);
+}
+
 TEST_F(RefineTest, nbeads_targets) {
     params.verbose = 2;
     set_arena({{polygon(104, 20), true}});

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "arena_fixture.h"
 #include "core/interpreter.h"
@@ -217,6 +219,22 @@ TEST_F(SaveTest, append_adds_to_the_old_file) {
     std::ofstream(path("a.txt")) << "first\n";
     run("save -a " + path("a.txt") + " txt");
     EXPECT_EQ(saved("a.txt"), "first\n1 2 3\n4 5 6\n");
+}
+
+TEST_F(SaveTest, timer_loaded_and_timer_saved_count_from_the_last_load_and_save) {
+    write("t.txt", "0 0 0\n1 0 0\n0 1 0\n");
+    for (const std::string kind : {"loaded", "saved"}) {
+        const auto start = std::chrono::steady_clock::now();
+        run(kind == "loaded" ? "load " + path("t.txt") : "save " + path("t.k"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string text = run("timer " + kind);
+        const double most = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        char* end = nullptr;
+        const double seconds = strtod(text.c_str(), &end);
+        EXPECT_EQ(std::string(end), " seconds since something " + kind + "\n") << text;
+        EXPECT_GE(seconds, 0.05) << text;
+        EXPECT_LE(seconds, most) << text;
+    }
 }
 
 TEST_F(SaveTest, the_ring_keeps_the_ten_newest_names) {

@@ -56,7 +56,7 @@ TEST(SegmentDistance, first_segment_of_no_length_is_measured_as_a_point) {
     expect_point(pa, 7, 7, 7);
 }
 
-TEST(SegmentDistance, collinear_segments_report_and_fall_back_to_samples) {
+TEST(SegmentDistance, collinear_segments_report_and_measure_between_their_nearest_ends) {
     param_set_defaults();
     const Vec3 a0 = {0, 0, 0}, a1 = {1, 0, 0}, b0 = {2, 0, 0}, b1 = {3, 0, 0};
     Vec3 pa, pb;
@@ -65,8 +65,53 @@ TEST(SegmentDistance, collinear_segments_report_and_fall_back_to_samples) {
     EXPECT_EQ(out,
               " *** khat_mag is zero! the knot embedding may be bad or the projection is not "
               "well defined!\n");
-    EXPECT_NEAR(d, 1, 1e-9);
-    EXPECT_NEAR(pa[0], 1, 1e-9);
+    EXPECT_EQ(d, 1);
+    EXPECT_EQ(pa[0], 1);
+}
+
+// Pieces of one line at positions [a_from, a_to] and [b_from, b_to] along
+// it: the distance is the gap between the two intervals, and the closest
+// points are the nearest ends. Pieces 0.3 long are where samples a thirtieth
+// apart fall short of the end.
+TEST(SegmentDistance, pieces_of_one_line_are_as_far_apart_as_their_nearest_ends) {
+    struct Case {
+        const char* name;
+        double a_from, a_to, b_from, b_to;
+    };
+    const Case cases[] = {
+        {"b after a", 0, 0.3, 0.6, 0.9},
+        {"b after a, reversed", 0, 0.3, 0.9, 0.6},
+        {"b before a", 0.6, 0.9, 0, 0.3},
+        {"both reversed", 0.3, 0, 0.9, 0.6},
+        {"apart by little", 0, 2.5, 2.6, 5.1},
+        {"end to end", 0, 0.3, 0.3, 0.6},
+        {"overlapping", 0, 0.3, 0.2, 0.5},
+    };
+    // Along x, and along a slanted direction whose points round off the line.
+    const Vec3 directions[] = {{1, 0, 0}, {1.0 / 3, 2.0 / 3, 2.0 / 3}};
+    const Vec3 origin = {0.25, -1.5, 3};
+    auto at = [&](Vec3 p, const double* d, double t) {
+        for (int k = 0; k < 3; ++k) p[k] = origin[k] + t * d[k];
+    };
+    for (const double* d : directions)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Vec3 a0, a1, b0, b1, pa, pb;
+            at(a0, d, c.a_from), at(a1, d, c.a_to), at(b0, d, c.b_from), at(b1, d, c.b_to);
+            const double a_lo = std::min(c.a_from, c.a_to), a_hi = std::max(c.a_from, c.a_to);
+            const double b_lo = std::min(c.b_from, c.b_to), b_hi = std::max(c.b_from, c.b_to);
+            const double gap = std::max({0.0, b_lo - a_hi, a_lo - b_hi});
+            bool in_line = false;
+            EXPECT_NEAR(segment_distance_quiet(a0, a1, b0, b1, pa, pb, &in_line), gap, 1e-12);
+            EXPECT_NEAR(vec3_distance(pa, pb), gap, 1e-12);
+            if (gap > 0) {
+                Vec3 near_a, near_b;
+                at(near_a, d, b_lo > a_hi ? a_hi : a_lo);
+                at(near_b, d, b_lo > a_hi ? b_lo : b_hi);
+                expect_point(pa, near_a[0], near_a[1], near_a[2], 1e-12);
+                expect_point(pb, near_b[0], near_b[1], near_b[2], 1e-12);
+            }
+        }
 }
 
 TEST(SegmentDistance, bounded_form_rejects_far_boxes_without_writing_points) {
