@@ -128,8 +128,9 @@ TEST_F(FamiliesTest, chains_are_closed_necklaces_of_interlocked_rings) {
     };
     // Four rings of 0.75 would cut through the rings beyond their
     // neighbours; they get rings of 0.94.
-    const Case cases[] = {{"chain", 12, 9, 0.75},        {"chain 4 24", 4, 24, 0.94},  {"chain 5 16", 5, 16, 0.75},
-                          {"chain 6 16 2", 6, 16, 0.75}, {"chain 7 16 -3", 7, 16, 0.75}, {"chain 9 12 0 30", 9, 12, 0.75},
+    const Case cases[] = {{"chain", 12, 9, 0.75},         {"chain 4 24", 4, 24, 0.94},
+                          {"chain 5 16", 5, 16, 0.75},    {"chain 6 16 2", 6, 16, 0.75},
+                          {"chain 7 16 -3", 7, 16, 0.75}, {"chain 9 12 0 30", 9, 12, 0.75},
                           {"chain 20", 20, 9, 0.75}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
