@@ -16,6 +16,7 @@
 
 #include "core/interpreter.h"
 #include "model/arena.h"
+#include "tests/dynamics/relax_fixture.h"
 #include "tests/shown_output.h"
 #include "tests/tangles/link_determinant.h"
 #include "tests/tangles/tangle_fixture.h"
@@ -96,26 +97,6 @@ int64_t projected_determinant(const std::vector<std::vector<P3>>& comps) {
     return link_det::from_passages(passages, crossings);
 }
 
-double segment_distance(const P3& p1, const P3& q1, const P3& p2, const P3& q2) {
-    auto sub = [](const P3& a, const P3& b) { return P3{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
-    auto dot = [](const P3& a, const P3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-    const P3 d1 = sub(q1, p1), d2 = sub(q2, p2), r = sub(p1, p2);
-    const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r), c = dot(d1, r), b = dot(d1, d2);
-    const double den = a * e - b * b;
-    double s = den > 1e-14 * a * e ? std::clamp((b * f - c * e) / den, 0.0, 1.0) : 0.0;
-    double t = (b * s + f) / e;
-    if (t < 0) {
-        t = 0;
-        s = std::clamp(-c / a, 0.0, 1.0);
-    } else if (t > 1) {
-        t = 1;
-        s = std::clamp((b - c) / a, 0.0, 1.0);
-    }
-    P3 x;
-    for (int k = 0; k < 3; ++k) x[k] = p1[k] + s * d1[k] - p2[k] - t * d2[k];
-    return std::sqrt(dot(x, x));
-}
-
 // The smallest distance between two segments of the link that share no bead.
 double closest_approach(const std::vector<std::vector<P3>>& comps) {
     double best = 1e300;
@@ -125,8 +106,8 @@ double closest_approach(const std::vector<std::vector<P3>>& comps) {
             for (size_t i = 0; i < A.size(); ++i)
                 for (size_t j = ca == cb ? i + 2 : 0; j < B.size(); ++j) {
                     if (ca == cb && i == 0 && j == A.size() - 1) continue;
-                    best = std::min(best,
-                                    segment_distance(A[i], A[(i + 1) % A.size()], B[j], B[(j + 1) % B.size()]));
+                    best = std::min(best, test_segment_distance(A[i].data(), A[(i + 1) % A.size()].data(),
+                                                                B[j].data(), B[(j + 1) % B.size()].data()));
                 }
         }
     return best;
