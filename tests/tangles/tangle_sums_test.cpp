@@ -50,6 +50,17 @@ std::vector<std::vector<P3>> turned(std::vector<std::vector<P3>> comps, double a
     return comps;
 }
 
+// Calls f(ca, i, cb, j) for every pair of segments i of component ca and j
+// of component cb that share no bead, each pair once.
+template <class F>
+void for_each_segment_pair(const std::vector<std::vector<P3>>& comps, F f) {
+    for (size_t ca = 0; ca < comps.size(); ++ca)
+        for (size_t cb = ca; cb < comps.size(); ++cb)
+            for (size_t i = 0; i < comps[ca].size(); ++i)
+                for (size_t j = ca == cb ? i + 2 : 0; j < comps[cb].size(); ++j)
+                    if (ca != cb || i != 0 || j != comps[ca].size() - 1) f(ca, i, cb, j);
+}
+
 // The determinant of the link of these closed polygons, from their
 // projection along z: the Fox colouring matrix of its crossings.
 int64_t projected_determinant(const std::vector<std::vector<P3>>& comps) {
@@ -59,33 +70,27 @@ int64_t projected_determinant(const std::vector<std::vector<P3>>& comps) {
     };
     std::vector<std::vector<Event>> events(comps.size());
     int crossings = 0;
-    for (size_t ca = 0; ca < comps.size(); ++ca)
-        for (size_t cb = ca; cb < comps.size(); ++cb) {
-            const auto &A = comps[ca], &B = comps[cb];
-            for (size_t i = 0; i < A.size(); ++i)
-                for (size_t j = ca == cb ? i + 1 : 0; j < B.size(); ++j) {
-                    if (ca == cb && (j == i + 1 || (i == 0 && j == A.size() - 1))) continue;
-                    const P3 &p0 = A[i], &p1 = A[(i + 1) % A.size()], &q0 = B[j], &q1 = B[(j + 1) % B.size()];
-                    // Sides by the sign of a turn, a point on the line
-                    // counting as the left side: a strand through a bead
-                    // crosses at one of the bead's two segments, never at
-                    // both or neither.
-                    const auto left = [](const P3& a, const P3& b, const P3& c) {
-                        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]) >= 0;
-                    };
-                    if (left(p0, p1, q0) == left(p0, p1, q1) || left(q0, q1, p0) == left(q0, q1, p1)) continue;
-                    const double dx = p1[0] - p0[0], dy = p1[1] - p0[1], ex = q1[0] - q0[0], ey = q1[1] - q0[1];
-                    const double den = dx * ey - dy * ex;
-                    // Segments of one straight run are no crossing.
-                    if (std::fabs(den) <= 1e-9 * std::hypot(dx, dy) * std::hypot(ex, ey)) continue;
-                    const double fx = q0[0] - p0[0], fy = q0[1] - p0[1];
-                    const double s = (fx * ey - fy * ex) / den, t = (fx * dy - fy * dx) / den;
-                    const double za = p0[2] + s * (p1[2] - p0[2]), zb = q0[2] + t * (q1[2] - q0[2]);
-                    events[ca].push_back({i + s, {crossings, za < zb}});
-                    events[cb].push_back({j + t, {crossings, zb < za}});
-                    ++crossings;
-                }
-        }
+    for_each_segment_pair(comps, [&](size_t ca, size_t i, size_t cb, size_t j) {
+        const auto &A = comps[ca], &B = comps[cb];
+        const P3 &p0 = A[i], &p1 = A[(i + 1) % A.size()], &q0 = B[j], &q1 = B[(j + 1) % B.size()];
+        // Sides by the sign of a turn, a point on the line counting as the
+        // left side: a strand through a bead crosses at one of the bead's
+        // two segments, never at both or neither.
+        const auto left = [](const P3& a, const P3& b, const P3& c) {
+            return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]) >= 0;
+        };
+        if (left(p0, p1, q0) == left(p0, p1, q1) || left(q0, q1, p0) == left(q0, q1, p1)) return;
+        const double dx = p1[0] - p0[0], dy = p1[1] - p0[1], ex = q1[0] - q0[0], ey = q1[1] - q0[1];
+        const double den = dx * ey - dy * ex;
+        // Segments of one straight run are no crossing.
+        if (std::fabs(den) <= 1e-9 * std::hypot(dx, dy) * std::hypot(ex, ey)) return;
+        const double fx = q0[0] - p0[0], fy = q0[1] - p0[1];
+        const double s = (fx * ey - fy * ex) / den, t = (fx * dy - fy * dx) / den;
+        const double za = p0[2] + s * (p1[2] - p0[2]), zb = q0[2] + t * (q1[2] - q0[2]);
+        events[ca].push_back({i + s, {crossings, za < zb}});
+        events[cb].push_back({j + t, {crossings, zb < za}});
+        ++crossings;
+    });
     std::vector<std::vector<link_det::Passage>> passages;
     for (auto& e : events) {
         if (e.empty()) continue;
@@ -100,16 +105,11 @@ int64_t projected_determinant(const std::vector<std::vector<P3>>& comps) {
 // The smallest distance between two segments of the link that share no bead.
 double closest_approach(const std::vector<std::vector<P3>>& comps) {
     double best = 1e300;
-    for (size_t ca = 0; ca < comps.size(); ++ca)
-        for (size_t cb = ca; cb < comps.size(); ++cb) {
-            const auto &A = comps[ca], &B = comps[cb];
-            for (size_t i = 0; i < A.size(); ++i)
-                for (size_t j = ca == cb ? i + 2 : 0; j < B.size(); ++j) {
-                    if (ca == cb && i == 0 && j == A.size() - 1) continue;
-                    best = std::min(best, test_segment_distance(A[i].data(), A[(i + 1) % A.size()].data(),
-                                                                B[j].data(), B[(j + 1) % B.size()].data()));
-                }
-        }
+    for_each_segment_pair(comps, [&](size_t ca, size_t i, size_t cb, size_t j) {
+        const auto &A = comps[ca], &B = comps[cb];
+        best = std::min(best, test_segment_distance(A[i].data(), A[(i + 1) % A.size()].data(), B[j].data(),
+                                                    B[(j + 1) % B.size()].data()));
+    });
     return best;
 }
 
