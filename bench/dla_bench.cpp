@@ -2,14 +2,20 @@
 // test through the midpoint grid beside the plain scan of the whole list.
 // Both start from the same cluster and the same random stream, and the
 // set-up checks once that they grow the same cluster.
+//
+// `dla 1000000` without walkers: the sweeps are empty, and what they cost
+// is the question whether to stop, beside a loop that asks it at every
+// sweep.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/registrars.h"
 #include "construct/dla.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/util/random.h"
 
 namespace {
@@ -79,5 +85,36 @@ void BM_dla_10(benchmark::State& state) {
     state.SetLabel(indexed ? "midpoint grid" : "plain scan");
 }
 BENCHMARK(BM_dla_10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+constexpr int64_t kEmptySweeps = 1000000;
+
+// The question as the program asks it: with the windows' Ctrl-C check
+// installed, which reads the clock (the program installs it with or
+// without windows).
+bool no_typed_ctrl_c() { return false; }
+
+// Every sweep asks: the loop as it was.
+void sweeps_asking_every_time(int64_t sweeps) {
+    for (int64_t n = 0; n < sweeps; ++n) {
+        if (work_interrupted()) break;
+        for (size_t i = 0; i < dla.walkers.size(); ++i) benchmark::DoNotOptimize(dla.walkers[i]);
+    }
+}
+
+void BM_dla_empty_sweeps(benchmark::State& state) {
+    const bool paced = state.range(0) != 0;
+    interrupt_hooks.window_ctrl_c = no_typed_ctrl_c;
+    dla_reset(false);
+    for (auto _ : state) {
+        if (paced)
+            dla_walk(kEmptySweeps);
+        else
+            sweeps_asking_every_time(kEmptySweeps);
+    }
+    interrupt_hooks.window_ctrl_c = nullptr;
+    state.SetItemsProcessed(state.iterations() * kEmptySweeps);
+    state.SetLabel(paced ? "dla_walk" : "asking at every sweep");
+}
+BENCHMARK(BM_dla_empty_sweeps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "construct/components.h"
 #include "model/arena.h"
 #include "model/knot_memory.h"
+#include "model/measure_thickness.h"
 #include "render/draw.h"
 #include "render/geometry_sink.h"
 #include "render/tube.h"
@@ -86,7 +87,9 @@ void companion_sample() {
 
 void reset_collector(int ring_size) {
     SatelliteCollector& s = satellite_collector;
+    const bool per_component = s.per_component;
     s = SatelliteCollector();
+    s.per_component = per_component;
     s.ring_size = ring_size;
     s.ring_step = ring_size / 4;
     s.skip_limit = (params.ncurve - 1) * ring_size;
@@ -225,6 +228,22 @@ void build_single(Satellite kind) {
     finish();
 }
 
+// Strands at `sradius` round two stretches of the knot that come within
+// twice that of each other can pass through each other, and the satellite
+// then is not the knot it is meant to be. The construction goes on; the
+// user hears of it once for the whole knot or link, every time (a
+// complaint would be dropped as a repeat of the one before). The radius
+// named keeps a fifth of the half thickness in hand: the strands follow
+// the smoothed tube, which cuts the polygon's corners, and are chords of
+// it, so they meet somewhat before the tube reaches half the thickness.
+void warn_when_thicker_than_knot() {
+    const double thickness = knot_thickness();
+    if (thickness >= 1e18 || params.sradius <= thickness / 2) return;
+    message_printf(" *** satellite radius %.4f exceeds half the knot's thickness %.4f: its strands may pass "
+                   "through each other; a radius of %.4f fits\n",
+                   params.sradius, thickness, 0.4 * thickness);
+}
+
 void build_satellite(Satellite kind, int nargs, double distance) {
     if (arena.component_count == 0) {
         message_out("nothing loaded\n");
@@ -239,12 +258,15 @@ void build_satellite(Satellite kind, int nargs, double distance) {
     } else if (kind == Satellite::double_ && 2 * int64_t(arena.component_count) > arena.component_capacity) {
         complain("!too many components in link to double");
     } else if (arena.component_count == 1) {
+        if (!satellite_collector.per_component) warn_when_thicker_than_knot();
         build_single(kind);
     } else if (arena.component_count <= 40) {
+        warn_when_thicker_than_knot();
         // One component at a time through stored knots: each is replaced by
         // its satellite and the results are combined.
         const int saved_silent = params.silent;
         params.silent = 1;
+        satellite_collector.per_component = true;
         std::string command = satellite_name(kind);
         if (nargs == 1) {
             char value[64];
@@ -264,6 +286,7 @@ void build_satellite(Satellite kind, int nargs, double distance) {
             execute_line(std::string("save |tmpaccum"));
         }
         execute_line(std::string("load |tmpaccum"));
+        satellite_collector.per_component = false;
         params.silent = saved_silent;
     } else {
         complain("!too many components");

@@ -19,6 +19,9 @@ struct SatelliteCollector {
     int toggle = 1;           // 1: the next sample is a strand sample
     int side_count = 0;       // side samples kept, at most 20
     double side[20][3] = {};
+    // Set while the components of a link are built one at a time; no pass
+    // resets it.
+    bool per_component = false;
 };
 extern SatelliteCollector satellite_collector;
 

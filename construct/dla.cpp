@@ -327,8 +327,13 @@ void dla_release(size_t i) {
 }
 
 void dla_walk(int64_t sweeps) {
+    // A sweep over few walkers or none takes nanoseconds: the safe point
+    // counts the sweeps and the walkers' steps, a step of the plain scan
+    // as long as its list makes it.
+    PacedSafePoint safe_point(4096);
     for (int64_t n = 0; n < sweeps; ++n) {
-        if (work_interrupted()) break;
+        const int64_t step_work = dla.indexed ? 1 : 1 + static_cast<int64_t>(dla.segments.size()) / 32;
+        if (safe_point.interrupted(1 + static_cast<int64_t>(dla.walkers.size()) * step_work)) break;
         for (size_t i = 0; i < dla.walkers.size(); ++i) {
             double* w = dla.walkers[i].data();
             Vec3 u;

@@ -5,6 +5,7 @@
 #include "construct/lsystem_legacy.h"
 #include "construct/news_file.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -20,6 +21,8 @@ bool lsystem_rewrite(const LSystem& system, int n, std::string& out) {
     const std::string* replacement[256] = {};
     for (const auto& [key, text] : system.rules) replacement[static_cast<unsigned char>(key)] = &text;
     std::string next;
+    // One generation of a growing system can be long work of its own.
+    PacedSafePoint safe_point;
     for (int generation = 0; generation < n; ++generation) {
         next.clear();
         for (const char c : out) {
@@ -30,11 +33,17 @@ bool lsystem_rewrite(const LSystem& system, int n, std::string& out) {
                 next += c;
             // Past the limit this generation fails whatever else it holds.
             if (static_cast<int64_t>(next.size()) > system.limit) break;
+            if (safe_point.interrupted(1 + (r ? static_cast<int64_t>(r->size()) : 0))) {
+                out.clear();
+                return false;
+            }
         }
         if (static_cast<int64_t>(next.size()) > system.limit) {
             out.clear();
             return false;
         }
+        // Every later generation would give the same string again.
+        if (next == out) return true;
         out.swap(next);
     }
     return true;
@@ -81,7 +90,8 @@ void lsystem_produce(int n) {
     LSystemState& s = lsystem_state;
     std::string production;
     if (!lsystem_rewrite(s.system, n, production)) {
-        complainf_int("!production exceeds size limit (%d)", s.system.limit);
+        // Stopped: the top level reports the interrupt.
+        if (!work_interrupted()) complainf_int("!production exceeds size limit (%d)", s.system.limit);
         return;
     }
     s.last_production = production;

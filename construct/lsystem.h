@@ -38,7 +38,8 @@ struct LSystemState {
 extern LSystemState lsystem_state;
 
 // N generations of SYSTEM into OUT; fewer than one returns the axiom. False
-// (OUT empty) as soon as a generation is longer than the limit.
+// (OUT empty) as soon as a generation is longer than the limit, or when the
+// work is interrupted (work_interrupted() then says so).
 bool lsystem_rewrite(const LSystem& system, int n, std::string& out);
 
 // True for an empty text or one of the bytes '!' to '~' only; otherwise

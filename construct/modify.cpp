@@ -205,6 +205,10 @@ void minimise_md(int count, double degrees) {
         if (i % 5000 == 4999) message_out("*");
         mangle_knot_once(angle);
         const double e = energy_md();
+        if (work_interrupted()) {   // an energy of some pairs only: the move is taken back
+            restore_all_beads();
+            break;
+        }
         if (e < best)
             best = e;
         else
@@ -501,11 +505,17 @@ static void alternate_command(COMMAND_ARGS) {
         return;
     }
     undo_checkpoint();
+    std::vector<double> heights(static_cast<size_t>(arena.bead_count));
     for (int b = 0; b < arena.bead_count; ++b) {
+        heights[static_cast<size_t>(b)] = arena.bead_pos[b][2];
         arena.bead_pos[b][2] = 0;
         crossing_flag(b) = 0;
     }
-    for_each_cylinder_pair(flag_crossing_pair);
+    // Stopped part way, the knot is given its heights back.
+    if (!for_each_cylinder_pair(flag_crossing_pair)) {
+        for (int b = 0; b < arena.bead_count; ++b) arena.bead_pos[b][2] = heights[static_cast<size_t>(b)];
+        return;
+    }
     int& state = modify_state.alternation;
     state = 0;
     int k = 0;

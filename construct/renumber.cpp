@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -184,7 +185,15 @@ void tsp_reorder_beads() {
     std::vector<char> used(static_cast<size_t>(n), 0);
     vec3_copy(arena.bead_pos[0], old[0]);
     used[0] = 1;
+    PacedSafePoint safe_point;
     for (int k = 1; k < n; ++k) {
+        // Stopped part way, the beads keep their old order (and the
+        // previous positions hold it, as after a whole run).
+        if (safe_point.interrupted(n)) {
+            std::swap(arena.bead_pos, arena.bead_prev_pos);
+            for (int i = 0; i < n; ++i) vec3_copy(arena.bead_prev_pos[i], arena.bead_pos[i]);
+            return;
+        }
         int best = -1;
         double best_d2 = 0;
         for (int i = 0; i < n; ++i) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "construct/components.h"
@@ -55,6 +56,167 @@ void build_fibre(double theta, double phi) {
 
 double polar_angle(double x, double y, double z) { return std::atan2(std::hypot(x, y), z); }
 
+// One round ring: its centre and the two radius vectors of its plane.
+struct RingShape {
+    Vec3 centre, e1, e2;
+    int32_t m;
+};
+
+RingShape ring_shape(const double centre[3], const double axis[3], int32_t m, double radius) {
+    RingShape r;
+    vec3_copy(r.centre, centre);
+    vec3_perpendicular(r.e1, axis);
+    vec3_cross(r.e2, r.e1, axis);
+    vec3_normalize(r.e1, r.e1);
+    vec3_normalize(r.e2, r.e2);
+    vec3_scale(r.e1, r.e1, radius);
+    vec3_scale(r.e2, r.e2, radius);
+    r.m = m;
+    return r;
+}
+
+void ring_point(const RingShape& r, int32_t j, double* p) {
+    if (j == 0) {
+        vec3_add(p, r.centre, r.e1);
+        return;
+    }
+    const double theta = 2 * M_PI * j / r.m;
+    for (int a = 0; a < 3; ++a) p[a] = r.centre[a] + std::cos(theta) * r.e1[a] + std::sin(theta) * r.e2[a];
+}
+
+// The ring radius, as a fraction of the distance between neighbouring
+// centres, of chains whose rings of `d-chain` would not interlock cleanly.
+constexpr double kFittedRingFraction = 0.94;
+
+struct ChainShape {
+    int32_t n, m;
+    double D, radius, tilt, dtilt;
+};
+
+// Ring k of the necklace: its centre on the circle of radius D and its
+// axis, turned in the plane of the radial direction and z.
+void chain_ring_place(const ChainShape& c, int32_t k, Vec3 centre, Vec3 axis) {
+    const double dphi = 2 * M_PI / c.n;
+    const double phi = k * dphi, tau = c.tilt + k * c.dtilt;
+    const Vec3 e = {std::cos(phi), std::sin(phi), 0};
+    vec3_set(centre, c.D * e[0], c.D * e[1], 0);
+    vec3_set(axis, std::cos(tau) * e[0], std::cos(tau) * e[1], std::sin(tau));
+}
+
+// How polygon b meets the flat disc of the regular polygon a (whose unit
+// normal is axis): the signed number of times b passes through the disc,
+// which is their linking number, and whether b touches a itself. A point
+// both share lies in a's plane, so the points where b meets that plane
+// decide both.
+struct DiscPassage {
+    int linking = 0;
+    bool touches = false;
+};
+
+DiscPassage pass_through_disc(const RingShape& a, const Vec3 axis, const std::vector<std::array<double, 3>>& b) {
+    DiscPassage out;
+    const double radius = vec3_length(a.e1);
+    const double tol = 1e-9 * radius;
+    Vec3 u, v;
+    vec3_normalize(u, a.e1);
+    vec3_normalize(v, a.e2);
+    const double sector = 2 * M_PI / a.m;
+    // Distance of the in-plane point (x, y) to the rim, and whether it lies
+    // inside. The nearest rim point is on the edge of the point's sector or
+    // on one of the two beside it.
+    auto rim = [&](double x, double y, bool* inside) {
+        double phi = std::atan2(y, x);
+        if (phi < 0) phi += 2 * M_PI;
+        const int s = static_cast<int>(phi / sector) % a.m;
+        const double mid = (s + 0.5) * sector;
+        *inside = x * std::cos(mid) + y * std::sin(mid) < radius * std::cos(sector / 2);
+        double best = 1e300;
+        for (int k = s - 1; k <= s + 1; ++k) {
+            const double x0 = radius * std::cos(k * sector), y0 = radius * std::sin(k * sector);
+            const double x1 = radius * std::cos((k + 1) * sector), y1 = radius * std::sin((k + 1) * sector);
+            const double dx = x1 - x0, dy = y1 - y0;
+            double t = ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy);
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(x - x0 - t * dx, y - y0 - t * dy));
+        }
+        return best;
+    };
+    auto in_plane = [&](const double* p, double* x, double* y) {
+        Vec3 d;
+        vec3_sub(d, p, a.centre);
+        *x = vec3_dot(d, u);
+        *y = vec3_dot(d, v);
+    };
+    const size_t nb = b.size();
+    for (size_t i = 0; i < nb; ++i) {
+        const double* p = b[i].data();
+        const double* q = b[(i + 1) % nb].data();
+        Vec3 dp, dq;
+        vec3_sub(dp, p, a.centre);
+        vec3_sub(dq, q, a.centre);
+        const double sp = vec3_dot(dp, axis), sq = vec3_dot(dq, axis);
+        double x, y;
+        bool inside;
+        if (std::fabs(sp) <= tol) {
+            in_plane(p, &x, &y);
+            if (rim(x, y, &inside) <= tol) out.touches = true;
+        }
+        if (std::fabs(sp) <= tol && std::fabs(sq) <= tol) {
+            // An edge in the plane: clear of the rim only when it keeps
+            // within the inner circle or outside the outer one.
+            double x2, y2;
+            in_plane(q, &x2, &y2);
+            const double inner = radius * std::cos(sector / 2) - tol;
+            const bool within = std::hypot(x, y) < inner && std::hypot(x2, y2) < inner;
+            const double dx = x2 - x, dy = y2 - y;
+            double t = -(x * dx + y * dy) / std::max(dx * dx + dy * dy, 1e-300);
+            t = std::clamp(t, 0.0, 1.0);
+            const bool beyond = std::hypot(x + t * dx, y + t * dy) > radius + tol;
+            if (!within && !beyond) out.touches = true;
+        }
+        if ((sp >= 0) == (sq >= 0)) continue;
+        const double t = sp / (sp - sq);
+        Vec3 cross_at;
+        for (int k = 0; k < 3; ++k) cross_at[k] = p[k] + t * (q[k] - p[k]);
+        in_plane(cross_at, &x, &y);
+        if (rim(x, y, &inside) <= tol) out.touches = true;
+        if (inside) out.linking += sq > sp ? 1 : -1;
+    }
+    return out;
+}
+
+// Empty when every ring links its two neighbours once, links no other ring
+// and meets none; otherwise what goes wrong first.
+std::string chain_fault(const ChainShape& c) {
+    std::vector<RingShape> rings;
+    std::vector<std::array<double, 3>> axes;
+    std::vector<std::vector<std::array<double, 3>>> points(c.n, std::vector<std::array<double, 3>>(c.m));
+    for (int32_t k = 0; k < c.n; ++k) {
+        Vec3 centre, axis;
+        chain_ring_place(c, k, centre, axis);
+        rings.push_back(ring_shape(centre, axis, c.m, c.radius));
+        axes.push_back({axis[0], axis[1], axis[2]});
+        for (int32_t j = 0; j < c.m; ++j) ring_point(rings[k], j, points[k][j].data());
+    }
+    // Rings whose centres lie more than two radii apart are held apart by
+    // their balls; the centres draw apart with the index gap up to n/2.
+    // Neighbours are always looked at: they must interlock.
+    for (int32_t gap = 1; gap <= c.n / 2; ++gap) {
+        if (gap > 1 && 2 * c.D * std::sin(M_PI * gap / c.n) > 2 * c.radius * (1 + 1e-9)) break;
+        for (int32_t i = 0; i < c.n; ++i) {
+            const int32_t j = (i + gap) % c.n;
+            if (2 * gap == c.n && j < i) continue;  // the opposite pair once
+            const DiscPassage pass = pass_through_disc(rings[i], axes[i].data(), points[j]);
+            const int a = std::min(i, j), b = std::max(i, j);
+            if (pass.touches) return format_text("rings %d and %d would meet", a, b);
+            if (gap == 1 && std::abs(pass.linking) != 1)
+                return format_text("neighbouring rings %d and %d would not interlock", a, b);
+            if (gap > 1 && pass.linking != 0) return format_text("rings %d and %d would interlock", a, b);
+        }
+    }
+    return "";
+}
+
 struct Spike {
     double d[3];
     double key;
@@ -63,19 +225,12 @@ struct Spike {
 }  // namespace
 
 void construct_ring(const double centre[3], const double axis[3], int32_t m, double radius) {
-    Vec3 e1, e2;
-    vec3_perpendicular(e1, axis);
-    vec3_cross(e2, e1, axis);
-    vec3_normalize(e1, e1);
-    vec3_normalize(e2, e2);
-    vec3_scale(e1, e1, radius);
-    vec3_scale(e2, e2, radius);
+    const RingShape ring = ring_shape(centre, axis, m, radius);
     const int32_t f = arena.bead_count;
-    vec3_add(arena.bead_pos[f], centre, e1);
+    ring_point(ring, 0, arena.bead_pos[f]);
     for (int32_t j = 1; j < m; ++j) {
-        const double theta = 2 * M_PI * j / m;
         double* p = arena.bead_pos[f + j];
-        for (int a = 0; a < 3; ++a) p[a] = centre[a] + std::cos(theta) * e1[a] + std::sin(theta) * e2[a];
+        ring_point(ring, j, p);
         if (vec3_equal(p, arena.bead_pos[f + j - 1])) message_out("zero length cylinder in `construct_ring'!!!\n");
     }
     for (int32_t j = 0; j < m; ++j) {
@@ -114,23 +269,49 @@ void construct_chain(int32_t n, int32_t m, int count, double h, double angle) {
         chain_state.warned_non_integral = true;
         message_out("non-integral number of half-twists may cause weirdness!\n");
     }
+    const double asked_twists = h;
     // Round an odd necklace the quarter turns add up to an odd number of
     // right angles; half a twist more lets the last ring meet the first as
     // every ring meets its neighbour.
     if (n % 2 != 0) h += 0.5;
+    const double dtilt = h * M_PI / n + M_PI / 2;
+    // Neighbouring rings are turned against each other by dtilt about the
+    // necklace; at a whole half turn they lie in one plane and cut through
+    // each other, and no other tilt gives that many twists.
+    if (std::fabs(std::remainder(dtilt, M_PI)) < 1e-9) {
+        complain_printf("!a chain of %d rings can't take %g half-twists: neighbouring rings would lie in one plane",
+                        n, asked_twists);
+        return;
+    }
     int32_t beads;
     if (!bead_total(n, m, &beads)) return;
     if (!construct_reserve(beads, n, params.new_)) return;
+    const double D = params.D_chain, dphi = 2 * M_PI / n;
+    const double spacing = 2 * D * std::sin(dphi / 2);  // between neighbouring centres
+    ChainShape shape = {n, m, D, 2 * D * params.d_chain * std::sin(dphi / 2), tilt, dtilt};
+    std::string fault = chain_fault(shape);
+    if (!fault.empty()) {
+        // Four rings, or rings of few beads, can reach past their
+        // neighbours' discs or into the rings beyond: larger rings turned
+        // by 45 degrees more interlock cleanly in every such case found.
+        ChainShape fitted = shape;
+        fitted.radius = kFittedRingFraction * spacing;
+        fitted.tilt += M_PI / 4;
+        if (!chain_fault(fitted).empty()) {
+            complain_printf("!can't make a chain of %d rings of %d beads: %s", n, m, fault.c_str());
+            return;
+        }
+        if (params.verbose)
+            message_printf("with rings of radius %.4f %s; the chain has rings of radius %.4f, turned 45 degrees "
+                           "further\n",
+                           shape.radius, fault.c_str(), fitted.radius);
+        shape = fitted;
+    }
     if (params.new_) delete_components(0, "all", 1);
-    const double dtilt = h * M_PI / n + M_PI / 2, dphi = 2 * M_PI / n;
-    const double D = params.D_chain;
-    const double radius = 2 * D * params.d_chain * std::sin(dphi / 2);
     for (int32_t k = 0; k < n; ++k) {
-        const double phi = k * dphi, tau = tilt + k * dtilt;
-        const Vec3 e = {std::cos(phi), std::sin(phi), 0};
-        const Vec3 centre = {D * e[0], D * e[1], 0};
-        const Vec3 axis = {std::cos(tau) * e[0], std::cos(tau) * e[1], std::sin(tau)};
-        construct_ring(centre, axis, m, radius);
+        Vec3 centre, axis;
+        chain_ring_place(shape, k, centre, axis);
+        construct_ring(centre, axis, m, shape.radius);
     }
     if (params.auto_colour) spread_component_hues();
     knot_changed();

@@ -1,5 +1,7 @@
 #include "core/interrupt.h"
 
+#include <unistd.h>
+
 #include <ctime>
 
 #include "core/clock.h"
@@ -24,9 +26,34 @@ double monotonic_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void on_interrupt(int) {
+// An ending signal that no safe point has answered this long after it
+// arrived ends the program without the orderly exit.
+constexpr unsigned kUnansweredEndingSeconds = 3;
+
+void ask_to_end(int signal_number) {
+    if (!interrupts.ending) {
+        interrupts.ending_signal = signal_number;
+        alarm(kUnansweredEndingSeconds);
+    }
+    interrupts.ending = 1;
+}
+
+// Only functions that are safe in a signal handler: the message is written
+// directly, and the signal that asked ends the program as it would have
+// without a handler.
+void on_unanswered_ending(int) {
+    static const char text[] = "\n *** no safe point answered the signal: ending now\n";
+    ssize_t ignored = write(STDERR_FILENO, text, sizeof text - 1);
+    (void)ignored;
+    const int signal_number = interrupts.ending_signal ? interrupts.ending_signal : SIGTERM;
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+    _exit(128 + signal_number);
+}
+
+void on_interrupt(int signal_number) {
     const double now = monotonic_seconds();
-    if (now - last_interrupt < kDoubleInterruptSeconds) interrupts.ending = 1;
+    if (now - last_interrupt < kDoubleInterruptSeconds) ask_to_end(signal_number);
     last_interrupt = now;
     interrupts.requested = 1;
 }
@@ -44,8 +71,8 @@ void poll_windows() {
     if (interrupt_hooks.window_ctrl_c()) interrupt_typed();
 }
 
-void on_ending_signal(int) {
-    interrupts.ending = 1;
+void on_ending_signal(int signal_number) {
+    ask_to_end(signal_number);
     interrupts.requested = 1;
 }
 
@@ -62,6 +89,7 @@ void install(int signal_number, void (*handler)(int)) {
 // The flags are cleared first: the orderly exit runs command lines of its
 // own, which must not be refused as interrupted.
 [[noreturn]] void end_in_order() {
+    alarm(0);   // answered: the orderly exit takes the time it needs
     interrupts.ending = 0;
     interrupts.requested = 0;
     interrupts.budget_running = false;
@@ -76,19 +104,25 @@ void install_interrupt_handlers() {
     install(SIGINT, on_interrupt);
     install(SIGTERM, on_ending_signal);
     install(SIGHUP, on_ending_signal);
+    install(SIGALRM, on_unanswered_ending);
 }
 
 void request_interrupt() { interrupts.requested = 1; }
 
 void interrupt_typed() { on_interrupt(SIGINT); }
 
-bool work_interrupted() {
+bool work_stop_requested() {
     poll_windows();
-    if (interrupts.ending) end_in_order();
-    if (interrupts.requested) return true;
+    if (interrupts.requested || interrupts.ending) return true;
     if (!interrupts.budget_running) return false;
     if (!interrupts.budget_spent && elapsed_time() > interrupts.budget_end) interrupts.budget_spent = true;
     return interrupts.budget_spent;
+}
+
+bool work_interrupted() {
+    const bool stop = work_stop_requested();
+    if (interrupts.ending) end_in_order();
+    return stop;
 }
 
 bool interrupt_pending() { return interrupts.requested != 0 || interrupts.ending != 0; }

@@ -8,13 +8,19 @@
 // the top level (the standard-input loop after its line, the window loop's
 // check) reports "interrupted" and clears it; every nesting level on the
 // way stops too.
+//
+// An ending signal that no safe point answers (work stuck where it cannot
+// ask, a Lua script that switched its hook off) ends the program anyway a
+// few seconds later, by the signal itself: nothing can make it deaf.
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 
 struct InterruptState {
     volatile sig_atomic_t requested = 0;   // Ctrl-C since the last report
     volatile sig_atomic_t ending = 0;      // SIGTERM, SIGHUP, or Ctrl-C twice within a second
+    volatile sig_atomic_t ending_signal = 0;   // the signal that asked, for the end without a safe point
     bool budget_running = false;
     double budget_end = 0;                 // run-clock time the budget is used up
     bool budget_spent = false;
@@ -44,6 +50,38 @@ void interrupt_typed();
 // terminal or typed into a window, or the budget is used up). An ending
 // signal ends the program here, in order.
 bool work_interrupted();
+
+// The question of work_interrupted() for work that must not let the
+// program end at its safe point: rows shared with other threads (they must
+// all have returned first), or a file half written (it must be dropped
+// first; the orderly exit would finish it as a whole one). An ending signal
+// only stops such work; the next work_interrupted() or the top level ends
+// the program. Asked on the thread that runs the commands only.
+bool work_stop_requested();
+
+// A safe point for loops of many small steps, where asking at every step
+// would cost more than the step: each step tells how much work it did (a
+// pair measured, a bead drawn, a character made, a unit being some
+// nanoseconds of work), and the question is asked once EVERY units have
+// been done since the last one, every millisecond or so.
+class PacedSafePoint {
+public:
+    explicit PacedSafePoint(int64_t every = int64_t{1} << 16) : every_(every) {}
+    // work_interrupted(), asked once enough work was done.
+    bool interrupted(int64_t work = 1) { return due(work) && work_interrupted(); }
+    // work_stop_requested(), likewise.
+    bool stop_requested(int64_t work = 1) { return due(work) && work_stop_requested(); }
+
+private:
+    bool due(int64_t work) {
+        done_ += work;
+        if (done_ < every_) return false;
+        done_ = 0;
+        return true;
+    }
+    int64_t done_ = 0;
+    int64_t every_;
+};
 
 // True while a Ctrl-C is waiting to be reported.
 bool interrupt_pending();

@@ -11,6 +11,7 @@
 #include "core/values.h"
 
 ParameterBlock params;
+ParameterHooks parameter_hooks;
 
 namespace {
 
@@ -448,6 +449,7 @@ void param_set_defaults() {
         double d = p.default_value;
         store(p, static_cast<int>(static_cast<int64_t>(d)), d);
     }
+    if (parameter_hooks.changed) parameter_hooks.changed(nullptr);
 }
 
 void param_set(const char* word, int ival, double rval) {
@@ -466,6 +468,7 @@ void param_set(const char* word, int ival, double rval) {
         params.dirty = 1;
     }
     if (abbrev_match(word, "twist")) params.itw = 0;
+    if (parameter_hooks.changed) parameter_hooks.changed(p->variable);
 }
 
 bool param_known(const char* word, double* value) {

@@ -118,6 +118,14 @@ struct ParameterBlock {
 };
 extern ParameterBlock params;
 
+// What the layers above want to hear of parameters set by name.
+struct ParameterHooks {
+    // After param_set stored a value, with the variable it selected; after
+    // param_set_defaults with nullptr, since every variable changed.
+    void (*changed)(const void* variable) = nullptr;
+};
+extern ParameterHooks parameter_hooks;
+
 // Every parameter, the unlisted ones included, to its default.
 void param_set_defaults();
 

@@ -11,6 +11,7 @@
 
 #include "core/aliases.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/registry.h"
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -320,6 +321,7 @@ void bfacf_tube_keyword(BfacfArgs& a) {
     // into the occupancy shifted by that origin's offset from the middle.
     std::vector<unsigned char> grid(static_cast<size_t>(n) * n * n, 0);
     bfacf_hooks.voxelize_knot(grid.data(), n, 10, nint(params.sradius), 1);
+    if (work_stop_requested()) return;   // a stamp of part of the knot
     int32_t shift[3];
     for (int k = 0; k < 3; ++k) shift[k] = knot.origin[k] - n / 2;
     for (int32_t z = 0; z < n; ++z)

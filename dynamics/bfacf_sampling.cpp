@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/conditions.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -94,6 +95,7 @@ void plot_readout(const LatticeKnot& knot) {
         case 128: v = bfacf_volume_ratio(); break;
         default: return;
     }
+    if (work_stop_requested()) return;   // a measure of some pairs only
     if (bfacf_hooks.plot_value) bfacf_hooks.plot_value(v);
 }
 

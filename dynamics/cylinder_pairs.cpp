@@ -58,7 +58,7 @@ void cylinder_info_command(const char* word, int n, int nargs, double s) {
         pair_queries.inverse_width = 1.0 / width;
         pair_queries.counters.assign(static_cast<size_t>(bins) + 1, 0);
         message_printf("Using %d + 1 bins of size %f.\n", bins, width);
-        for_each_cylinder_pair(count_distance);
+        if (!for_each_cylinder_pair(count_distance)) return;
         for (int count : pair_queries.counters) message_printf_int("%d ", count);
         message_out("\n");
     } else {

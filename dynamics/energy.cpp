@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/conditions.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -172,7 +173,8 @@ double energy_symm() {
 double energy_tsymm() {
     double sum = 0;
     const int n = arena.bead_count;
-    for (int i = 0; i < n; ++i)
+    PacedSafePoint safe_point;
+    for (int i = 0; i < n && !safe_point.interrupted(n); ++i)
         for (int j = 0; j < n; ++j) {
             if (i == j) continue;
             const bool traced = (i == 0 && j == 5) || (i == 5 && j == 0);
@@ -271,7 +273,8 @@ double energy_md_reference() {
 
 double energy_symm_reference() {
     double sum = 0;
-    for (int i = 0; i < arena.bead_count; ++i)
+    PacedSafePoint safe_point;
+    for (int i = 0; i < arena.bead_count && !safe_point.interrupted(arena.bead_count); ++i)
         for (int j = 0; j < arena.bead_count; ++j)
             if (i != j) sum += symm_term(i, j);
     return sum;
@@ -313,6 +316,7 @@ static void energy_model_choice(COMMAND_ARGS) {
         message_out("energy is 1.0 / absolute knot thickness\n");
     }
     const double e = current_energy();
+    if (work_interrupted()) return;   // an energy of some pairs only
     print_energy(energy_text(e), e);
 }
 
@@ -337,9 +341,11 @@ static void energy_command(COMMAND_ARGS) {
         message_printf("energy format string set to >%s<\n", energy_state.format.c_str());
     } else if (abbrev_match(first, "-TeX")) {
         const double e = current_energy();
+        if (work_interrupted()) return;   // an energy of some pairs only
         print_energy(format_text("E_{MD} = %.1f", e), e);
     } else {
         const double e = current_energy();
+        if (work_interrupted()) return;
         print_energy(energy_text(e), e);
     }
 }
@@ -347,10 +353,12 @@ static void energy_command(COMMAND_ARGS) {
 static void distance_command(COMMAND_ARGS) {
     if (nargs == 0) {
         const double d = min_cylinder_distance();
+        if (work_interrupted()) return;
         message_printf("minimum distance is %f between cylinder %d and cylinder %d\n", d,
                        closest_cylinders.first, closest_cylinders.second);
     } else {
         const double d = min_intercomponent_distance();
+        if (work_interrupted()) return;
         message_printf(
             "minimum distance is %f between cylinder %d and cylinder %d (different components)\n", d,
             closest_cylinders.first, closest_cylinders.second);

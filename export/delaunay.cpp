@@ -9,6 +9,7 @@
 #include <limits>
 #include <numeric>
 
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -117,6 +118,7 @@ size_t DelaunayTriangulation::legalize(size_t a) {
     edge_stack_.clear();
     size_t ar = 0;
     for (;;) {
+        ++steps_;
         const size_t b = halfedges[a];
         const size_t a0 = a - a % 3;
         ar = a0 + (a + 2) % 3;
@@ -148,6 +150,7 @@ size_t DelaunayTriangulation::legalize(size_t a) {
             // points to itself, and ends the walk rather than holding it.
             size_t e = hull_start_;
             do {
+                ++steps_;
                 if (hull_tri_[e] == bl) {
                     hull_tri_[e] = a;
                     break;
@@ -284,7 +287,17 @@ void DelaunayTriangulation::construct() {
     add_triangle(i0, i1, i2, kDelaunayNone, kDelaunayNone, kDelaunayNone);
 
     double xp = 0, yp = 0;
+    // A point can walk the hash, the hull and the flips a long way: the
+    // points are counted with those steps. Stopped, there is no
+    // triangulation.
+    PacedSafePoint safe_point;
     for (size_t k = 0; k < n; ++k) {
+        if (safe_point.stop_requested(1 + steps_)) {
+            delaunay_state.success = false;
+            triangles.clear();
+            return;
+        }
+        steps_ = 0;
         const size_t i = k;
         const double x = c[2 * i], y = c[2 * i + 1];
         if (k > 0 && near_equal(x, y, xp, yp)) continue;
@@ -298,6 +311,7 @@ void DelaunayTriangulation::construct() {
         size_t start = kDelaunayNone;
         const size_t key = hash_key(x, y);
         for (size_t j = 0; j < hash_size_; ++j) {
+            ++steps_;
             const size_t candidate = hash_[(key + j) % hash_size_];
             if (candidate != kDelaunayNone && candidate != hull_next_[candidate]) {
                 start = candidate;
@@ -310,6 +324,7 @@ void DelaunayTriangulation::construct() {
         bool visible = true;
         while (q = hull_next_[e], !orient(x, y, c[2 * e], c[2 * e + 1], c[2 * q],
                                          c[2 * q + 1])) {
+            ++steps_;
             e = q;
             if (e == start) {
                 visible = false;
@@ -407,13 +422,17 @@ void delaunay_export_obj(const char* name, bool write) {
         else
             message_out(line);
     };
+    // Stopped part way, no file is written (and no line more reported).
+    PacedSafePoint safe_point(1024);
     for (int b = 0; b < arena.bead_count; ++b) {
+        if (safe_point.stop_requested()) return;
         const double* p = arena.bead_pos[b];
         snprintf(line, sizeof line, "v %f %f %f\n", p[0], p[1], p[2]);
         emit();
     }
     const size_t second = mult < 0 ? 2 : 1, third = mult < 0 ? 1 : 2;
     for (size_t t = 0; t < d.triangles.size(); t += 3) {
+        if (safe_point.stop_requested()) return;
         snprintf(line, sizeof line, "f %lu %lu %lu\n", static_cast<unsigned long>(d.triangles[t] + 1),
                  static_cast<unsigned long>(d.triangles[t + second] + 1),
                  static_cast<unsigned long>(d.triangles[t + third] + 1));

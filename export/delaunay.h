@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 constexpr size_t kDelaunayNone = static_cast<size_t>(-1);
@@ -51,6 +52,7 @@ private:
     std::vector<size_t> edge_stack_;
     double cx_ = 0, cy_ = 0;
     size_t hash_size_ = 0;
+    int64_t steps_ = 0;   // walked and flipped since the last safe point
 };
 
 // The overlay of drawing-mode letter D.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -294,6 +295,7 @@ void mrcout_write(const char* word, int nargs) {
         message_printf("The knot does not fit the grid at 10 cells a unit: it is written at %g cells a unit.\n",
                        scale);
     voxelize_knot(grid.data(), n, 33, radius, static_cast<unsigned char>(mrc.max_value), scale);
+    if (work_stop_requested()) return;   // stopped part way: the file is dropped
     FILE* out = file.stream();
     if (image) {
         voxel_downsample(grid.data(), n, mrc.squish);

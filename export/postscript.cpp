@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/home.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -516,6 +517,17 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
     e.pass = 0;
     ps_view_frame();
     DrawFunctionRestorer restorer;
+    // Stopped part way (Ctrl-C, an ending signal), the page is dropped with
+    // what was made of it.
+    StoppableDrawPass stoppable;
+    auto stopped = [&e] {
+        if (!work_stop_requested()) return false;
+        e.pass = 0;
+        e.storing = false;
+        e.records.clear();
+        e.records.shrink_to_fit();
+        return true;
+    };
     int fragments;
     std::optional<ExportTwistFix> twist_fix;
     if (!curve) {
@@ -530,6 +542,7 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
         message_out("finding scale factors -- ");
         fragments = ps_curve_pass();
     }
+    if (stopped()) return;
     message_out("done  ");
 
     if (!ps_use_phantom_extent("using phantom knot with extent (%.3f, %.3f) to (%.3f, %.3f)\n")) {
@@ -558,6 +571,7 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
     else
         display_scene();
     e.storing = false;
+    if (stopped()) return;
     if (e.index != e.maximum) {
         // The two passes drew different knots: no page is better than a
         // wrong one.
@@ -582,9 +596,11 @@ void ps_output(const char* name, const char* opt1, const char* opt2, int count, 
     } else {
         message_out("\n*** NOT sorting *** -- ");
     }
+    if (stopped()) return;
     message_out("done.\nwriting PostScript ");
     ps_compute_bbox(w, h);
     write_page(page.stream(), file, broken_word, curve);
+    if (stopped()) return;
     message_out("Done.\n");
     e.records.clear();
     e.records.shrink_to_fit();

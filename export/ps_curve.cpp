@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/util/numeric.h"
@@ -55,10 +56,13 @@ static void write_text_piece(FILE* out, int b, int component) {
 int ps_curve_pass() {
     PsExport& e = ps_export;
     int count = 0;
+    // The page is open: a stopped pass leaves it to be dropped.
+    PacedSafePoint safe_point;
     for (int c = 0; c < arena.component_count; ++c) {
         const ComponentRecord& r = arena.components[c];
         const int from = r.closed ? r.first : r.first + 1, to = r.closed ? r.last : r.last - 2;
         for (int b = from; b <= to; ++b) {
+            if (safe_point.stop_requested(64)) return count;
             ++count;
             const double* p = arena.bead_pos[b];
             if (e.pass == 0) {
@@ -142,7 +146,9 @@ bool ps_write_curve_prolog(FILE* out) {
 void ps_write_curve_records(FILE* out) {
     const PsExport& e = ps_export;
     int pieces = 0;
+    PacedSafePoint safe_point;
     for (const PsFragment& r : e.records) {
+        if (safe_point.stop_requested(256)) return;   // the page is dropped
         if (ps_write_special(out, r)) continue;
         if (pieces % 10 == 0) progress_percent(pieces, arena.bead_count);
         ++pieces;

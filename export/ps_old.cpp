@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/safe_file.h"
@@ -424,6 +425,7 @@ void ps_output_old(const char* name, const char* opt1, const char* opt2, int cou
         page.discard();
         return;
     }
+    if (work_stop_requested()) return;   // the records were stopped part way: the page is dropped
     fputs("% End data\n\n", out);
     fputs(params.badEPSF ? "\n\n% showpage\n\n" : "\n\nshowpage\n\n", out);
     fputs("\n\ngrestore\n\n", out);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/util/numeric.h"
@@ -306,7 +307,9 @@ void ps_write_surface_records(FILE* out) {
     }
     if (params.psmode == 5) execute_line(std::string("pspattern pass"));
     int written = 0;
+    PacedSafePoint safe_point;
     for (const PsFragment& f : e.records) {
+        if (safe_point.stop_requested(256)) return;   // the page is dropped
         if (ps_write_special(out, f)) continue;
         if (written % 102 == 0) progress_percent(written, e.quads);
         ++written;

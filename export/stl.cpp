@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/safe_file.h"
@@ -476,6 +477,7 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
                    o.scale, o.origin[0], o.origin[1], o.origin[2], o.margin);
 
     SurfaceExportFrame frame;
+    StoppableDrawPass stoppable;
     const ExportTwistFix twist_fix(1);
     const int32_t expected = expected_facets();
     o.facets = 0;
@@ -497,6 +499,8 @@ void stl_export(const char* word1, const char* word2, int count, double scale, d
     records.flush();
     write_ascii_batch(f);
     release_ascii_batch();
+    // Stopped part way, the file is dropped: it is not finished as a whole one.
+    if (work_stop_requested()) return;
     if (o.flavour == 1) fputs("endsolid\n", f);
     if (o.facets != expected) {
         char text[200];

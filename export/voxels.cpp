@@ -29,16 +29,23 @@ int clamp_cell(double s, int n) {
     return static_cast<int>(c);
 }
 
-void stamp_cube(unsigned char* grid, int n, const int* c, int r, unsigned char stamp) {
-    if (r < 0) return;
+// False when the work was stopped part way: a cube as large as the grid
+// takes a while, so each plane of it is a safe point.
+bool stamp_cube(unsigned char* grid, int n, const int* c, int r, unsigned char stamp,
+                PacedSafePoint& safe_point) {
+    if (r < 0) return true;
     int lo[3], hi[3];
     for (int e = 0; e < 3; ++e) {
         lo[e] = static_cast<int>(std::max<int64_t>(0, static_cast<int64_t>(c[e]) - r));
         hi[e] = static_cast<int>(std::min<int64_t>(n - 1, static_cast<int64_t>(c[e]) + r));
     }
-    for (int z = lo[2]; z <= hi[2]; ++z)
+    const int64_t plane = (static_cast<int64_t>(hi[1]) - lo[1] + 1) * (hi[0] - lo[0] + 1);
+    for (int z = lo[2]; z <= hi[2]; ++z) {
+        if (safe_point.stop_requested(1 + plane)) return false;
         for (int y = lo[1]; y <= hi[1]; ++y)
             for (int x = lo[0]; x <= hi[0]; ++x) grid[voxel_index(n, x, y, z)] = stamp;
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,6 +68,8 @@ void voxelize_knot(unsigned char* grid, int n, int steps, int r, unsigned char s
                    double scale) {
     if (arena.component_count < 1 || steps < 1 || n < 1) return;
     int previous[3] = {-1, -1, -1};
+    // A file may be open for the grid: stopped, the callers drop it.
+    PacedSafePoint safe_point;
     for (int c = 0; c < arena.component_count; ++c) {
         const int end = last_cylinder_bead(c);
         for (int i = arena.components[c].first; i <= end; ++i) {
@@ -74,7 +83,7 @@ void voxelize_knot(unsigned char* grid, int n, int steps, int r, unsigned char s
                                      clamp_cell(sample[2], n)};
                 if (cell[0] == previous[0] && cell[1] == previous[1] && cell[2] == previous[2])
                     continue;
-                stamp_cube(grid, n, cell, r, stamp);
+                if (!stamp_cube(grid, n, cell, r, stamp, safe_point)) return;
                 std::copy(cell, cell + 3, previous);
             }
         }
@@ -108,6 +117,7 @@ void voxel_write_slices(int n, int steps, int r) {
         return;
     }
     voxelize_knot(grid.data(), n, steps, r, 255, (n - 10) / 10.0);
+    if (work_interrupted()) return;
     {
         SafeFile dims;
         if (!dims.open("mydim")) return;
@@ -115,6 +125,7 @@ void voxel_write_slices(int n, int steps, int r) {
         if (!dims.finish(true)) return;
     }
     for (int k = 1; k <= n; ++k) {
+        if (work_interrupted()) return;   // the slices written stay, each whole
         message_printf("Writing file `%d'.\n", k);
         SafeFile file;
         if (!file.open(std::to_string(k))) return;
@@ -152,6 +163,7 @@ double voxel_auto_scale(int n, const char* word, int nargs, double scale) {
     const double k_charge = forces.k_charge;
     double highest = 0;
     std::vector<unsigned char> bytes(checking ? 0 : static_cast<size_t>(n) * n);
+    PacedSafePoint safe_point;
     for (int k = 0; k < n; ++k) {
         message_printf("*%d", k);
         fflush(stdout);
@@ -160,6 +172,8 @@ double voxel_auto_scale(int n, const char* word, int nargs, double scale) {
         if (!checking && !file.open(std::to_string(k + 1))) return 1.0;
         const double z = -m + k * increment;
         for (int i = 0; i < n; ++i) {
+            // The slice's file is open: stopped, it is dropped.
+            if (safe_point.stop_requested(static_cast<int64_t>(n) * (1 + arena.bead_count))) return 1.0;
             const double x = -m + i * increment;
             for (int j = 0; j < n; ++j) {
                 const Vec3 sample = {x, -m + j * increment, z};

@@ -112,8 +112,8 @@ struct VmSetup {
 };
 
 // Without programs or native code: scripts of a secure run keep their
-// files and modules written in Lua, but cannot start a program or load a
-// library.
+// files and modules written in Lua, but cannot start a program, load a
+// library or switch off the hook that stops them.
 void remove_program_access(lua_State* L) {
     lua_getglobal(L, "os");
     lua_pushnil(L);
@@ -138,6 +138,13 @@ void remove_program_access(lua_State* L) {
         }
     }
     lua_pop(L, 2);
+    // The count hook is how Ctrl-C and a line's budget stop a script.
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "sethook");
+    }
+    lua_pop(L, 1);
 }
 
 // ---- text chunks only

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/util/vec3.h"
@@ -413,13 +414,15 @@ void for_each_cylinder_ex(void (*fn)(int, int, int, int)) {
 // Within a component the pair partner starts two cylinders on; the closing
 // cylinder of a closed component touches its first bead, so that bead's
 // range ends one cylinder earlier.
-void for_each_cylinder_pair(void (*fn)(int, int, int, int)) {
+bool for_each_cylinder_pair(void (*fn)(int, int, int, int)) {
     const int32_t* next = arena.bead_next;
     const int32_t* prev = arena.bead_prev;
+    PacedSafePoint safe_point;   // a row of pairs is as much work as the knot has beads
     for (int c = 0; c < arena.component_count; ++c) {
         const ComponentRecord& r = arena.components[c];
         const int end = last_cylinder_bead(c);
         for (int i = r.first; i <= end; ++i) {
+            if (safe_point.interrupted(arena.bead_count)) return false;
             if (r.last - r.first >= 3) {
                 const int j0 = next[next[i]];
                 if (i < j0) {
@@ -433,28 +436,37 @@ void for_each_cylinder_pair(void (*fn)(int, int, int, int)) {
             }
         }
     }
+    return true;
 }
 
-void for_each_intercomponent_cylinder_pair(void (*fn)(int, int, int, int)) {
+bool for_each_intercomponent_cylinder_pair(void (*fn)(int, int, int, int)) {
+    PacedSafePoint safe_point;
     for (int c1 = 0; c1 < arena.component_count; ++c1) {
         const int end1 = last_cylinder_bead(c1);
-        for (int i = arena.components[c1].first; i <= end1; ++i)
+        for (int i = arena.components[c1].first; i <= end1; ++i) {
+            if (safe_point.interrupted(arena.bead_count)) return false;
             for (int c2 = c1 + 1; c2 < arena.component_count; ++c2) {
                 const int end2 = last_cylinder_bead(c2);
                 for (int j = arena.components[c2].first; j <= end2; ++j) fn(i, c1, j, c2);
             }
+        }
     }
+    return true;
 }
 
-void for_each_cylinder_pair_with_last(void (*fn)(int, int, int, int)) {
-    if (arena.component_count < 2) return;
+bool for_each_cylinder_pair_with_last(void (*fn)(int, int, int, int)) {
+    if (arena.component_count < 2) return true;
     const int last = arena.component_count - 1;
     const int end = last_cylinder_bead(last);
-    for (int i = arena.components[last].first; i <= end; ++i)
+    PacedSafePoint safe_point;
+    for (int i = arena.components[last].first; i <= end; ++i) {
+        if (safe_point.interrupted(arena.bead_count)) return false;
         for (int c2 = 0; c2 < last; ++c2) {
             const int end2 = last_cylinder_bead(c2);
             for (int j = arena.components[c2].first; j <= end2; ++j) fn(i, last, j, c2);
         }
+    }
+    return true;
 }
 
 namespace {

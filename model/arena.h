@@ -152,9 +152,11 @@ bool cylinders_touch(int i, int ci, int j, int cj);
 
 void for_each_cylinder(void (*fn)(int bead, int component));
 void for_each_cylinder_ex(void (*fn)(int bead, int component, int next, int next_component));
-void for_each_cylinder_pair(void (*fn)(int i, int ci, int j, int cj));
-void for_each_intercomponent_cylinder_pair(void (*fn)(int i, int ci, int j, int cj));
-void for_each_cylinder_pair_with_last(void (*fn)(int i, int ci, int j, int cj));
+// The pair walks have safe points between their rows: false when the work
+// was interrupted and the walk stopped part way.
+bool for_each_cylinder_pair(void (*fn)(int i, int ci, int j, int cj));
+bool for_each_intercomponent_cylinder_pair(void (*fn)(int i, int ci, int j, int cj));
+bool for_each_cylinder_pair_with_last(void (*fn)(int i, int ci, int j, int cj));
 void for_each_close_cylinder_pair(void (*fn)(int i, int ci, int j, int cj));
 // Whether the bounding boxes of components c1 and c2 overlap within 1e-5:
 // the pairs of for_each_close_cylinder_pair.

@@ -6,6 +6,7 @@
 
 #include "core/conditions.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -309,6 +310,7 @@ static void eqmeasure_command(COMMAND_ARGS) {
         return;
     }
     const double distance = min_cylinder_distance();
+    if (work_interrupted()) return;
     if (distance >= 1e18) {
         complain("!can't measure because no two cylinders are apart");
         return;

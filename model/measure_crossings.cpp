@@ -134,7 +134,7 @@ double exact_pass() {
     return finish_gauss();
 }
 
-double split_pass(int k, void (*walk)(void (*)(int, int, int, int))) {
+double split_pass(int k, bool (*walk)(void (*)(int, int, int, int))) {
     start_gauss();
     if (k < 1 || k > 16) {
         complain("!Bad value for number of splits.");
@@ -235,6 +235,7 @@ double average_crossing_number(int views, bool print) {
     int least = projection_crossings(best_dir);
     double sum = 0;
     for (int v = 0; v < n; ++v) {
+        if (work_interrupted()) return 0;   // no average of fewer views under this count
         Vec3 d;
         random_unit_vec3(d);
         const int c = projection_crossings(d);
@@ -293,9 +294,10 @@ void acn_matrix() {
         static_cast<double*>(std::calloc(static_cast<size_t>(n) * n, sizeof(double)));
     if (!crossing_measures.linking) return;
     exact_pass();
-    for (int a = 0; a < n; ++a)
-        for (int b = a + 1; b < n; ++b)
-            message_printf("%d, %d: %f\n", a, b, crossing_measures.linking[a * n + b] / kFourPi);
+    if (!work_interrupted())
+        for (int a = 0; a < n; ++a)
+            for (int b = a + 1; b < n; ++b)
+                message_printf("%d, %d: %f\n", a, b, crossing_measures.linking[a * n + b] / kFourPi);
     std::free(crossing_measures.linking);
     crossing_measures.linking = nullptr;
 }
@@ -311,26 +313,32 @@ void acn_command(COMMAND_ARGS) {
     const int n = nargs >= 2 ? ivals[1] : 0;
     const char* option = nargs >= 1 ? words[1] : "";
     const double& writhe = crossing_measures.last_space_writhe;
+    // An interrupted measure is no measure: the top level reports the stop.
     if (nargs < 1 || abbrev_match(option, "exact")) {
         const double acn = gauss_acn();
+        if (work_interrupted()) return;
         message_printf("Average xing # = %f (exact), space writhe = %f\n", acn, writhe);
         record_acn(acn, writhe);
     } else if (abbrev_match(option, "bf")) {
         const double acn = average_crossing_number(n, true);
+        if (work_interrupted()) return;
         if (data_recorder_on()) data_set_double('a', acn);
     } else if (abbrev_match(option, "gauss")) {
         const double acn = gauss_acn_writhe();
+        if (work_interrupted()) return;
         complain("!Option is deprecated, simply enter `acn'");
         message_printf("Average xing # (Gauss approx) = %f, space writhe = %f\n", acn, writhe);
         record_acn(acn, writhe);
     } else if (abbrev_match(option, "sgauss")) {
         const double acn = split_gauss_acn_all(n);
+        if (work_interrupted()) return;
         complain("!Option is deprecated, simply enter `acn'");
         message_printf("Average xing # (Gauss approx, splitting) = %f, space writhe = %f\n", acn,
                        writhe);
         record_acn(acn, writhe);
     } else if (abbrev_match(option, "isgauss")) {
         const double acn = split_gauss_acn(n);
+        if (work_interrupted()) return;
         message_printf(
             "Average xing # (Gauss approx, splitting) = %f, space writhe = %f, interdomainal\n",
             acn, writhe);
@@ -340,6 +348,7 @@ void acn_command(COMMAND_ARGS) {
         const double inter_acn = split_gauss_acn(k);
         const double inter_writhe = writhe;
         const double all_acn = split_gauss_acn_all(k);
+        if (work_interrupted()) return;
         message_printf("%f %f %f %f\n", all_acn, inter_acn, writhe, inter_writhe);
         record_acn(all_acn, writhe);
     } else if (abbrev_match(option, "test")) {

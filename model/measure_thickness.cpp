@@ -1,5 +1,6 @@
 #include "model/measure_thickness.h"
 
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -94,29 +95,35 @@ double link_thickness() {
 
 double inverse_thickness() { return 1 / knot_thickness(); }
 
+// An interrupted search measured only some pairs: it reports nothing (the
+// top level reports the stop) and sets nothing.
 void thickness_command(COMMAND_ARGS) {
     const char* option = nargs >= 1 ? words[1] : "";
     if (strcmp(option, "alt") == 0) {
         link_thickness();
+        if (work_interrupted()) return;
         message_out("alt ");
         report_thickness();
     } else if (strcmp(option, "setcyl") == 0) {
-        params.cyl_rad = knot_thickness() / 2;
+        const double thickness = knot_thickness();
+        if (!work_interrupted()) params.cyl_rad = thickness / 2;
     } else if (strcmp(option, "full") == 0) {
         const ThicknessSearch& t = thickness_search;
         knot_thickness();
+        if (work_interrupted()) return;
         message_printf("%f %d %d %f %f %f %f %f %f\n", t.minimum, t.from_bead, t.to_bead,
                        t.from_point[0], t.from_point[1], t.from_point[2], t.to_point[0],
                        t.to_point[1], t.to_point[2]);
     } else {
         knot_thickness();
+        if (work_interrupted()) return;
         report_thickness();
     }
 }
 
 void ted_command(COMMAND_ARGS) {
     thickness_search.distance_sum = 0;
-    for_each_cylinder_pair(add_pair_distance);
+    if (!for_each_cylinder_pair(add_pair_distance)) return;
     message_printf("%f\n", thickness_search.distance_sum);
     if (data_recorder_on()) data_set_double('=', thickness_search.distance_sum);
 }
@@ -133,9 +140,12 @@ void othickness_command(COMMAND_ARGS) {
     start_search();
     const ComponentRecord& r = arena.components[0];
     const int32_t* next = arena.bead_next;
-    for (int i = r.first; i <= r.last; ++i)
+    PacedSafePoint safe_point;
+    for (int i = r.first; i <= r.last; ++i) {
+        if (safe_point.interrupted(r.last - r.first + 1)) return;
         for (int j = r.first; j <= r.last; ++j)
             if (i != j && j != next[i] && i != next[j]) pair_test(i, j);
+    }
     const double length = component_edge_stats(false, 0, nullptr, nullptr, nullptr);
     const ThicknessSearch& t = thickness_search;
     message_printf("Thickness = %f from %d to %d, length = %f, ratio = %f\n", t.minimum,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/interrupt.h"
 #include "core/parameters.h"
 #include "core/util/row_pool.h"
 #include "core/util/segments.h"
@@ -54,7 +55,10 @@ constexpr double kPointLength = 1e-5;  // shorter segments are points (as segmen
 // such a pair has no solid angle.
 constexpr double kCrossNoise2 = 1e-24;
 
-// Hands the rows to a pool of threads; each row's result lands in its own slot.
+// Hands the rows to a pool of threads; each row's result lands in its own
+// slot. Ctrl-C, an ending signal or a line's budget stops the rows, and
+// the sums of the rows done are no result: the callers ask
+// work_interrupted() before they use one.
 template <class RowFn>
 void run_rows(int rows, int64_t threaded_pairs, RowFn row_fn) {
     const int64_t pairs = static_cast<int64_t>(rows) * rows / 2;
@@ -63,7 +67,9 @@ void run_rows(int rows, int64_t threaded_pairs, RowFn row_fn) {
     int threads = table.threads > 0 ? table.threads : processor_count();
     if (pairs < threaded_pairs && table.threads == 0) threads = 1;
     threads = std::clamp(threads, 1, std::max(1, rows / 16));
-    run_rows_in_pool(rows, threads, 8, [&](int r, int) { row_fn(r); });
+    PacedSafePoint safe_point;   // a row is some ROWS pairs of work
+    run_rows_in_pool_until(rows, threads, 8, [&](int r, int) { row_fn(r); },
+                           [&] { return safe_point.stop_requested(rows); });
 }
 
 // Whether the cylinder of column j, in row r's component, meets cylinder r

@@ -376,8 +376,9 @@ void split_cylinders(const char* word, int i2, int i3, int nargs, double r1) {
         if (refused_moves() < 1) return;
         if (params.itstuck > 0) params.ittarget = params.iteration + params.itstuck;
         stuck_search.counts = &counts;
-        for_each_cylinder_pair(mark_close_pair);
+        const bool whole = for_each_cylinder_pair(mark_close_pair);
         stuck_search.counts = nullptr;
+        if (!whole) return;   // stopped: some close pairs not found
     } else if (abbrev_match(word, "cylinder")) {
         if (nargs < 2 || i2 < 0 || i2 >= arena.bead_count) {
             message_out("split cyl <<cylinder number>> [<<number new beads>>]\n");

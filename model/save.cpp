@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/home.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -92,6 +93,7 @@ bool energy_gate() {
         return false;
     }
     const double energy = save_state.knot_energy();
+    if (work_interrupted()) return false;   // an energy of some pairs only: no save
     if (energy < params.savenergy) {
         message_printf("knot energy is %f\n", energy);
         message_printf("changing `savenergy' from %f to %f\n", params.savenergy, energy);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -436,6 +437,7 @@ static void fitto_command(COMMAND_ARGS) {
         if (transform_state.project_to_sphere) transform_state.project_to_sphere(1, v);
     } else if (abbrev_match(option, "mindist")) {
         const double d = min_cylinder_distance();
+        if (work_interrupted()) return;   // a distance of some pairs only
         if (d == 0) {
             complain("!can't fit because shortest distance is zero!");
             return;
@@ -463,6 +465,7 @@ static void fitto_command(COMMAND_ARGS) {
     } else if (abbrev_match(option, "thickness")) {
         if (!positive()) return;
         const double thickness = knot_thickness();
+        if (work_interrupted()) return;
         // No qualifying pair leaves the search at 1e18: dividing by it
         // would shrink the knot to a point.
         if (thickness == 0) {

@@ -362,6 +362,8 @@ void ldna_search(bool try_again, int ival, double rval, unsigned char kind, cons
         found = ldna_random_geometry() == 1;
         ++trials;
     }
+    // Found while the work was stopping, its measures are of some pairs only.
+    if (found && work_interrupted()) found = false;
     if (found) {
         s.solution = true;
         params.svdate = 1;

@@ -12,6 +12,7 @@
 #include "core/conditions.h"
 #include "core/files.h"
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -71,6 +72,7 @@ bool recall_pair(const char* name, const char* missing, int type, const char* wr
 // the arena, saved under FILE.
 bool measure_and_save(LoopResults& r, double plain[2], const std::string& file) {
     r.acn = split_gauss_acn(7);
+    if (work_interrupted()) return false;   // a measure of some pairs only
     r.writhe = crossing_measures.last_space_writhe;
     for (int c = 0; c < 2; ++c) {
         component_edge_stats(false, c, nullptr, nullptr, &plain[c]);

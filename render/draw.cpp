@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/registry.h"
@@ -48,7 +49,13 @@ void stream_smooth_tube(int c, int to) {
         quad.bead = rec.first;
         draw_open_tube_end(0, c);
     }
+    // A safe point for the exporters that take the quads (some tens of
+    // nanoseconds of work each); stopped, the tube stays unfinished, and
+    // the exporter drops its file.
+    PacedSafePoint safe_point;
+    const int64_t bead_work = 16 * static_cast<int64_t>(params.nsegments) * params.ncurve;
     for (int b = from; b <= to; ++b) {
+        if (draw_state.pass_may_stop && safe_point.stop_requested(bead_work)) return;
         quad.bead = b;
         smooth_tube_bead_piece(pos(b), pos(arena.bead_prev[b]), pos(arena.bead_next[b]));
     }
@@ -358,6 +365,7 @@ static void draw_smooth_tube_pass() {
     for (int c = first; c <= last; ++c) {
         const ComponentRecord& rec = arena.components[c];
         if (rec.flags & kComponentHidden) continue;
+        if (draw_state.pass_may_stop && work_stop_requested()) break;
         if (draw_state.component_draw_hook) draw_state.component_draw_hook(0, c);
         if (arena.per_component_resolution) {
             params.nsegments = rec.nseg;

@@ -29,6 +29,9 @@ struct DrawState {
     // Every line width and point size the drawing sets is multiplied by it:
     // while a picture is rendered in tiles, the enlargement over the window.
     double tile_line_scale = 1.0;
+    // The tubes stop at their safe points once work is to stop: only while
+    // an exporter that then drops its file runs the pass (StoppableDrawPass).
+    bool pass_may_stop = false;
     unsigned bead_list = 0;                    // display list of the unit bead sphere
     int bead_list_valid = 0;
     DirtSnapshot snapshot;
@@ -55,6 +58,18 @@ struct DrawState {
     const uint32_t* fourd_drawing_mode = nullptr;      // and its draw flags
 };
 extern DrawState draw_state;
+
+// While one lives, the display pass may stop part way (pass_may_stop).
+class StoppableDrawPass {
+public:
+    StoppableDrawPass() : saved_(draw_state.pass_may_stop) { draw_state.pass_may_stop = true; }
+    ~StoppableDrawPass() { draw_state.pass_may_stop = saved_; }
+    StoppableDrawPass(const StoppableDrawPass&) = delete;
+    StoppableDrawPass& operator=(const StoppableDrawPass&) = delete;
+
+private:
+    bool saved_;
+};
 
 void draw_knot();
 // glLineWidth and glPointSize of the drawing code, times `tile_line_scale`.

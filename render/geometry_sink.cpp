@@ -4,8 +4,10 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/interpreter.h"
+#include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/util/numeric.h"
@@ -390,6 +392,13 @@ void compute_tube_twists(int set, double start) {
     int saved_scmode = params.scmode;
     uint32_t saved_flags = draw_state.show_flags;
     const int saved_first = draw_state.first_component, saved_last = draw_state.last_component;
+    // A pass an exporter lets stop measures no twist: what was set before
+    // is put back.
+    const int32_t saved_itw = params.itw;
+    const double saved_twist = params.twist, saved_test_twist = params.test_twist;
+    std::vector<double> saved_twists;
+    if (draw_state.pass_may_stop)
+        for (int c = 0; c < arena.component_count; ++c) saved_twists.push_back(arena.components[c].twist);
     params.scmode = 1;
     draw_state.show_flags = 1;
     if (set)
@@ -411,6 +420,15 @@ void compute_tube_twists(int set, double start) {
     draw_state.first_component = saved_first;
     draw_state.last_component = saved_last;
     saved.restore();
+    if (draw_state.pass_may_stop && work_stop_requested()) {
+        params.itw = saved_itw;
+        params.twist = saved_twist;
+        params.test_twist = saved_test_twist;
+        for (int c = 0; c < arena.component_count; ++c) arena.components[c].twist = saved_twists[c];
+        params.scmode = saved_scmode;
+        draw_state.show_flags = saved_flags;
+        return;
+    }
     if (arena.component_count >= 2) params.itw = 1;
     params.scmode = saved_scmode;
     draw_state.show_flags = saved_flags;

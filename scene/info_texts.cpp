@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/interrupt.h"
 #include "core/parameters.h"
 #include "core/timers.h"
 #include "core/util/vec3.h"
@@ -63,7 +64,7 @@ void draw_info_line() {
     if (on(kSpecialEnergy)) {
         if (in.energy_stale) {
             in.energy = current_energy();
-            in.energy_stale = false;
+            in.energy_stale = work_stop_requested();   // stopped part way: measured again
         }
         item(energy_text(in.energy));
     }

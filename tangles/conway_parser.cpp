@@ -132,9 +132,10 @@ char* combine(char op, const char* left, const char* right) {
     return parser_join(left, "r", right, "r#");
 }
 
-// Step 3: the grammar, by operator precedence: '.' weakest, then ',', '*'
-// and the postfix '+' and '-'; the binary operators group to the left and
-// a parenthesised group is marked with 'n'. Null after "parse error".
+// Step 3: the grammar, by operator precedence: '.' weakest, then ',', the
+// postfix '+' and '-' (which take the whole product of a term), and '*';
+// the binary operators group to the left and a parenthesised group is
+// marked with 'n'. Null after "parse error".
 const char* parse_expression(const std::string& text) {
     std::vector<const char*> operands;
     std::vector<char> operators;   // '(' or a binary operator
@@ -166,6 +167,8 @@ const char* parse_expression(const std::string& text) {
                 break;
             }
         } else if (c == '+' || c == '-') {
+            // A sign ends the whole term before it: 21- is (21)-, not 2(1-).
+            while (!operators.empty() && operators.back() == '*') reduce();
             const char sign[2] = {c, '\0'};
             operands.back() = parser_join(operands.back(), sign);
         } else if (precedence(c) > 0) {

@@ -3,10 +3,12 @@
 // sum and product, the numerator closure, duplication and the octahedron
 // arrangement of six tangles.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "core/messages.h"
 #include "tangles/tangle.h"
@@ -56,6 +58,61 @@ int end_slot(const Tangle* t, const TangleBead* b) {
     for (int k = 0; k < 4; ++k)
         if (t->ends[k] == b) return k;
     return -1;
+}
+
+// How the segment pq passes the strands of a tangle, seen from above (+z):
+// the strands it crosses over and under, and whether it meets one (at a
+// crossing of the same height, or touching it in the plane).
+struct Passing {
+    int over = 0, under = 0;
+    bool meets = false;
+};
+
+void add_passing(const Tangle* t, const double* p, const double* q, const TangleBead* p_bead,
+                 const TangleBead* q_bead, double tol, Passing* out) {
+    const auto side = [](const double* a, const double* b, const double* c) {
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    };
+    // The place along ab nearest to c in the plane, and the distance there.
+    const auto nearest = [](const double* c, const double* a, const double* b, double* f) {
+        const double dx = b[0] - a[0], dy = b[1] - a[1], l2 = dx * dx + dy * dy;
+        *f = std::clamp(l2 > 0 ? ((c[0] - a[0]) * dx + (c[1] - a[1]) * dy) / l2 : 0.0, 0.0, 1.0);
+        return std::hypot(c[0] - a[0] - *f * dx, c[1] - a[1] - *f * dy);
+    };
+    const auto height = [](const double* a, const double* b, double f) { return a[2] + f * (b[2] - a[2]); };
+    for (const TangleBead* b = t->head; b; b = b->next)
+        for (const TangleBead* n : {b->a, b->b}) {
+            if (!n || n < b) continue;   // each link once
+            // The strands of the link's own end beads start where it does.
+            if (b == p_bead || b == q_bead || n == p_bead || n == q_bead) continue;
+            const double* u = b->position;
+            const double* v = n->position;
+            const double d1 = side(u, v, p), d2 = side(u, v, q), d3 = side(p, q, u), d4 = side(p, q, v);
+            double across, along;   // the places of the crossing along pq and uv
+            const bool apart_pq = (d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0);
+            const bool apart_uv = (d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0);
+            if (apart_pq && apart_uv) {
+                across = d1 / (d1 - d2);
+                along = d3 / (d3 - d4);
+            } else {
+                // Through a bead or along a strand in the plane: the
+                // nearest pair of an end and the other segment stands for
+                // the crossing.
+                double f, best;
+                best = nearest(p, u, v, &f), across = 0, along = f;
+                if (const double d = nearest(q, u, v, &f); d < best) best = d, across = 1, along = f;
+                if (const double d = nearest(u, p, q, &f); d < best) best = d, across = f, along = 0;
+                if (const double d = nearest(v, p, q, &f); d < best) best = d, across = f, along = 1;
+                if (best >= tol) continue;
+            }
+            const double dz = height(p, q, across) - height(u, v, along);
+            if (std::fabs(dz) < tol)
+                out->meets = true;
+            else if (dz > 0)
+                ++out->over;
+            else
+                ++out->under;
+        }
 }
 
 }  // namespace
@@ -226,6 +283,73 @@ void tangle_depth_mirror(Tangle* t) {
     tangle_depth_flip(t);
 }
 
+// Links L's end `from` to R's end `to` after R has been set s to the right
+// of L. An end that lies inside the other tangle's reach (R's south-west
+// end on its bottom edge, say) makes the straight link cut across strands:
+// where it meets one, or weaves over some and under others, it adds
+// crossings the fractions know nothing of. Such a link goes round instead:
+// out of L through the gap between the tangles or over (under) it, along
+// a channel s above (below) both boxes, and into R the same way, upper
+// for the north link, lower for the south one, so the two never meet. A
+// way round that would meet a strand too is not taken.
+void join_clear(Tangle* left, Tangle* right, TangleBead* from, TangleBead* to, bool upper, const double* lmin,
+                const double* lmax, const double* rmin, const double* rmax) {
+    const double s = tangles.spacing, tol = 1e-6 * s;
+    const double* p = from->position;
+    const double* q = to->position;
+    // A piece of the link may touch the strands of the end it starts or
+    // stops at, and no others.
+    const auto passing = [&](const double* a, const double* b, const TangleBead* at_a, const TangleBead* at_b) {
+        Passing out;
+        add_passing(left, a, b, at_a, at_b, tol, &out);
+        add_passing(right, a, b, at_a, at_b, tol, &out);
+        return out;
+    };
+    const auto clear = [&](const double* a, const double* b, const TangleBead* at_a, const TangleBead* at_b) {
+        const Passing out = passing(a, b, at_a, at_b);
+        return !out.meets && out.over == 0 && out.under == 0;
+    };
+    // A straight link that only passes over strands, or only under them,
+    // can be lifted (lowered) clear of everything and swung round to where
+    // the way round goes: it is already the sum.
+    const Passing straight = passing(p, q, from, to);
+    if (!straight.meets && (straight.over == 0 || straight.under == 0)) {
+        tangle_link_beads(from, to);
+        return;
+    }
+    const double gap_x = lmax[0] + s / 2;
+    const double channel_y = upper ? std::max(lmax[1], rmax[1]) + s : std::min(lmin[1], rmin[1]) - s;
+    const auto on_channel_side = [&](const double* at, const double* lo, const double* hi) {
+        return upper ? at[1] >= hi[1] - tol : at[1] <= lo[1] + tol;
+    };
+    // Out of L into the gap from its right edge, else straight to the
+    // channel from its top (bottom) edge; into R the same way from the gap
+    // or from the channel.
+    const bool from_gap = p[0] >= lmax[0] - tol, to_gap = q[0] <= rmin[0] + tol;
+    if ((!from_gap && !on_channel_side(p, lmin, lmax)) || (!to_gap && !on_channel_side(q, rmin, rmax))) {
+        tangle_link_beads(from, to);
+        return;
+    }
+    std::vector<std::array<double, 3>> path = {{p[0], p[1], p[2]}};
+    path.push_back(from_gap ? std::array<double, 3>{gap_x, p[1], 0} : std::array<double, 3>{p[0], channel_y, 0});
+    if (from_gap != to_gap) path.push_back({gap_x, channel_y, 0});
+    path.push_back(to_gap ? std::array<double, 3>{gap_x, q[1], 0} : std::array<double, 3>{q[0], channel_y, 0});
+    path.push_back({q[0], q[1], q[2]});
+    for (size_t k = 0; k + 1 < path.size(); ++k)
+        if (!clear(path[k].data(), path[k + 1].data(), k == 0 ? from : nullptr,
+                   k + 2 == path.size() ? to : nullptr)) {
+            tangle_link_beads(from, to);
+            return;
+        }
+    TangleBead* last = from;
+    for (size_t k = 1; k + 1 < path.size(); ++k) {
+        TangleBead* b = add_at(left, path[k][0], path[k][1]);
+        tangle_link_beads(last, b);
+        last = b;
+    }
+    tangle_link_beads(last, to);
+}
+
 void tangle_sum(Tangle* right, Tangle* left) {
     const double s = tangles.spacing;
     double lmin[3], lmax[3], rmin[3], rmax[3];
@@ -235,8 +359,11 @@ void tangle_sum(Tangle* right, Tangle* left) {
     tangle_center(right, rmin, rmax);
     const double right_height = rmax[1] - rmin[1];
     tangle_translate(right, xr - rmin[0], 0);
-    tangle_link_beads(left->ends[kNE], right->ends[kNW]);
-    tangle_link_beads(left->ends[kSE], right->ends[kSW]);
+    const double shift = xr - rmin[0];
+    rmin[0] += shift;
+    rmax[0] += shift;
+    join_clear(left, right, left->ends[kNE], right->ends[kNW], true, lmin, lmax, rmin, rmax);
+    join_clear(left, right, left->ends[kSE], right->ends[kSW], false, lmin, lmax, rmin, rmax);
     left->ends[kNE] = right->ends[kNE];
     left->ends[kSE] = right->ends[kSE];
     if (right->head) {

@@ -21,6 +21,7 @@
 #include "render/colours.h"
 #include "ui/panel_eps.h"
 #include "ui/panel_names.h"
+#include "ui/panel_pages.h"
 #include "ui/panel_toolkit.h"
 #include "ui/panel_window.h"
 #include "ui/menus.h"
@@ -356,4 +357,5 @@ void register_panel_commands() {
     register_command("panel", panel_command);
     register_command("ppp", ppp_command);
     relax_hooks.panel_before_run = draw_control_panel_if_idle_drawing;
+    parameter_hooks.changed = max_dr_close_parameter_changed;
 }

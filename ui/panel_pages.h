@@ -138,6 +138,9 @@ void show_flags_panel_changed(uint32_t previous, uint32_t* flags, uint32_t now);
 void ncur_nseg_changed();
 void draw_mode_radio_changed(uint32_t previous, uint32_t* flags, uint32_t now);
 void max_dr_close_changed();
+// The same warning when `max-dr` or `close` is set by name (an assignment,
+// -par, a script, `param`) or all parameters go back to their defaults.
+void max_dr_close_parameter_changed(const void* variable);
 void projection_radio_changed(uint32_t previous, uint32_t* value, uint32_t now);
 void export_button(int32_t id);
 void export_run_command(const char* command);

@@ -297,6 +297,10 @@ void max_dr_close_changed() {
     standing = params.max_dr > limit;
 }
 
+void max_dr_close_parameter_changed(const void* variable) {
+    if (!variable || variable == &params.max_dr || variable == &params.close) max_dr_close_changed();
+}
+
 // ---------------------------------------------------------------------------
 // Surface
 

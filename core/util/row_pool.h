@@ -32,24 +32,38 @@ void call_worker(void* context, int w) {
 
 }  // namespace row_pool_detail
 
-template <class RowFn>
-void run_rows_in_pool(int rows, int threads, int block, RowFn row_fn) {
+// The rows as run_rows_in_pool (below) runs them, until STOP() answers
+// true: the caller's thread asks it before each of its rows (and only that
+// thread, so it may be a question only the main thread may ask), and once
+// it has answered true no thread starts another row. False when the rows
+// were stopped.
+template <class RowFn, class StopFn>
+bool run_rows_in_pool_until(int rows, int threads, int block, RowFn row_fn, StopFn stop) {
     if (threads > 1) threads = std::min(threads, (rows + block - 1) / block);
     if (threads <= 1) {
-        for (int r = 0; r < rows; ++r) row_fn(r, 0);
-        return;
+        for (int r = 0; r < rows; ++r) {
+            if (stop()) return false;
+            row_fn(r, 0);
+        }
+        return true;
     }
     std::atomic<int> next_row{0};
+    std::atomic<bool> stopped{false};
     auto worker = [&](int w) {
         for (;;) {
+            if (stopped.load(std::memory_order_relaxed)) return;
             const int r0 = next_row.fetch_add(block);
             if (r0 >= rows) return;
-            for (int r = r0; r < std::min(rows, r0 + block); ++r) row_fn(r, w);
+            for (int r = r0; r < std::min(rows, r0 + block); ++r) {
+                if (w == 0 && stop()) stopped.store(true, std::memory_order_relaxed);
+                if (stopped.load(std::memory_order_relaxed)) return;
+                row_fn(r, w);
+            }
         }
     };
     if (row_pool_detail::run_on_waiting_threads(threads, row_pool_detail::call_worker<decltype(worker)>,
                                                 &worker))
-        return;
+        return !stopped.load(std::memory_order_relaxed);
     std::vector<std::thread> pool;
     try {
         for (int t = 1; t < threads; ++t) pool.emplace_back(worker, t);
@@ -59,6 +73,12 @@ void run_rows_in_pool(int rows, int threads, int block, RowFn row_fn) {
     }
     worker(0);
     for (std::thread& t : pool) t.join();
+    return !stopped.load(std::memory_order_relaxed);
+}
+
+template <class RowFn>
+void run_rows_in_pool(int rows, int threads, int block, RowFn row_fn) {
+    run_rows_in_pool_until(rows, threads, block, row_fn, [] { return false; });
 }
 
 // The processors the pools may use.

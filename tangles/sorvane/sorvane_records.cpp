@@ -35,6 +35,10 @@ SolverSolution* solver_new_record(int32_t A, int32_t B, int32_t Z, int32_t V, in
     s.serial = solver.serial_counter++;
     s.letter1 = letter1;
     s.letter2 = letter2;
+    // The filter has chosen the parameters of this candidate by now; a
+    // later candidate may choose others.
+    s.i = solver.i;
+    s.j = solver.j;
     return &s;
 }
 
@@ -111,7 +115,7 @@ void EmitFailure(const std::string& message) {
     solver_error(kRecords, 6, "something went wrong");
 }
 
-void EmitSolutionScript(int32_t N, int32_t i, int32_t j) {
+void EmitSolutionScript(int32_t N) {
     SolverState& s = solver;
     int32_t count = 0;
     for (SolverSolution& r : s.solutions)
@@ -152,10 +156,10 @@ void EmitSolutionScript(int32_t N, int32_t i, int32_t j) {
     if (r.kind == 2)
         EmitLines(quoted("tsolver title",
                          solver_format("Solution #%d of %d for %c = %d, %c = %d: A = %d, B = %d, Z = %d, V = %d", N + 1,
-                                       count, 'i', i, 'k', j, r.A, r.B, r.Z, r.V)));
+                                       count, 'i', r.i, 'k', r.j, r.A, r.B, r.Z, r.V)));
     else
         EmitLines(quoted("tsolver title", solver_format("Solution #%d of %d for %c = %d: A = %d, B = %d, Z = %d, V = %d",
-                                                        N + 1, count, 'h', i, r.A, r.B, r.Z, r.V)));
+                                                        N + 1, count, 'h', r.i, r.A, r.B, r.Z, r.V)));
     for (const std::string& title : r.titles) EmitLines(quoted("tsolver title", title));
     EmitLines(quoted("tsolver eqbox", r.top_sum) + " \"" + r.top_closed + "\"");
     for (const std::string& note : r.top_notes) EmitLines(quoted("tsolver annote", note));

@@ -622,6 +622,6 @@ bool sorvane_construct(const std::vector<int32_t>& values) {
                             s.B, s.Z, s.V, s.f1, s.g1, s.filter ? 1 : 0, s.f2, s.g2, s.N, s.i, s.j, s.flags));
     EmitLines(solver_format("%% ignore=%d filter_f2g2=%d, Sorvane-%c", s.ignore_duplicates ? 1 : 0, s.filter ? 1 : 0,
                             s.variant));
-    EmitSolutionScript(s.N, s.i, s.j);
+    EmitSolutionScript(s.N);
     return s.error.size() < 3;
 }

@@ -35,6 +35,7 @@ struct SolverSolution {
     int32_t serial = 0;                   // 0, 1, 2 ... in creation order
     int32_t index = 0;                    // its number among the counted ones
     char letter1 = 0, letter2 = 0;
+    int32_t i = 0, j = 0;                 // the parameter values its equations were made with
     std::vector<std::string> titles, top_notes, bottom_notes;
     std::string top_sum, top_closed;      // the calculator texts of the two equations
     std::string bottom_sum, bottom_closed;
@@ -124,4 +125,4 @@ void MarkDuplicateRational(SolverSolution* s, int32_t x, int32_t y, int32_t T, i
 // Appends the pieces of TEXT between newlines, each non-empty one a line.
 void EmitLines(const std::string& text);
 void EmitFailure(const std::string& message);
-void EmitSolutionScript(int32_t N, int32_t i, int32_t j);
+void EmitSolutionScript(int32_t N);

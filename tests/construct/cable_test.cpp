@@ -111,6 +111,42 @@ TEST_F(CableTest, links_are_built_component_by_component) {
     EXPECT_EQ(run("companion"), "nothing loaded\n");
 }
 
+// Strands farther from the core than half the knot's thickness can cut
+// through each other: the construction goes on, but says so and names a
+// radius that fits. While the strands keep apart the satellite's type does
+// not depend on the radius, so with the named radius it is the knot a thin
+// tube gives; the cables of two rings that link once link 2 x 2 = 4 times.
+TEST_F(CableTest, a_satellite_wider_than_half_the_thickness_warns_and_names_a_radius_that_fits) {
+    for (const char* word : {"aBaB", "aaaaa"}) {
+        SCOPED_TRACE(word);
+        const std::string braid = std::string("braid -closed ") + word + "; ";
+        EXPECT_EQ(run(braid + "companion 0.1"), "");
+        const int64_t thin = truths::determinant(component_points(0));
+        const std::string warned = run(braid + "companion");
+        const std::string head = " *** satellite radius 0.9000 exceeds half the knot's thickness ";
+        ASSERT_EQ(warned.rfind(head, 0), 0u) << warned;
+        EXPECT_NE(truths::determinant(component_points(0)), thin) << "the fault the warning is about";
+        const double thickness = std::stod(warned.substr(head.size()));
+        const size_t at = warned.find("a radius of ");
+        ASSERT_NE(at, std::string::npos) << warned;
+        const double fits = std::stod(warned.substr(at + 12));
+        EXPECT_LT(fits, thickness / 2);
+        EXPECT_EQ(warned.substr(warned.size() - 6), " fits\n") << "one line";
+        EXPECT_EQ(run(braid + "companion " + std::to_string(fits)), "");
+        ASSERT_EQ(arena.component_count, 1);
+        EXPECT_EQ(truths::determinant(component_points(0)), thin);
+    }
+
+    const std::string chain = run("chain 5 30; cable");
+    EXPECT_NE(chain.find("exceeds half the knot's thickness 1.7657"), std::string::npos) << chain;
+    EXPECT_EQ(chain.find("exceeds half"), chain.rfind("exceeds half")) << "once for the link, not per component";
+    EXPECT_EQ(run("chain 5 30; cable 0.7063"), "");
+    ASSERT_EQ(arena.component_count, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(std::abs(truths::linking_number(component_points(i), component_points((i + 1) % 5))), 4)
+            << "cables " << i << " and " << (i + 1) % 5;
+}
+
 TEST_F(CableTest, satellites_need_room_for_twice_the_beads) {
     const int n = arena.bead_capacity / 2 + 1;
     knot({{ring_points(n, n / 6.0), true}});

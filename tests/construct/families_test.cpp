@@ -22,6 +22,7 @@
 #include "tests/scene/window_stand_in.h"
 #include "construct_fixture.h"
 #include "knot_truths.h"
+#include "../dynamics/relax_fixture.h"
 
 namespace {
 
@@ -123,17 +124,21 @@ TEST_F(FamiliesTest, chains_are_closed_necklaces_of_interlocked_rings) {
     struct Case {
         const char* line;
         int rings, beads;
+        double fraction;   // ring radius over the distance of neighbouring centres
     };
-    const Case cases[] = {{"chain", 12, 9},       {"chain 4 24", 4, 24},   {"chain 5 16", 5, 16},
-                          {"chain 6 16 2", 6, 16}, {"chain 7 16 -3", 7, 16}, {"chain 9 12 0 30", 9, 12},
-                          {"chain 20", 20, 9}};
+    // Four rings of 0.75 would cut through the rings beyond their
+    // neighbours; they get rings of 0.94.
+    const Case cases[] = {{"chain", 12, 9, 0.75},         {"chain 4 24", 4, 24, 0.94},
+                          {"chain 5 16", 5, 16, 0.75},    {"chain 6 16 2", 6, 16, 0.75},
+                          {"chain 7 16 -3", 7, 16, 0.75}, {"chain 9 12 0 30", 9, 12, 0.75},
+                          {"chain 20", 20, 9, 0.75}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         run(c.line);
         ASSERT_EQ(arena.component_count, c.rings);
         ASSERT_EQ(arena.bead_count, c.rings * c.beads);
         const auto rings = all_components();
-        const double radius = 2 * params.D_chain * params.d_chain * std::sin(M_PI / c.rings);
+        const double radius = 2 * params.D_chain * c.fraction * std::sin(M_PI / c.rings);
         for (int i = 0; i < c.rings; ++i) {
             P3 centre = {0, 0, 0};
             for (const P3& p : rings[i])
@@ -147,6 +152,49 @@ TEST_F(FamiliesTest, chains_are_closed_necklaces_of_interlocked_rings) {
             }
         }
     }
+}
+
+// Every chain of 4 to 20 rings with 0 to 10 half-twists is a chain: its
+// rings keep apart, neighbours link once and no other rings link. The one
+// refusal is a twist that turns each ring a whole half turn against its
+// neighbour (n/2 half-twists, counted with the half twist an odd necklace
+// gets, modulo n), which lays neighbours in one plane.
+TEST_F(FamiliesTest, every_chain_interlocks_its_neighbours_only_or_is_refused_with_the_reason) {
+    params.verbose = 0;
+    for (const int beads : {5, 9, 30})
+        for (int n = 4; n <= 20; ++n)
+            for (int h = 0; h <= 10; ++h) {
+                const std::string line = "chain " + std::to_string(n) + " " + std::to_string(beads) + " " +
+                                         std::to_string(h);
+                SCOPED_TRACE(line);
+                run("unknot");
+                const std::string out = run(line);
+                const bool flat = (2 * h + n % 2) % (2 * n) == n;
+                if (flat) {
+                    EXPECT_NE(out.find("neighbouring rings would lie in one plane"), std::string::npos) << out;
+                    EXPECT_EQ(arena.component_count, 1) << "the knot before stays";
+                    continue;
+                }
+                ASSERT_EQ(out, "");
+                ASSERT_EQ(arena.component_count, n);
+                EXPECT_GT(min_nonadjacent_distance(), 1e-3);
+                const auto rings = all_components();
+                for (int i = 0; i < n; ++i)
+                    for (int j = i + 1; j < n; ++j) {
+                        const bool neighbours = j == i + 1 || (i == 0 && j == n - 1);
+                        ASSERT_EQ(std::abs(truths::linking_number(rings[i], rings[j])), neighbours ? 1 : 0)
+                            << "rings " << i << " and " << j;
+                    }
+            }
+}
+
+// Rings of four beads are too coarse for a necklace of four with an odd
+// twist: no ring radius or tilt of this shape lets the squares interlock.
+TEST_F(FamiliesTest, a_chain_that_cannot_interlock_is_refused_and_says_which_rings_fail) {
+    run("unknot");
+    const std::string out = run("chain 4 4 1");
+    EXPECT_EQ(out, " *** can't make a chain of 4 rings of 4 beads: rings 0 and 1 would meet\n");
+    EXPECT_EQ(arena.component_count, 1);
 }
 
 TEST_F(FamiliesTest, products_of_counts_that_pass_32_bits_are_refused_whole) {

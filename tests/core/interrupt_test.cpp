@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -344,6 +345,174 @@ TEST(KnotFileBudget, an_embedded_shm_pipe_loop_is_refused_and_typed_lines_run_as
     EXPECT_EQ(during.find("is not allowed"), during.rfind("is not allowed")) << during;
     EXPECT_NE(during.find("/YW"), std::string::npos) << during;
     EXPECT_EQ(during.find("messages\n"), std::string::npos) << during;
+    EXPECT_EQ(yw.close_and_wait(), 0);
+}
+
+// Work whose time grows with the bead count or a count given, on a knot big
+// enough (or a count large enough) to keep it going for many seconds: each
+// line stops at Ctrl-C with the knot as it was and no file left behind,
+// and when it runs again SIGTERM ends the program in order. Sizes are as
+// small as keep the work going well past the waits.
+namespace {
+
+struct BigWork {
+    const char* name;
+    const char* setup;
+    const char* line;
+};
+
+const BigWork kBigWork[] = {
+    {"tsp", "allocate 100000\ntorus 2 3\nrefine nbeads 60000", "tsp"},
+    {"delaunay", "allocate 300000\ntorus 2 3\nrefine nbeads 200000", "delaunay"},
+    {"delaunay_objout", "allocate 300000\ntorus 2 3\nrefine nbeads 200000", "delaunay objout k"},
+    {"stlout", "allocate 300000\ntorus 2 3\nrefine nbeads 200000", "stlout k"},
+    {"energy", "allocate 100000\ntorus 2 3\nrefine nbeads 60000", "energy"},
+    {"psout", "allocate 2300000\ntorus 2 3\nrefine nbeads 2250000", "psout k"},
+    {"acn", "allocate 300000\ntorus 2 3\nrefine nbeads 200000", "acn"},
+    {"alternate", "allocate 100000\ntorus 2 3\nrefine nbeads 60000", "alternate"},
+    {"thickness", "allocate 100000\ntorus 2 3\nrefine nbeads 60000", "thickness"},
+    {"othickness", "allocate 100000\ntorus 2 3\nrefine nbeads 60000", "othickness"},
+    {"ted", "allocate 100000\ntorus 2 3\nrefine nbeads 60000", "ted"},
+    {"voxel", "torus 2 3", "voxel 512 512 512"},
+    // Two letters that change places: the string never settles.
+    {"lsystem", "torus 2 3\nlsystem init\nlsystem axiom AB\nlsystem A B\nlsystem B A", "lsystem 2147483647"},
+};
+
+void PrintTo(const BigWork& work, std::ostream* out) { *out << work.name; }
+
+// Files in the working folder, finished or half written.
+std::vector<std::string> files_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The points of a (2, 3) torus knot, as floats for a knot file.
+std::vector<float> torus_knot_points(int beads) {
+    std::vector<float> points;
+    for (int i = 0; i < beads; ++i) {
+        const double t = 2 * M_PI * i / beads, r = 2 + std::cos(3 * t);
+        points.insert(points.end(), {static_cast<float>(r * std::cos(2 * t)),
+                                     static_cast<float>(r * std::sin(2 * t)), static_cast<float>(-std::sin(3 * t))});
+    }
+    return points;
+}
+
+}  // namespace
+
+class BigWorkTest : public testing::TestWithParam<BigWork> {};
+
+TEST_P(BigWorkTest, ctrl_c_stops_it_with_the_knot_whole_and_sigterm_ends_the_program_in_order) {
+    const BigWork& work = GetParam();
+    LiveProgram yw;
+    ASSERT_TRUE(yw.start());
+    // The lengths of the knot's edges say whether every bead is where it was.
+    yw.send(std::string(work.setup) + "\nlength\necho marker\n");
+    std::string before;
+    ASSERT_TRUE(yw.wait_for("marker\n", &before, 60000));
+    before = before.substr(before.find("Length in short direction"));
+    yw.send(std::string(work.line) + "\n");
+    pause_ms(300);
+    yw.signal(SIGINT);
+    ASSERT_TRUE(yw.wait_for(" *** interrupted\n", nullptr, 3000)) << yw.output().substr(0, 2000);
+    yw.send("length\necho marker\n");
+    std::string after;
+    ASSERT_TRUE(yw.wait_for("marker\n", &after));
+    EXPECT_EQ(after.substr(after.find("Length in short direction")), before);
+    EXPECT_EQ(files_in(yw.work()), std::vector<std::string>{});
+
+    yw.send(std::string(work.line) + "\n");
+    pause_ms(300);
+    yw.signal(SIGTERM);
+    EXPECT_EQ(yw.wait_exit(5000), 0);
+    EXPECT_NE(yw.output().find("Exiting Yarnwork"), std::string::npos) << yw.output().substr(0, 2000);
+    EXPECT_EQ(files_in(yw.work()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Interrupt, BigWorkTest, testing::ValuesIn(kBigWork),
+                         [](const testing::TestParamInfo<BigWork>& info) { return std::string(info.param.name); });
+
+class BigKnotFileLine : public testing::TestWithParam<const char*> {};
+
+// A knot file's line on a knot of 200,000 beads: the load comes back once
+// the budget is used up, with the file's knot as the file has it.
+TEST_P(BigKnotFileLine, the_load_keeps_to_the_budget_and_leaves_the_knot_whole) {
+    const std::vector<float> points = torus_knot_points(200000);
+    LiveProgram yw;
+    yw.write_file("plain.k", knot_bytes::file_with_points_and_line(points, "noop"));
+    yw.write_file("busy.k", knot_bytes::file_with_points_and_line(points, GetParam()));
+    ASSERT_TRUE(yw.start({"-par", "comm-budget", "0.3"}));
+    yw.send("allocate 300000\nload plain.k\nlength\necho marker\n");
+    std::string plain;
+    ASSERT_TRUE(yw.wait_for("marker\n", &plain, 60000));
+    plain = plain.substr(plain.find("Length in short direction"));
+    const auto start = std::chrono::steady_clock::now();
+    yw.send("load busy.k\necho loaded\n");
+    std::string during;
+    ASSERT_TRUE(yw.wait_for("loaded\n", &during, 3000)) << yw.output().substr(0, 2000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 0.3 + 2.5);
+    EXPECT_NE(during.find(" *** the knot file's command line was stopped after 0.3 seconds\n"), std::string::npos)
+        << during.substr(0, 2000);
+    yw.send("length\necho marker\n");
+    std::string busy;
+    ASSERT_TRUE(yw.wait_for("marker\n", &busy));
+    EXPECT_EQ(busy.substr(busy.find("Length in short direction")), plain);
+    EXPECT_EQ(yw.close_and_wait(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(KnotFileBudget, BigKnotFileLine,
+                         testing::Values("tsp", "energy", "acn", "alternate", "thickness", "othickness",
+                                         "ted", "lsystem init;lsystem axiom AB;lsystem A B;lsystem B A;lsystem 2147483647"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             const std::string line = info.param;
+                             return line.substr(0, line.find_first_of(" ;"));
+                         });
+
+// A system whose string no longer changes is done: its production is the
+// axiom however many generations are asked for, and the answer comes at
+// once, typed or as a knot file's line.
+TEST(Interrupt, an_lsystem_that_no_longer_changes_answers_at_once) {
+    const char* const system = "lsystem init;lsystem axiom F-F-F-F;lsystem N FF;lsystem 2147483647";
+    LiveProgram yw;
+    yw.write_file("f.k", knot_bytes::file_with_line(system));
+    ASSERT_TRUE(yw.start());
+    yw.send(std::string(system) + "\necho typed\n");
+    std::string typed;
+    ASSERT_TRUE(yw.wait_for("typed\n", &typed, 3000));
+    EXPECT_NE(typed.find("F-F-F-F\nproduction length is 7\n"), std::string::npos) << typed;
+    yw.send("load f.k\necho loaded\n");
+    std::string loaded;
+    ASSERT_TRUE(yw.wait_for("loaded\n", &loaded, 3000));
+    EXPECT_NE(loaded.find("F-F-F-F\nproduction length is 7\n"), std::string::npos) << loaded;
+    EXPECT_EQ(loaded.find("was stopped"), std::string::npos) << loaded;
+    EXPECT_EQ(yw.close_and_wait(), 0);
+}
+
+// A script that switches the count hook off cannot be stopped at a safe
+// point: SIGTERM still ends the program, a few seconds later, by the
+// signal itself.
+TEST(Interrupt, a_lua_loop_that_clears_its_hook_still_ends_on_sigterm) {
+    LiveProgram yw;
+    ASSERT_TRUE(yw.start());
+    yw.send("lua . debug.sethook() while true do end\n");
+    pause_ms(300);
+    yw.signal(SIGTERM);
+    EXPECT_EQ(yw.wait_exit(8000), 128 + SIGTERM);
+    EXPECT_NE(yw.output().find(" *** no safe point answered the signal: ending now\n"), std::string::npos)
+        << yw.output().substr(0, 2000);
+}
+
+// In a secure run a script cannot clear the hook: Ctrl-C stops the loop.
+TEST(Interrupt, a_secure_lua_script_cannot_clear_its_hook) {
+    LiveProgram yw;
+    ASSERT_TRUE(yw.start({"-securely"}));
+    yw.send("lua . pcall(debug.sethook) while true do end\n");
+    pause_ms(300);
+    yw.signal(SIGINT);
+    ASSERT_TRUE(yw.wait_for(" *** interrupted\n", nullptr, 3000)) << yw.output().substr(0, 2000);
+    yw.send("echo alive\n");
+    EXPECT_TRUE(yw.wait_for("alive\n"));
     EXPECT_EQ(yw.close_and_wait(), 0);
 }
 

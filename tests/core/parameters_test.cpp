@@ -48,10 +48,21 @@ std::vector<std::string> changed_lines_from(B baseline, F f) {
     return changed;
 }
 
+// The parameter block alone: whatever a registrar hooked to parameter
+// changes (the max-dr warning, a fatal stop once `duc` is set) stays out
+// of these tests.
 class Parameters : public testing::Test {
   protected:
-    void SetUp() override { param_set_defaults(); }
-    void TearDown() override { param_set_defaults(); }
+    void SetUp() override {
+        saved_hooks = parameter_hooks;
+        parameter_hooks = ParameterHooks();
+        param_set_defaults();
+    }
+    void TearDown() override {
+        param_set_defaults();
+        parameter_hooks = saved_hooks;
+    }
+    ParameterHooks saved_hooks;
 };
 
 }  // namespace

@@ -172,6 +172,20 @@ TEST_F(CalculatorTest, published_polyhedral_notations_build_their_table_knots) {
     }
 }
 
+// A trailing sign in algebraic notation belongs to the whole last term:
+// 3,3,21- (the table's 9_46) is 3,3,(21)-, not 3,3,2(1-).
+TEST_F(CalculatorTest, a_trailing_sign_takes_the_whole_last_term) {
+    const std::map<std::string, int64_t> table = table_determinants();
+    ASSERT_EQ(table.at("9_46"), 9);
+    for (const char* notation : {"3,3,21-", "3,3,(21)-", "21,3,3-"}) {
+        SCOPED_TRACE(notation);
+        EXPECT_EQ(determinant_after(std::string("conway ") + notation), 9);
+        EXPECT_EQ(arena.component_count, 1);
+        const std::string id = shown([] { execute_line(std::string("id")); });
+        EXPECT_NE(id.find("identified as 9.46"), std::string::npos) << id;
+    }
+}
+
 // With the tangle 1 everywhere each template gives the alternating link of
 // its plane graph, whose determinant is the graph's number of spanning
 // trees; the link has one holder per edge and two components per holder.

@@ -41,6 +41,8 @@ TEST(ConwayParser, notations_give_their_calculator_strings) {
         {"3*2", "211S"},
         {"2-", "2-N"},
         {"2,3+", "2r3+r#N"},
+        {"3,3,21-", "3r3r#21*-r#N"},
+        {"21-3", "21*-3*N"},
         {"2.3,4", "23r4r#1111a"},
         {"i", "iN"},
         {"A2", "A2*N"},

@@ -163,7 +163,7 @@ TEST(SorvaneRun, a_crossing_change_script_line_for_line) {
         "% A=1 B=1 Z=3 V=1 f1=1 g1=1 filter=1 f2=1 g2=-1 N=0 i=0 j=1 flags=77",
         "% ignore=1 filter_f2g2=1, Sorvane-X",
         "tsolver new 1 1 h ?",
-        "tsolver title \"Solution #1 of 1 for h = 0: A = 1, B = 1, Z = 3, V = 1\"",
+        "tsolver title \"Solution #1 of 1 for h = 1: A = 1, B = 1, Z = 3, V = 1\"",
         "tsolver title \"" + solver_version_title() + "\"",
         "tsolver eqbox \"11*_*z1s\" \"1\"",
         "tsolver annote \"N(-1/2 + 1/1) = N(1/1)\"",
@@ -172,6 +172,28 @@ TEST(SorvaneRun, a_crossing_change_script_line_for_line) {
     };
     EXPECT_EQ(solver.lines, expected);
     EXPECT_EQ(solver_version_title().rfind("Sorvane-X Redux Version ", 0), 0u);
+}
+
+// The title names the parameter of the solution it shows, not that of the
+// last candidate the f2/g2 filter looked at: the family O(h) of the first
+// annotation, taken at the title's h, is the O of the second.
+TEST(SorvaneRun, a_solution_title_names_the_parameter_of_the_solution_shown) {
+    for (const int32_t N : {0, 1}) {
+        SCOPED_TRACE(N);
+        ASSERT_TRUE(run({1, 1, 2, 3, 0, 1, 1, 1, N, 0, 0, 9}));
+        const auto titles = lines_with("tsolver title \"Solution #");
+        ASSERT_EQ(titles.size(), 1u);
+        int h = 0;
+        ASSERT_EQ(sscanf(titles[0].c_str() + titles[0].find(" for h = "), " for h = %d", &h), 1) << titles[0];
+        const auto notes = lines_with("tsolver annote \"N(");
+        ASSERT_GE(notes.size(), 2u);
+        long a, b, c, d, p, q;
+        ASSERT_EQ(sscanf(notes[0].c_str(), "tsolver annote \"N((%ld - %ldh)/(%ld + %ldh)", &a, &b, &c, &d), 4)
+            << notes[0];
+        ASSERT_EQ(sscanf(notes[1].c_str(), "tsolver annote \"N(%ld/%ld", &p, &q), 2) << notes[1];
+        EXPECT_EQ((a - b * h) * q, p * (c + d * h)) << notes[0] << " at h = " << h << " against " << notes[1];
+        EXPECT_EQ(h, 0);
+    }
 }
 
 TEST(SorvaneRun, no_crossing_change_gives_the_path_button_and_two_failure_scripts) {

@@ -176,7 +176,7 @@ TEST_F(SorvaneTest, a_solution_display_numbers_its_texts_and_buttons) {
         const char* text;
         const char* action;
     } slots[] = {
-        {"Solution #1 of 1 for h = 0: A = 1, B = 1, Z = 3, V = 1", ""},
+        {"Solution #1 of 1 for h = 1: A = 1, B = 1, Z = 3, V = 1", ""},
         {nullptr, ""},   // the version title
         {"Get", "tsolver get ul"},
         {"Get", "tsolver get ur"},

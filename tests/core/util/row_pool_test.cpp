@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -54,12 +55,23 @@ TEST(RowPool, runs_inside_runs_and_from_other_threads) {
 
 TEST(RowPool, a_failing_row_of_the_caller_reaches_it_after_the_others_finish) {
     std::atomic<int> finished{0};
+    std::atomic<bool> caller_failed{false};
+    // The other threads hold their first rows until the caller's row has
+    // failed, so that the caller is sure to get one of the four blocks: left
+    // free, they could take all four before it asks for one.
     EXPECT_THROW(run_rows_in_pool(64, 4, 16,
-                                  [&](int r, int w) {
-                                      if (w == 0 && r % 16 == 0) throw std::runtime_error("row failed");
+                                  [&](int, int w) {
+                                      if (w == 0) {
+                                          caller_failed = true;
+                                          throw std::runtime_error("row failed");
+                                      }
+                                      for (int waited = 0; !caller_failed && waited < 5000; ++waited)
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
                                       finished.fetch_add(1);
                                   }),
                  std::runtime_error);
+    // The failure reached the caller only after the other three blocks ran.
+    EXPECT_EQ(finished.load(), 48);
     // The pool is free again.
     expect_each_row_once(100, 4, 1);
 }
