@@ -107,8 +107,8 @@ double closest_approach(const std::vector<std::vector<P3>>& comps) {
     double best = 1e300;
     for_each_segment_pair(comps, [&](size_t ca, size_t i, size_t cb, size_t j) {
         const auto &A = comps[ca], &B = comps[cb];
-        best = std::min(best, test_segment_distance(A[i].data(), A[(i + 1) % A.size()].data(), B[j].data(),
-                                                    B[(j + 1) % B.size()].data()));
+        best = std::min(best, pair_truths::segment_to_segment(A[i].data(), A[(i + 1) % A.size()].data(),
+                                                              B[j].data(), B[(j + 1) % B.size()].data()));
     });
     return best;
 }
