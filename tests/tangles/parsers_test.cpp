@@ -56,18 +56,31 @@ TEST(ConwayParser, notations_give_their_calculator_strings) {
 }
 
 TEST(ConwayParser, every_failed_parse_reports_its_error) {
+    // A character that no notation holds is named with its place; any other
+    // misfit names the notation and what is expected.
+    const auto stray = [](const char* c, int place, const char* notation) {
+        return std::string("`") + c + "' (place " + std::to_string(place) + " of `" + notation +
+               "') is no part of a Conway notation, which is written with digits, the letters A to L and i, "
+               "and , . : * + - ( )";
+    };
+    const auto misfit = [](const char* notation) {
+        return std::string("`") + notation +
+               "' is no Conway notation: tangles such as 3, 21 or (2,3)- are expected, joined by commas, and "
+               "dots or colons after a polyhedron, as in 3,2 or 6*2.2";
+    };
     const struct {
         const char* notation;
-        const char* report;
+        std::string report;
     } cases[] = {
         {"7*", "Unknown polyhedron."},
         {"1.2.3.4.5.6.7", "Too many dots for indicated polyhedron type"},
         {"8*1.2.3.4.5.6.7.8.9", "Too many dots for indicated polyhedron type"},
         {"*3", "Invalid polyhedron specification"},
-        {"2#3", "parse error"},
-        {"(2,3", "parse error"},
-        {"2)", "parse error"},
-        {"2,", "parse error"},
+        {"2#3", stray("#", 2, "2#3")},
+        {"xyz", stray("x", 1, "xyz")},
+        {"(2,3", misfit("(2,3")},
+        {"2)", misfit("2)")},
+        {"2,", misfit("2,")},
         {"99999999999999*", "Unknown polyhedron."},
     };
     for (const auto& c : cases) {
