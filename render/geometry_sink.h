@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include "core/util/fixed_text.h"
+
 using PointSink = void (*)(const double* xyz);
 using PrimitiveSink = void (*)();
 
@@ -152,3 +154,12 @@ void dxf_polygon_sink();
 void dxf_polygon_sink_broken();
 void dxf_3dface_sink();
 void dxf_3dface_sink_broken();
+// While on, the 3DFACE callbacks keep the quads and write them a batch at
+// a time, their text made on threads; off writes what is kept. Whatever
+// else goes to the export file must go before on or after off.
+void dxf_face_batch(bool on);
+
+// A DXF VERTEX record of P with FLAGS in group 70, as the DXF writers put
+// it out, at AT (room for kDxfVertexTextMost bytes); returns the end.
+constexpr size_t kDxfVertexTextMost = 64 + 3 * kFixedTextMost;
+char* put_dxf_vertex_record(char* at, const double* p, int flags);
