@@ -64,8 +64,9 @@ P3 net_normal(int v, int u) {
 }
 
 // The edge point a third of the way from C towards N, along the mean of
-// the directions in from P and out to N.
-P3 tangent_point(P3 p, P3 c, P3 n) {
+// the directions in from P and out to N. Inlined, the square roots and
+// divisions of a patch's edge points overlap.
+[[gnu::always_inline]] inline P3 tangent_point(P3 p, P3 c, P3 n) {
     const P3 d = unit(unit(c - p) + unit(n - c));
     return c + (norm(n - c) * 0.33333333) * d;
 }
@@ -189,20 +190,19 @@ void write_mesh(int32_t m_count, int32_t n_count) {
         [&](int piece, TextBuffer& buffer) {
             const int32_t first = piece * kVerticesPerPiece, end = std::min(total, first + kVerticesPerPiece);
             int32_t m = first / n_count, n = first % n_count;
-            char* at = buffer.room(static_cast<size_t>(end - first) * kDxfVertexTextMost);
             for (int32_t k = first; k < end; ++k) {
                 const P3 p = net_point(m, n);
-                at = put_dxf_vertex_record(at, p.data(), 80);
+                buffer.kept(put_dxf_vertex_record(buffer.room(kDxfVertexTextMost), p.data(), 80));
                 if (++n == n_count) {
                     n = 0;
                     ++m;
                 }
             }
-            buffer.kept(at);
         },
         [&](int piece) {
             // The progress report of every 3V-th vertex.
-            const int64_t first = int64_t{piece} * kVerticesPerPiece, end = std::min<int64_t>(total, first + kVerticesPerPiece);
+            const int64_t first = int64_t{piece} * kVerticesPerPiece;
+            const int64_t end = std::min<int64_t>(total, first + kVerticesPerPiece);
             if (net.v <= 0) return;
             const int64_t step = 3 * int64_t{net.v};
             for (int64_t k = (first + step - 1) / step * step; k < end; k += step)
@@ -347,16 +347,19 @@ void write_sdl_patch_cvs(const char* patch) {
     constexpr int kCvsPerPiece = 1024;
     const int row_pieces = (columns + kCvsPerPiece - 1) / kCvsPerPiece;
     char weight[kFixedTextMost + 8];
-    const size_t weight_length = static_cast<size_t>(put_chars(put_fixed6(put_chars(weight, "), "), params.weight), ")") - weight);
+    const size_t weight_length =
+        static_cast<size_t>(put_chars(put_fixed6(put_chars(weight, "), "), params.weight), ")") - weight);
     ThreadedText text;
     text.write(
         f, rows * row_pieces,
         [&](int piece, TextBuffer& buffer) {
             const int i = piece / row_pieces, first = piece % row_pieces * kCvsPerPiece;
             const int end = std::min(columns, first + kCvsPerPiece);
-            char* at = buffer.room(64 + static_cast<size_t>(end - first) * (32 + 3 * kFixedTextMost + weight_length));
+            char* at = buffer.room(16);
             if (first == 0) at = put_chars(at, "          (");
             for (int j = first; j < end; ++j) {
+                buffer.kept(at);
+                at = buffer.room(32 + 3 * kFixedTextMost + weight_length);
                 if (j > 0) at = put_chars(at, ",\n           ");
                 const P3 p = net_point(j, i);
                 at = put_fixed6(put_chars(at, "cv(( "), p[0]);
@@ -365,6 +368,8 @@ void write_sdl_patch_cvs(const char* patch) {
                 memcpy(at, weight, weight_length);
                 at += weight_length;
             }
+            buffer.kept(at);
+            at = buffer.room(16);
             if (end == columns) at = i + 1 < rows ? put_chars(at, " ),\n\n") : put_chars(at, " )\n");
             buffer.kept(at);
         },
@@ -483,10 +488,10 @@ void put_pov_patches(TextBuffer& buffer, int u, int first, int end, int32_t firs
         size_t text[4][2];
         for (int k = 0; k < 16; ++k) {
             at = k == 0 ? put_chars(at, "\n   <") : put_chars(at, ",\n   <");
-            const size_t begin = static_cast<size_t>(at - buffer.bytes.data());
+            const size_t begin = static_cast<size_t>(at - buffer.data());
             if (k < 4 && carried) {
                 const size_t* from = carried_text[k];
-                memmove(at, buffer.bytes.data() + from[0], from[1]);
+                memmove(at, buffer.data() + from[0], from[1]);
                 at += from[1];
             } else {
                 at = put_fixed6(at, points[k][0]);
@@ -495,7 +500,7 @@ void put_pov_patches(TextBuffer& buffer, int u, int first, int end, int32_t firs
             }
             if (k >= 12) {
                 text[k - 12][0] = begin;
-                text[k - 12][1] = static_cast<size_t>(at - buffer.bytes.data()) - begin;
+                text[k - 12][1] = static_cast<size_t>(at - buffer.data()) - begin;
             }
             *at++ = '>';
         }

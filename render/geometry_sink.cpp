@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <future>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 #include "core/interpreter.h"
@@ -380,50 +383,77 @@ static char* put_3dface_corners(char* at, const double (*corner)[3]) {
 
 // While a batch is on, the 3DFACE sinks keep the quads' corners and the
 // faces' text is made on threads a batch at a time: at `pfdxf`'s millions
-// of faces the numbers' text costs far more than the display pass.
+// of faces the numbers' text costs more than the display pass. A full
+// batch goes to a thread of its own, which has the text made and written
+// while the pass fills the next one.
 namespace {
 
 struct FaceCorners {
     double corner[4][3];
 };
-constexpr int kFaceBatch = 8192, kFacesPerPiece = 256;
+constexpr size_t kFaceBatch = 32768;
+constexpr int kFacesPerPiece = 256;
 struct DxfFaceBatch {
     bool on = false;
-    FILE* file = nullptr;             // where the kept faces go
-    std::vector<FaceCorners> faces;   // kept, in the order drawn
-    ThreadedText text;
+    FILE* file = nullptr;                 // where the kept faces go
+    std::vector<FaceCorners> filling;     // kept, in the order drawn
+    std::vector<FaceCorners> writing;     // the batch before, while it is written
+    std::future<void> written;            // its writing, until it is out
+    std::unique_ptr<ThreadedText> text;
 };
 DxfFaceBatch face_batch;
 
-void write_face_batch() {
-    DxfFaceBatch& b = face_batch;
-    const int count = static_cast<int>(b.faces.size());
-    if (count == 0) return;
-    const FaceCorners* faces = b.faces.data();
-    b.text.write(
-        b.file, (count + kFacesPerPiece - 1) / kFacesPerPiece,
+void write_faces(FILE* f, const std::vector<FaceCorners>& faces, ThreadedText& text) {
+    const int count = static_cast<int>(faces.size());
+    text.write(
+        f, (count + kFacesPerPiece - 1) / kFacesPerPiece,
         [&](int piece, TextBuffer& buffer) {
             const int end = std::min(count, (piece + 1) * kFacesPerPiece);
             for (int q = piece * kFacesPerPiece; q < end; ++q) {
-                char* at = buffer.room(16 + kFaceTextMost);
-                at = put_chars(at, "3DFACE\n  8\n0\n");
-                buffer.kept(put_3dface_corners(at, faces[q].corner));
+                char* at = put_chars(buffer.room(16 + kFaceTextMost), "3DFACE\n  8\n0\n");
+                buffer.kept(put_3dface_corners(at, faces[static_cast<size_t>(q)].corner));
             }
         },
         [](int) {});
-    b.faces.clear();
+}
+
+// Waits until the batch before is out.
+void await_written() {
+    DxfFaceBatch& b = face_batch;
+    if (b.written.valid()) b.written.get();
+}
+
+// The faces kept so far on their way out, after those before them; on
+// this thread with WAIT (or where no thread can be had).
+void hand_over_faces(bool wait) {
+    DxfFaceBatch& b = face_batch;
+    await_written();
+    if (b.filling.empty()) return;
+    std::swap(b.filling, b.writing);
+    b.filling.clear();
+    if (!wait) {
+        try {
+            b.written = std::async(std::launch::async, [&b] { write_faces(b.file, b.writing, *b.text); });
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    write_faces(b.file, b.writing, *b.text);
 }
 
 }  // namespace
 
 void dxf_face_batch(bool on) {
     DxfFaceBatch& b = face_batch;
-    write_face_batch();
+    hand_over_faces(true);
     b.on = on;
-    if (!on) {
+    if (on) {
+        if (!b.text) b.text = std::make_unique<ThreadedText>();
+    } else {
         b.file = nullptr;
-        std::vector<FaceCorners>().swap(b.faces);
-        b.text = ThreadedText();
+        std::vector<FaceCorners>().swap(b.filling);
+        std::vector<FaceCorners>().swap(b.writing);
+        b.text.reset();
     }
 }
 
@@ -432,13 +462,13 @@ static void dxf_write_3dface() {
     DxfFaceBatch& b = face_batch;
     if (f && b.on) {
         if (f != b.file) {
-            write_face_batch();
+            hand_over_faces(true);
             b.file = f;
         }
-        if (b.faces.capacity() == 0) b.faces.reserve(kFaceBatch);
-        FaceCorners& face = b.faces.emplace_back();
+        if (b.filling.capacity() == 0) b.filling.reserve(kFaceBatch);
+        FaceCorners& face = b.filling.emplace_back();
         memcpy(face.corner, quad.corner, sizeof face.corner);
-        if (static_cast<int>(b.faces.size()) == kFaceBatch) write_face_batch();
+        if (b.filling.size() == kFaceBatch) hand_over_faces(false);
         dxf_count_quad();
         return;
     }
