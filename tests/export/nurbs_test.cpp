@@ -390,30 +390,6 @@ TEST_F(NurbsTest, every_export_of_an_unchanged_knot_gives_the_same_file) {
     EXPECT_EQ(params.twist, 0);
 }
 
-// The quads one display pass draws: their corners and normals, in order.
-struct DrawnQuad {
-    double corner[4][3], normal[4][3];
-};
-std::vector<DrawnQuad> recorded_quads;
-void record_drawn_quad() {
-    DrawnQuad q;
-    memcpy(q.corner, quad.corner, sizeof q.corner);
-    memcpy(q.normal, quad.normal, sizeof q.normal);
-    recorded_quads.push_back(q);
-}
-std::vector<DrawnQuad> drawn_quads() {
-    recorded_quads.clear();
-    SavedDrawFunction saved;
-    saved.save();
-    sink.begin_quad = sink_noop_primitive;
-    sink.normal = sink_noop;
-    sink.vertex = sink_noop;
-    sink.end_quad = record_drawn_quad;
-    draw_knot();
-    saved.restore();
-    return recorded_quads;
-}
-
 // The text printf makes of FORMAT and its arguments.
 template <class... Args>
 std::string printed(const char* format, Args... args) {
@@ -492,7 +468,7 @@ TEST_F(NurbsTest, the_cad_files_are_the_drawn_tube_as_printf_writes_it_on_any_nu
     const std::string open_header = contents(std::string(YW_SOURCE_HOME) + "/OpenHeader.dxf");
     for (const Knot& knot : knots) {
         set_arena({{knot.beads, knot.closed}});
-        const std::vector<DrawnQuad> quads = drawn_quads();
+        const std::vector<QuadBuffer> quads = export_test::drawn_quads();
         // The net is corner 0 of every quad, ring by ring, 6 points round.
         Net net{6, 2 * static_cast<int>(knot.beads.size()), {}, {}};
         net.points.assign(static_cast<size_t>(net.u) * net.v, Vec{0, 0, 0});
@@ -550,7 +526,7 @@ TEST_F(NurbsTest, the_cad_files_are_the_drawn_tube_as_printf_writes_it_on_any_nu
         const std::string pov = patches(false), pov_in_planes = patches(true);
         // pfdxf: a 3DFACE a quad.
         std::string faces = "  0\nSECTION\n  2\nENTITIES\n  0\n";
-        for (const DrawnQuad& q : quads) {
+        for (const QuadBuffer& q : quads) {
             faces += "3DFACE\n  8\n0\n";
             for (int k = 0; k < 4; ++k)
                 faces += printed(" 1%d\n%f\n 2%d\n%f\n 3%d\n%f\n", k, q.corner[k][0], k, q.corner[k][1], k, q.corner[k][2]);
