@@ -443,18 +443,32 @@ void hand_over_faces(bool wait) {
 
 }  // namespace
 
-void dxf_face_batch(bool on) {
+BatchedDxfFaces::BatchedDxfFaces() {
     DxfFaceBatch& b = face_batch;
+    b.on = true;
+    b.text = std::make_unique<ThreadedText>();
+}
+
+void BatchedDxfFaces::finish() {
     hand_over_faces(true);
-    b.on = on;
-    if (on) {
-        if (!b.text) b.text = std::make_unique<ThreadedText>();
-    } else {
-        b.file = nullptr;
-        std::vector<FaceCorners>().swap(b.filling);
-        std::vector<FaceCorners>().swap(b.writing);
-        b.text.reset();
+    finished_ = true;
+}
+
+// An export that stops part way drops its file: the faces kept are
+// dropped too, once the batch on its way out no longer writes to it.
+BatchedDxfFaces::~BatchedDxfFaces() {
+    DxfFaceBatch& b = face_batch;
+    if (!finished_) {
+        try {
+            await_written();
+        } catch (...) {
+        }
     }
+    b.on = false;
+    b.file = nullptr;
+    std::vector<FaceCorners>().swap(b.filling);
+    std::vector<FaceCorners>().swap(b.writing);
+    b.text.reset();
 }
 
 static void dxf_write_3dface() {

@@ -154,10 +154,22 @@ void dxf_polygon_sink();
 void dxf_polygon_sink_broken();
 void dxf_3dface_sink();
 void dxf_3dface_sink_broken();
-// While on, the 3DFACE callbacks keep the quads and write them a batch at
-// a time, their text made on threads; off writes what is kept. Whatever
-// else goes to the export file must go before on or after off.
-void dxf_face_batch(bool on);
+// While one lives, the 3DFACE callbacks keep the quads and write them a
+// batch at a time, their text made on threads; finish() writes what is
+// kept, and one that ends unfinished (an export given up) drops it.
+// Whatever else goes to the export file must go before it or after
+// finish().
+class BatchedDxfFaces {
+public:
+    BatchedDxfFaces();
+    ~BatchedDxfFaces();
+    BatchedDxfFaces(const BatchedDxfFaces&) = delete;
+    BatchedDxfFaces& operator=(const BatchedDxfFaces&) = delete;
+    void finish();
+
+private:
+    bool finished_ = false;
+};
 
 // A DXF VERTEX record of P with FLAGS in group 70, as the DXF writers put
 // it out, at AT (room for kDxfVertexTextMost bytes); returns the end.
