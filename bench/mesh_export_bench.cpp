@@ -154,8 +154,8 @@ void BM_objout_to_null_device(benchmark::State& state) {
 BENCHMARK(BM_objout_to_null_device)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The CAD writers, each through its command's body with the file name as
-// its one word; their text is made on the threads of the second argument,
-// timed by the clock.
+// its one word; their text is made on the threads of the second argument
+// (0: as many as they take, the counter says how many), timed by the clock.
 void cad_writer(benchmark::State& state, const char* file, void (*write)(const std::string& name)) {
     make_knot(static_cast<int>(state.range(0)));
     threaded_text.threads = static_cast<int>(state.range(1));
@@ -163,7 +163,7 @@ void cad_writer(benchmark::State& state, const char* file, void (*write)(const s
     const std::string word = name.substr(0, name.rfind('.'));
     for (auto _ : state) write(word);
     facet_rates(state, static_cast<double>(arena.bead_count) * params.nsegments * params.ncurve);
-    state.counters["threads"] = static_cast<double>(state.range(1));
+    state.counters["threads"] = threaded_text_threads();
     threaded_text.threads = 0;
 }
 void BM_dxf_to_null_device(benchmark::State& state) {
@@ -184,7 +184,7 @@ void BM_pfdxf_to_null_device(benchmark::State& state) {
     cad_writer(state, "pfdxf.dxf", [](const std::string& word) { dxf_face_export(word.c_str(), "", 1); });
 }
 void cad_sizes(benchmark::internal::Benchmark* b) {
-    for (int threads : {1, 8})
+    for (int threads : {1, 0})
         for (int beads : {2000, 20000, 80000}) b->Args({beads, threads});
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }

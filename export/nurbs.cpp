@@ -54,11 +54,11 @@ P3 unit(P3 a) {
 int wrap(int i, int n) { return i >= 0 && i < n ? i : ((i % n) + n) % n; }
 
 // Point u of ring v, both wrapping.
-P3 net_point(int v, int u) {
+inline P3 net_point(int v, int u) {
     const double* p = &net.vertices[3 * (static_cast<size_t>(wrap(v, net.v)) * net.u + wrap(u, net.u))];
     return {p[0], p[1], p[2]};
 }
-P3 net_normal(int v, int u) {
+inline P3 net_normal(int v, int u) {
     const double* p = &net.normals[3 * (static_cast<size_t>(wrap(v, net.v)) * net.u + wrap(u, net.u))];
     return {p[0], p[1], p[2]};
 }
@@ -362,9 +362,7 @@ void write_sdl_patch_cvs(const char* patch) {
                 at = buffer.room(32 + 3 * kFixedTextMost + weight_length);
                 if (j > 0) at = put_chars(at, ",\n           ");
                 const P3 p = net_point(j, i);
-                at = put_fixed6(put_chars(at, "cv(( "), p[0]);
-                at = put_fixed6(put_chars(at, ", "), p[1]);
-                at = put_fixed6(put_chars(at, ", "), p[2]);
+                at = put_fixed6_point(put_chars(at, "cv(( "), p.data());
                 memcpy(at, weight, weight_length);
                 at += weight_length;
             }
@@ -417,7 +415,7 @@ namespace {
 struct PatchEdge {
     P3 from, to, near_from, near_to;
 };
-PatchEdge patch_edge(int v, int u) {
+[[gnu::always_inline]] inline PatchEdge patch_edge(int v, int u) {
     PatchEdge e;
     e.from = net_point(v, u);
     e.to = net_point(v, u + 1);
@@ -494,9 +492,7 @@ void put_pov_patches(TextBuffer& buffer, int u, int first, int end, int32_t firs
                 memmove(at, buffer.data() + from[0], from[1]);
                 at += from[1];
             } else {
-                at = put_fixed6(at, points[k][0]);
-                at = put_fixed6(put_chars(at, ", "), points[k][1]);
-                at = put_fixed6(put_chars(at, ", "), points[k][2]);
+                at = put_fixed6_point(at, points[k].data());
             }
             if (k >= 12) {
                 text[k - 12][0] = begin;

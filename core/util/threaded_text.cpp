@@ -5,9 +5,11 @@
 
 ThreadedTextSettings threaded_text;
 
+// The pieces are all arithmetic, and the one thread that writes them out
+// keeps up: a thread a processor pays (up to 16).
 int threaded_text_threads() {
     if (threaded_text.threads > 0) return threaded_text.threads;
-    return std::min(processor_count(), 8);
+    return std::min(processor_count(), 16);
 }
 
 // The bytes are left as they come: a piece writes every byte it keeps.

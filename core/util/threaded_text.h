@@ -18,7 +18,7 @@
 #include "core/util/row_pool.h"
 
 struct ThreadedTextSettings {
-    int threads = 0;   // text made on so many threads; 0: as many as pay
+    int threads = 0;   // text made on so many threads; 0: one a processor, up to 16
 };
 extern ThreadedTextSettings threaded_text;
 
