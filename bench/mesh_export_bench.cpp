@@ -9,6 +9,13 @@
 // grow with the knot; the reference reports both, s/facet for STL and
 // s/quad for the OBJ faces. The twist fix is off: it is one more display
 // pass, not part of writing.
+//
+// The CAD and rendering writers follow, to the null device: `dxf` (a DXF
+// VERTEX record a tube point), `sdl` (an SDL control vertex a point),
+// `povray` (a bicubic patch a quad) and `pfdxf` (a 3DFACE a quad). Each
+// reports its quads per second as facets/s, to set beside the reference's
+// s/quad; they run at 80,000 beads too, where each writes tens of
+// megabytes (`povray` some 2 GB).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,8 +26,11 @@
 #include "app/registrars.h"
 #include "bench/bench_knots.h"
 #include "core/parameters.h"
+#include "core/util/threaded_text.h"
+#include "export/animate_commands.h"
 #include "export/mesh_files.h"
 #include "export/mesh_obj.h"
+#include "export/nurbs.h"
 #include "export/stl.h"
 #include "model/arena.h"
 #include "render/draw.h"
@@ -79,7 +89,7 @@ void BM_display_pass_reference(benchmark::State& state) {
     facet_rates(state, 2.0 * quads / static_cast<double>(state.iterations()));
     state.counters["s/quad"] = benchmark::Counter(quads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_display_pass_reference)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_display_pass_reference)->Arg(2000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // The name of a file in the scratch folder, or of a link there to the null
 // device: writing through the link is the writer alone, without the pages
@@ -142,5 +152,45 @@ void BM_objout_to_null_device(benchmark::State& state) {
     facet_rates(state, static_cast<double>(arena.bead_count) * params.nsegments * params.ncurve);
 }
 BENCHMARK(BM_objout_to_null_device)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The CAD writers, each through its command's body with the file name as
+// its one word; their text is made on the threads of the second argument
+// (0: as many as they take, the counter says how many), timed by the clock.
+void cad_writer(benchmark::State& state, const char* file, void (*write)(const std::string& name)) {
+    make_knot(static_cast<int>(state.range(0)));
+    threaded_text.threads = static_cast<int>(state.range(1));
+    const std::string name = target(file, true);
+    const std::string word = name.substr(0, name.rfind('.'));
+    for (auto _ : state) write(word);
+    facet_rates(state, static_cast<double>(arena.bead_count) * params.nsegments * params.ncurve);
+    state.counters["threads"] = threaded_text_threads();
+    threaded_text.threads = 0;
+}
+void BM_dxf_to_null_device(benchmark::State& state) {
+    cad_writer(state, "dxf.dxf", [](const std::string& word) { dxf_mesh_export(word.c_str(), 1, 0, 0); });
+}
+void BM_sdl_to_null_device(benchmark::State& state) {
+    cad_writer(state, "sdl.sdl", [](const std::string& word) { sdl_patch_export(word.c_str(), "", "", 1); });
+}
+void BM_povray_to_null_device(benchmark::State& state) {
+    cad_writer(state, "povray.pov", [](const std::string& word) {
+        static char words[2][kWordSize];
+        snprintf(words[1], sizeof words[1], "%s", word.c_str());
+        const int ivals[2] = {0, 0};
+        povray_export(words, ivals, 1);
+    });
+}
+void BM_pfdxf_to_null_device(benchmark::State& state) {
+    cad_writer(state, "pfdxf.dxf", [](const std::string& word) { dxf_face_export(word.c_str(), "", 1); });
+}
+void cad_sizes(benchmark::internal::Benchmark* b) {
+    for (int threads : {1, 0})
+        for (int beads : {2000, 20000, 80000}) b->Args({beads, threads});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_dxf_to_null_device)->Apply(cad_sizes);
+BENCHMARK(BM_sdl_to_null_device)->Apply(cad_sizes);
+BENCHMARK(BM_povray_to_null_device)->Apply(cad_sizes);
+BENCHMARK(BM_pfdxf_to_null_device)->Apply(cad_sizes);
 
 }  // namespace

@@ -20,6 +20,35 @@ BraidSettings braid_settings;
 
 void braid_reset_defaults() { braid_settings = BraidSettings(); }
 
+bool join_braid_strings() {
+    const BraidParserState& st = braid_parser;
+    const int n = static_cast<int>(st.end_place.size());
+    if (n == 0 || arena.component_count != n) return false;
+    for (int i = 0; i < n; ++i) {
+        const ComponentRecord& r = arena.components[i];
+        if (r.closed || r.last != st.string_last_bead[static_cast<size_t>(i)]) return false;
+    }
+    // The strings of one component are a cycle of the braid's permutation.
+    // Its ring begins half the cycle before its first string, where closed
+    // braids have always begun, so that bead numbers keep their places.
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<bool> listed(static_cast<size_t>(n), false);
+    for (int first = 0; first < n; ++first) {
+        std::vector<int> cycle;
+        for (int s = first; !listed[static_cast<size_t>(s)]; s = st.end_place[static_cast<size_t>(s)]) {
+            listed[static_cast<size_t>(s)] = true;
+            cycle.push_back(s);
+        }
+        const size_t length = cycle.size();
+        for (size_t k = 0; k < length; ++k) {
+            const int s = cycle[(length - length / 2 + k) % length];
+            const int next = st.end_place[static_cast<size_t>(s)];
+            pairs.push_back({arena.components[s].last, arena.components[next].first});
+        }
+    }
+    return join_end_pairs(pairs);
+}
+
 namespace {
 
 // Rolls the open braid (strands running down y, side by side along x) into
@@ -30,7 +59,7 @@ namespace {
 void close_braid() {
     for (int c = 0; c < arena.component_count; ++c) rotate_knot_xyz(c, 'z', 90);
     wrap_x_into_circle("x", 2, 5.0);
-    join_components("all", "", 0, 0, 1);
+    join_braid_strings();
     knot_changed();
 }
 

@@ -21,5 +21,11 @@ extern BraidSettings braid_settings;
 // Style l, open.
 void braid_reset_defaults();
 
+// Joins the bottom end of every string of the braid built last to the top
+// end of the string that goes on from the place where it ends, so that
+// every component of the closed braid runs along the braid. False, joining
+// nothing, when the arena no longer holds those strings as they were built.
+bool join_braid_strings();
+
 // braid [-luxo|-cheapo|-super|-lattice|-closed|-open|-strings N|-TeX FILE] ... WORD ...
 void braid_command(COMMAND_ARGS);

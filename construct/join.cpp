@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "construct/arcjoin.h"
 #include "construct/construct.h"
@@ -191,6 +192,102 @@ void swap_beads(int a, int b) {
             b = rb.first;
         }
     }
+}
+
+bool join_end_pairs(const std::vector<std::pair<int, int>>& pairs) {
+    const int beads = arena.bead_count, count = arena.component_count;
+    std::vector<int> component_of(static_cast<size_t>(beads), -1);
+    for (int c = 0; c < count; ++c)
+        for (int b = arena.components[c].first; b <= arena.components[c].last; ++b) component_of[b] = c;
+    std::vector<int> partner(static_cast<size_t>(beads), -1);
+    for (const auto& [a, b] : pairs) {
+        for (const int end : {a, b}) {
+            const int c = end >= 0 && end < beads ? component_of[end] : -1;
+            const ComponentRecord* r = c >= 0 ? &arena.components[c] : nullptr;
+            if (!r || r->first == r->last || (end != r->first && end != r->last) || partner[end] >= 0 ||
+                a == b) {
+                complainf_int2("!one or more bad values for bead numbers (%d and %d)", a, b);
+                return false;
+            }
+            if (r->closed) {
+                complain("!can only join open components");
+                return false;
+            }
+        }
+        partner[a] = b;
+        partner[b] = a;
+    }
+    // A piece of a chain is a component and its direction in it; it is
+    // entered at one end and left at the other.
+    struct Piece {
+        int component;
+        bool reversed;
+    };
+    const auto entry = [](const Piece& p) {
+        const ComponentRecord& r = arena.components[p.component];
+        return p.reversed ? r.last : r.first;
+    };
+    const auto exit = [](const Piece& p) {
+        const ComponentRecord& r = arena.components[p.component];
+        return p.reversed ? r.first : r.last;
+    };
+    struct Chain {
+        std::vector<Piece> pieces;
+        bool ring = false;
+    };
+    std::vector<Chain> chains;
+    std::vector<bool> placed(static_cast<size_t>(count), false);
+    for (const auto& pair : pairs) {
+        const int start = component_of[pair.first];
+        if (placed[start]) continue;
+        Chain chain;
+        chain.pieces.push_back({start, pair.first == arena.components[start].first});
+        placed[start] = true;
+        for (int at = exit(chain.pieces.back()); partner[at] >= 0;) {
+            const int c = component_of[partner[at]];
+            if (c == start) {
+                chain.ring = true;
+                break;
+            }
+            chain.pieces.push_back({c, partner[at] == arena.components[c].last});
+            placed[c] = true;
+            at = exit(chain.pieces.back());
+        }
+        if (!chain.ring) {
+            for (int at = entry(chain.pieces.front()); partner[at] >= 0;) {
+                const int c = component_of[partner[at]];
+                chain.pieces.insert(chain.pieces.begin(), {c, partner[at] == arena.components[c].first});
+                placed[c] = true;
+                at = entry(chain.pieces.front());
+            }
+        }
+        chains.push_back(std::move(chain));
+    }
+    for (int c = 0; c < count; ++c)
+        if (!placed[c]) chains.push_back({{{c, false}}, arena.components[c].closed != 0});
+
+    // Link the beads in the order of the chains and let the renumbering
+    // make each chain one range of beads.
+    std::vector<ComponentRecord> records;
+    for (const Chain& chain : chains) {
+        for (size_t k = 0; k < chain.pieces.size(); ++k) {
+            const Piece& p = chain.pieces[k];
+            const ComponentRecord& r = arena.components[p.component];
+            for (int b = r.first; b <= r.last; ++b) arena.bead_next[b] = p.reversed ? b - 1 : b + 1;
+            const Piece& next = chain.pieces[(k + 1) % chain.pieces.size()];
+            arena.bead_next[exit(p)] = entry(next);
+        }
+        ComponentRecord record = arena.components[chain.pieces.front().component];
+        record.first = entry(chain.pieces.front());
+        record.closed = chain.ring ? 1 : 0;
+        records.push_back(record);
+    }
+    for (size_t c = 0; c < records.size(); ++c) arena.components[c] = records[c];
+    arena.component_count = static_cast<int32_t>(records.size());
+    montonize();
+    refresh_mirrors();
+    params.dirty = 1;
+    return true;
 }
 
 void join_components(const char* w1, const char* w2, int i1, int i2, int nargs) {

@@ -1,5 +1,6 @@
 #include "construct/torus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,25 @@ int64_t pairs_up_to(int64_t c) {
 }
 
 int32_t random_p() { return random_int(2, 9); }
+
+// Beads per component that keep the crossings of the (p, q) curve of g
+// components. Each component traces the (p/g, q/g) curve, whose windings
+// the automatic count 3 max + p + q + 10 of that curve keeps apart; with
+// fewer beads the samples skip round the tube or the axis and make another
+// knot (80 beads on the (2, 41) curve make the (2, 39) one). The link's p
+// turns about the axis lie some 2 pi d / p apart on the tube, while a chord
+// dips inwards by about rho (pi p / T)^2 / 2 for T beads in all where the
+// next turn's beads do not, so many turns need T to grow as p^(3/2). The
+// factor and the 12 turns up to which the curve's own count is enough are
+// measured on the torus of the default shape, for every p and q up to 100.
+int64_t beads_keeping_crossings(int64_t p, int64_t q, int64_t g) {
+    const int64_t pc = p / g, qc = q / g;
+    const int64_t of_curve = 3 * std::max(pc, qc) + pc + qc + 10;
+    const double turns = static_cast<double>(p), few = 12;
+    if (turns <= few) return of_curve;
+    const double more = 2.2 * (turns * std::sqrt(turns) - few * std::sqrt(few));
+    return of_curve + static_cast<int64_t>(std::ceil(more / static_cast<double>(g)));
+}
 
 }  // namespace
 
@@ -137,10 +157,17 @@ void construct_torus_knot(const char* word, int32_t p_arg, int32_t q_arg, int32_
     const int64_t g = std::gcd(p, q);
     int64_t m = n / g;
     const int64_t M = 3 * std::max(p, q) + p + q + 10;
-    if (automatic == 1)
-        m = M;
-    else if (automatic >= 2)
-        m = std::max<int64_t>(params.N_torus, M);
+    const int64_t kept = beads_keeping_crossings(p, q, g);
+    const int64_t asked = m * g;
+    bool raised = false;   // the default count gave way to the one the curve needs
+    if (automatic == 1) {
+        m = std::max(M, kept);
+    } else if (automatic >= 2) {
+        m = std::max({static_cast<int64_t>(params.N_torus), M, kept});
+    } else if (m < kept && count <= 2) {
+        m = kept;
+        raised = true;
+    }
     if (m <= 2) {
         complain("!less than 3 beads per component");
         return;
@@ -169,6 +196,17 @@ void construct_torus_knot(const char* word, int32_t p_arg, int32_t q_arg, int32_
         report += extra;
     }
     if (params.verbose) message_out("Constructing " + report + "\n");
+    // The pair leads, so that the warnings of different pairs are not taken
+    // for repeats of one.
+    const char* kind = g == 1 ? "knot" : "link";
+    if (raised)
+        message_printf("(%lld, %lld) torus %s: %lld beads may lose crossings, using %lld\n",
+                       static_cast<long long>(p_signed), static_cast<long long>(q_signed), kind,
+                       static_cast<long long>(asked), static_cast<long long>(total));
+    else if (automatic == 0 && m < kept)
+        complain_printf("(%lld, %lld) torus %s: %lld beads may lose crossings, %lld keep them",
+                        static_cast<long long>(p_signed), static_cast<long long>(q_signed), kind,
+                        static_cast<long long>(total), static_cast<long long>(kept * g));
 
     const int32_t T = static_cast<int32_t>(total);
     const double rot_rad = rot * M_PI / 180, phi_rad = phi * M_PI / 180;

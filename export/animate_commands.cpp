@@ -287,7 +287,11 @@ void dxf_face_export(const char* file, const char* option, int nargs) {
     sink_state.export_total = face_total();
     message_printf("Number of faces is %d.\n", sink_state.export_total);
     fputs("  0\nSECTION\n  2\nENTITIES\n  0\n", out.stream());
-    dxf_quad_pass(out.stream(), option, "3dface-dxf", "broken-3dface-dxf");
+    {
+        BatchedDxfFaces faces;
+        dxf_quad_pass(out.stream(), option, "3dface-dxf", "broken-3dface-dxf");
+        faces.finish();
+    }
     fputs("ENDSEC\n  0\nEOF\n\n", out.stream());
     if (!out.finish(true)) return;
     message_printf("-\nData written to file `%s'.\n", name);

@@ -2,17 +2,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/home.h"
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/safe_file.h"
+#include "core/util/fixed_text.h"
 #include "core/util/numeric.h"
+#include "core/util/threaded_text.h"
 #include "core/util/vec3.h"
 #include "core/values.h"
 #include "export/animate_commands.h"
@@ -46,21 +50,23 @@ P3 unit(P3 a) {
     return n > 0 ? (1 / n) * a : a;
 }
 
-int wrap(int i, int n) { return ((i % n) + n) % n; }
+// I mod N, within 0 ... N - 1; the writers' indices are mostly there already.
+int wrap(int i, int n) { return i >= 0 && i < n ? i : ((i % n) + n) % n; }
 
 // Point u of ring v, both wrapping.
-P3 net_point(int v, int u) {
+inline P3 net_point(int v, int u) {
     const double* p = &net.vertices[3 * (static_cast<size_t>(wrap(v, net.v)) * net.u + wrap(u, net.u))];
     return {p[0], p[1], p[2]};
 }
-P3 net_normal(int v, int u) {
+inline P3 net_normal(int v, int u) {
     const double* p = &net.normals[3 * (static_cast<size_t>(wrap(v, net.v)) * net.u + wrap(u, net.u))];
     return {p[0], p[1], p[2]};
 }
 
 // The edge point a third of the way from C towards N, along the mean of
-// the directions in from P and out to N.
-P3 tangent_point(P3 p, P3 c, P3 n) {
+// the directions in from P and out to N. Inlined, the square roots and
+// divisions of a patch's edge points overlap.
+[[gnu::always_inline]] inline P3 tangent_point(P3 p, P3 c, P3 n) {
     const P3 d = unit(unit(c - p) + unit(n - c));
     return c + (norm(n - c) * 0.33333333) * d;
 }
@@ -75,7 +81,15 @@ bool one_component() {
 }
 
 void write_vertex_record(FILE* f, const double* p, int flags) {
-    fprintf(f, "VERTEX\n  8\n0\n 10\n%f\n 20\n%f\n 30\n%f\n 70\n%d\n  0\n", p[0], p[1], p[2], flags);
+    char text[kDxfVertexTextMost];
+    fwrite(text, 1, static_cast<size_t>(put_dxf_vertex_record(text, p, flags) - text), f);
+}
+
+// Appends TEXT at AT and returns the end.
+template <size_t N>
+inline char* put_chars(char* at, const char (&text)[N]) {
+    memcpy(at, text, N - 1);
+    return at + N - 1;
 }
 
 constexpr const char* kDxfTrailer = "SEQEND\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
@@ -161,18 +175,39 @@ void nurbs_record_cv() {
 namespace {
 
 // The mesh counts after the header's group-code 71 line, then M x N
-// vertices, vertex (m, n) being point n mod U of ring m mod V.
+// vertices, vertex (m, n) being point n mod U of ring m mod V. Vertex k is
+// (k / N, k mod N); the records are made on threads, kVerticesPerPiece a
+// piece.
 void write_mesh(int32_t m_count, int32_t n_count) {
     FILE* f = net.stream;
     fprintf(f, "%d\n 72\n%d\n 73\n%d\n 74\n%d\n  0\n", m_count, n_count, m_count, n_count);
     const int32_t total = m_count * n_count;
-    int32_t k = 0;
-    for (int32_t m = 0; m < m_count; ++m)
-        for (int32_t n = 0; n < n_count; ++n, ++k) {
-            if (net.v > 0 && k % (3 * net.v) == 0) progress_percent(k + 1, total);
-            const P3 p = net_point(m, n);
-            write_vertex_record(f, p.data(), 80);
-        }
+    constexpr int32_t kVerticesPerPiece = 1024;
+    const int32_t pieces = total > 0 ? (total - 1) / kVerticesPerPiece + 1 : 0;
+    ThreadedText text;
+    text.write(
+        f, pieces,
+        [&](int piece, TextBuffer& buffer) {
+            const int32_t first = piece * kVerticesPerPiece, end = std::min(total, first + kVerticesPerPiece);
+            int32_t m = first / n_count, n = first % n_count;
+            for (int32_t k = first; k < end; ++k) {
+                const P3 p = net_point(m, n);
+                buffer.kept(put_dxf_vertex_record(buffer.room(kDxfVertexTextMost), p.data(), 80));
+                if (++n == n_count) {
+                    n = 0;
+                    ++m;
+                }
+            }
+        },
+        [&](int piece) {
+            // The progress report of every 3V-th vertex.
+            const int64_t first = int64_t{piece} * kVerticesPerPiece;
+            const int64_t end = std::min<int64_t>(total, first + kVerticesPerPiece);
+            if (net.v <= 0) return;
+            const int64_t step = 3 * int64_t{net.v};
+            for (int64_t k = (first + step - 1) / step * step; k < end; k += step)
+                progress_percent(static_cast<int32_t>(k + 1), total);
+        });
     fputs(kDxfTrailer, f);
     net.release();
     message_out("-\n");
@@ -256,10 +291,13 @@ namespace {
 
 // " 0.0, 1.0, ..." with a line break and 15 blanks before every eighth value.
 void write_knot_list(FILE* f, int count, int (*value)(int k, int u), int u) {
+    std::vector<char> text(static_cast<size_t>(std::max(count, 0)) * 40);
+    char* at = text.data();
     for (int k = 0; k < count; ++k) {
-        if (k > 0) fputs(k % 8 == 7 ? ",\n               " : ",", f);
-        fprintf(f, " %d.0", value(k, u));
+        if (k > 0) at = k % 8 == 7 ? put_chars(at, ",\n               ") : put_chars(at, ",");
+        at = put_chars(put_decimal(put_chars(at, " "), value(k, u)), ".0");
     }
+    fwrite(text.data(), 1, static_cast<size_t>(at - text.data()), f);
 }
 
 int uniform_knot(int k, int) { return k; }
@@ -297,20 +335,46 @@ void write_sdl_patch_header(const char* patch, const char* shader) {
     fputs("     cvs = (\n", f);
 }
 
+// Row i of the control vertices is point i of every ring, V + 3 of them
+// (the first three again at the end), each "cv(( %f, %f, %f), %f)" with the
+// weight last. A row is cut into pieces of kCvsPerPiece vertices, made on
+// threads.
 void write_sdl_patch_cvs(const char* patch) {
     FILE* f = net.stream;
     if (!net.allocated || !f) return;
     const int rows = net.open ? net.u : net.u + 3;
-    for (int i = 0; i < rows; ++i) {
-        if (i % 3 == 0) progress_percent(i + 1, rows);
-        fputs("          (", f);
-        for (int j = 0; j < net.v + 3; ++j) {
-            if (j > 0) fputs(",\n           ", f);
-            const P3 p = net_point(j, i);
-            fprintf(f, "cv(( %f, %f, %f), %f)", p[0], p[1], p[2], params.weight);
-        }
-        fputs(i + 1 < rows ? " ),\n\n" : " )\n", f);
-    }
+    const int columns = net.v + 3;
+    constexpr int kCvsPerPiece = 1024;
+    const int row_pieces = (columns + kCvsPerPiece - 1) / kCvsPerPiece;
+    char weight[kFixedTextMost + 8];
+    const size_t weight_length =
+        static_cast<size_t>(put_chars(put_fixed6(put_chars(weight, "), "), params.weight), ")") - weight);
+    ThreadedText text;
+    text.write(
+        f, rows * row_pieces,
+        [&](int piece, TextBuffer& buffer) {
+            const int i = piece / row_pieces, first = piece % row_pieces * kCvsPerPiece;
+            const int end = std::min(columns, first + kCvsPerPiece);
+            char* at = buffer.room(16);
+            if (first == 0) at = put_chars(at, "          (");
+            for (int j = first; j < end; ++j) {
+                buffer.kept(at);
+                at = buffer.room(32 + 3 * kFixedTextMost + weight_length);
+                if (j > 0) at = put_chars(at, ",\n           ");
+                const P3 p = net_point(j, i);
+                at = put_fixed6_point(put_chars(at, "cv(( "), p.data());
+                memcpy(at, weight, weight_length);
+                at += weight_length;
+            }
+            buffer.kept(at);
+            at = buffer.room(16);
+            if (end == columns) at = i + 1 < rows ? put_chars(at, " ),\n\n") : put_chars(at, " )\n");
+            buffer.kept(at);
+        },
+        [&](int piece) {
+            const int i = piece / row_pieces;
+            if (piece % row_pieces == 0 && i % 3 == 0) progress_percent(i + 1, rows);
+        });
     fprintf(f, "    )\n);  /* End of patch %s */\n\n", patch);
     net.release();
     message_out("-\n");
@@ -343,67 +407,145 @@ void sdl_patch_export(const char* file, const char* patch, const char* shader, i
 // ---------------------------------------------------------------------------
 // POV-Ray bicubic patches.
 
+namespace {
+
+// The edge of a net cell along U at ring V, from point U to point U + 1:
+// its corners and the points a third of the way along it from each, in
+// the tangent planes at the corners with `bezplane`.
+struct PatchEdge {
+    P3 from, to, near_from, near_to;
+};
+[[gnu::always_inline]] inline PatchEdge patch_edge(int v, int u) {
+    PatchEdge e;
+    e.from = net_point(v, u);
+    e.to = net_point(v, u + 1);
+    e.near_from = tangent_point(net_point(v, u - 1), e.from, e.to);
+    e.near_to = tangent_point(net_point(v, u + 2), e.to, e.from);
+    if (params.bezplane && !net.normals.empty()) {
+        e.near_from = into_plane(e.near_from, e.from, net_normal(v, u));
+        e.near_to = into_plane(e.near_to, e.to, net_normal(v, u + 1));
+    }
+    return e;
+}
+
+// The 16 control points of the Bezier patch of the net's cell (U, V), row
+// by row, from its edges along U at rings V (LOW) and V + 1 (HIGH): the
+// corners, the points a third of the way along the cell's four edges and
+// the four inner points, each a corner's two edge points less the corner.
+void pov_patch_points(int u, int v, const PatchEdge& low, const PatchEdge& high, P3* points) {
+    const int u1 = u + 1, v1 = v + 1;
+    const P3 &p00 = low.from, &p10 = low.to, &p01 = high.from, &p11 = high.to;
+    const P3 &a = low.near_from, &b = low.near_to, &g = high.near_from, &h = high.near_to;
+    P3 c = tangent_point(net_point(v - 1, u), p00, p01);
+    P3 d = tangent_point(net_point(v + 2, u), p01, p00);
+    P3 e = tangent_point(net_point(v - 1, u1), p10, p11);
+    P3 fp = tangent_point(net_point(v + 2, u1), p11, p10);
+    if (params.bezplane && !net.normals.empty()) {
+        const P3 n00 = net_normal(v, u), n10 = net_normal(v, u1);
+        const P3 n01 = net_normal(v1, u), n11 = net_normal(v1, u1);
+        c = into_plane(c, p00, n00);
+        e = into_plane(e, p10, n10);
+        d = into_plane(d, p01, n01);
+        fp = into_plane(fp, p11, n11);
+    }
+    const P3 i00 = a + c - p00, i10 = b + e - p10;
+    const P3 i01 = d + g - p01, i11 = fp + h - p11;
+    const P3 all[16] = {p00, a, b, p10, c, i00, i10, e, d, i01, i11, fp, p01, g, h, p11};
+    std::copy(all, all + 16, points);
+}
+
+// The most one patch's text takes: its words, two numbers and 48
+// coordinates.
+constexpr size_t kPatchTextMost = 256 + 2 * 20 + 16 * (16 + 3 * kFixedTextMost);
+
+// The patches of cells (U, FIRST) ... (U, END - 1) into BUFFER, each as
+// POV-Ray's declaration and the object that places it; cell v is patch
+// FIRST_NUMBER + v - FIRST. Cell v + 1's low edge is cell v's high one: its
+// points and their text are carried over rather than made again.
+void put_pov_patches(TextBuffer& buffer, int u, int first, int end, int32_t first_number, int per_ring) {
+    PatchEdge low{}, high{};
+    bool carried = false;              // LOW and its text are cell v - 1's HIGH
+    size_t carried_text[4][2] = {};    // where in BUFFER the text of its points lies
+    for (int v = first; v < end; ++v) {
+        const int32_t number = first_number + (v - first);
+        const int ring = per_ring > 0 ? number % per_ring : 0;
+        if (ring < 0 || (ns.patch_limit >= 0 && ring > ns.patch_limit)) {
+            carried = false;
+            continue;
+        }
+        if (carried)
+            low = high;
+        else
+            low = patch_edge(v, u);
+        high = patch_edge(v + 1, u);
+        P3 points[16];
+        pov_patch_points(u, v, low, high, points);
+        char* at = buffer.room(kPatchTextMost);
+        at = put_decimal(put_chars(at, "#declare knot"), number);
+        at = put_chars(at, " = bicubic_patch {\n   type 1 flatness 0.01 u_steps 3 v_steps 3,");
+        size_t text[4][2];
+        for (int k = 0; k < 16; ++k) {
+            at = k == 0 ? put_chars(at, "\n   <") : put_chars(at, ",\n   <");
+            const size_t begin = static_cast<size_t>(at - buffer.data());
+            if (k < 4 && carried) {
+                const size_t* from = carried_text[k];
+                memmove(at, buffer.data() + from[0], from[1]);
+                at += from[1];
+            } else {
+                at = put_fixed6_point(at, points[k].data());
+            }
+            if (k >= 12) {
+                text[k - 12][0] = begin;
+                text[k - 12][1] = static_cast<size_t>(at - buffer.data()) - begin;
+            }
+            *at++ = '>';
+        }
+        at = put_decimal(put_chars(at, "\n   texture {ksurf}\n}\nobject {knot"), number);
+        buffer.kept(put_chars(at, " transform YW_transform}\n"));
+        memcpy(carried_text, text, sizeof text);
+        carried = true;
+    }
+}
+
+}  // namespace
+
+// The patches go out cell by cell, V cells for every U; every cell counts
+// as a patch, but an open knot's cells of a ring past the patch limit are
+// left out. The text is made on threads, each piece kPatchesPerPiece cells
+// of one U.
 void write_pov_patches() {
     FILE* f = net.stream;
     if (!net.allocated || !f || net.u < 1 || net.v < 1) return;
     const int per_ring = arena.bead_count * params.ncurve;
-    for (int u = 0; u < net.u; ++u) {
-        for (int v = 0; v < net.v; ++v) {
-            const int u1 = u + 1, v1 = v + 1;
-            const P3 p00 = net_point(v, u), p10 = net_point(v, u1);
-            const P3 p01 = net_point(v1, u), p11 = net_point(v1, u1);
-            P3 a = tangent_point(net_point(v, u - 1), p00, p10);
-            P3 b = tangent_point(net_point(v, u + 2), p10, p00);
-            P3 c = tangent_point(net_point(v - 1, u), p00, p01);
-            P3 d = tangent_point(net_point(v + 2, u), p01, p00);
-            P3 e = tangent_point(net_point(v - 1, u1), p10, p11);
-            P3 fp = tangent_point(net_point(v + 2, u1), p11, p10);
-            P3 g = tangent_point(net_point(v1, u - 1), p01, p11);
-            P3 h = tangent_point(net_point(v1, u + 2), p11, p01);
-            if (params.bezplane && !net.normals.empty()) {
-                const P3 n00 = net_normal(v, u), n10 = net_normal(v, u1);
-                const P3 n01 = net_normal(v1, u), n11 = net_normal(v1, u1);
-                a = into_plane(a, p00, n00);
-                c = into_plane(c, p00, n00);
-                b = into_plane(b, p10, n10);
-                e = into_plane(e, p10, n10);
-                d = into_plane(d, p01, n01);
-                g = into_plane(g, p01, n01);
-                fp = into_plane(fp, p11, n11);
-                h = into_plane(h, p11, n11);
-            }
-            const P3 i00 = a + c - p00, i10 = b + e - p10;
-            const P3 i01 = d + g - p01, i11 = fp + h - p11;
-            if (ns.patch_counter == 0) {
-                fprintf(f, "//#declare YW_transform = transform {scale <%f, %f, %f>}\n\n", params.scale,
-                        params.scale, params.scale);
-                double psi, theta, phi;
-                matrix_to_euler_degrees(&psi, &theta, &phi, knot_rotation_matrix());
-                // The view's axes are right-handed, with z towards the
-                // viewer; POV-Ray's are left-handed, its camera looking
-                // along +z. Turning z round last makes that camera show the
-                // view's picture, not its mirror image.
-                fprintf(f,
-                        "#declare YW_transform = transform {\n   rotate <%f,0,0>\n   rotate <0,%f,0>\n"
-                        "   rotate <0,0,%f>\n   scale <%f, %f, %f>\n   translate <%f, %f, %f>\n"
-                        "   scale <1, 1, -1>\n}\n\n",
-                        psi, theta, phi, params.scale, params.scale, params.scale, params.trx,
-                        params.try_, params.trz);
-            }
-            const int ring = per_ring > 0 ? ns.patch_counter % per_ring : 0;
-            if (ring >= 0 && (ns.patch_limit < 0 || ring <= ns.patch_limit)) {
-                fprintf(f, "#declare knot%d = bicubic_patch {\n", ns.patch_counter);
-                fputs("   type 1 flatness 0.01 u_steps 3 v_steps 3,", f);
-                const P3 points[16] = {p00, a, b, p10, c, i00, i10, e, d, i01, i11, fp, p01, g, h, p11};
-                for (int k = 0; k < 16; ++k)
-                    fprintf(f, "%s   <%f, %f, %f>", k == 0 ? "\n" : ",\n", points[k][0], points[k][1],
-                            points[k][2]);
-                fputs("\n   texture {ksurf}\n}\n", f);
-                fprintf(f, "object {knot%d transform YW_transform}\n", ns.patch_counter);
-            }
-            ++ns.patch_counter;
-        }
+    const int32_t first_patch = ns.patch_counter;
+    if (first_patch == 0) {
+        fprintf(f, "//#declare YW_transform = transform {scale <%f, %f, %f>}\n\n", params.scale, params.scale,
+                params.scale);
+        double psi, theta, phi;
+        matrix_to_euler_degrees(&psi, &theta, &phi, knot_rotation_matrix());
+        // The view's axes are right-handed, with z towards the viewer;
+        // POV-Ray's are left-handed, its camera looking along +z. Turning z
+        // round last makes that camera show the view's picture, not its
+        // mirror image.
+        fprintf(f,
+                "#declare YW_transform = transform {\n   rotate <%f,0,0>\n   rotate <0,%f,0>\n"
+                "   rotate <0,0,%f>\n   scale <%f, %f, %f>\n   translate <%f, %f, %f>\n"
+                "   scale <1, 1, -1>\n}\n\n",
+                psi, theta, phi, params.scale, params.scale, params.scale, params.trx, params.try_,
+                params.trz);
     }
+    constexpr int kPatchesPerPiece = 64;
+    const int row_pieces = (net.v + kPatchesPerPiece - 1) / kPatchesPerPiece;
+    ThreadedText text;
+    text.write(
+        f, net.u * row_pieces,
+        [&](int piece, TextBuffer& buffer) {
+            const int u = piece / row_pieces, first = piece % row_pieces * kPatchesPerPiece;
+            const int end = std::min(net.v, first + kPatchesPerPiece);
+            put_pov_patches(buffer, u, first, end, first_patch + u * net.v + first, per_ring);
+        },
+        [](int) {});
+    ns.patch_counter = first_patch + net.u * net.v;
     net.release();
 }
 

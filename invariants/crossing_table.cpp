@@ -431,12 +431,48 @@ bool strands_cross_at_beads(int v, int cv, int y, int cy) {
     return (turn[1] < turn[0]) != (turn[2] < turn[0]);
 }
 
+// The sense of a crossing at place c, read from the strands around it: the
+// beads each strand comes from and goes to. Counterclockwise from where the
+// over strand leaves, the under strand of a right-handed crossing leaves
+// before the over strand comes in.
+int sign_around(const double* c, const double* over_in, const double* over_out, const double* under_out) {
+    const auto angle = [&](const double* q) { return std::atan2(q[1] - c[1], q[0] - c[0]); };
+    const double start = angle(over_out);
+    const auto from_start = [&](const double* q) { return std::fmod(angle(q) - start + 4 * M_PI, 2 * M_PI); };
+    return from_start(under_out) < from_start(over_in) ? 1 : -1;
+}
+
+// Whether the strands that cross cleanly at a bead (v of strand i, y of
+// strand j; -1 where the strand passes inside its segment) cross in the
+// sense the pair's two segments give. Where a strand bends at the bead the
+// segments alone can show the other sense (the beads of the (3, 2) torus
+// knot of 24 beads lie on each other in pairs).
+bool bead_crossing_keeps_sign(const PairHit& h, int v, int y) {
+    const auto ends = [](int bead, int component, int segment, const double** in, const double** out) {
+        int before = 0, after = 0;
+        if (bead >= 0 && strand_neighbours(bead, component, &before, &after)) {
+            *in = projected(before);
+            *out = projected(after);
+        } else {
+            *in = projected(segment);
+            *out = projected(arena.bead_next[segment]);
+        }
+    };
+    const double *in_i, *out_i, *in_j, *out_j;
+    ends(v, h.ci, h.i, &in_i, &out_i);
+    ends(y, h.cj, h.j, &in_j, &out_j);
+    const double* c = projected(v >= 0 ? v : y);
+    const int sign = h.i_over ? sign_around(c, in_i, out_i, out_j) : sign_around(c, in_j, out_j, out_i);
+    return sign == h.sign;
+}
+
 // The places along a segment that first_sighting takes for its beads.
 constexpr double kAtBead = 1e-9;
 
 // Whether a found crossing shows the projection degenerate: it lies at a
-// bead (within the tolerance) where the strands do not cross cleanly, or on
-// segments in line or of no length.
+// bead (within the tolerance) where the strands do not cross cleanly, or
+// cross in the other sense than its two segments show, or on segments in
+// line or of no length.
 bool hit_is_degenerate(const PairHit& h) {
     if (h.in_line) return true;
     const double eps = perturbed.tolerance;
@@ -455,9 +491,10 @@ bool hit_is_degenerate(const PairHit& h) {
     int v, y;
     if (bead_at(h.i, h.place_i, &v) || bead_at(h.j, h.place_j, &y)) return true;
     if (v < 0 && y < 0) return false;
-    if (y < 0) return !strand_crosses_segment(v, h.ci, h.j);
-    if (v < 0) return !strand_crosses_segment(y, h.cj, h.i);
-    return !strands_cross_at_beads(v, h.ci, y, h.cj);
+    const bool clean = y < 0   ? strand_crosses_segment(v, h.ci, h.j)
+                       : v < 0 ? strand_crosses_segment(y, h.cj, h.i)
+                               : strands_cross_at_beads(v, h.ci, y, h.cj);
+    return !clean || !bead_crossing_keeps_sign(h, v, y);
 }
 
 // Notes a degenerate hit; true when the hit is a new crossing (see

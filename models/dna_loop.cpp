@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "construct/join.h"
 #include "construct/shapes.h"
 #include "core/clock.h"
 #include "core/conditions.h"
@@ -52,6 +53,25 @@ void to_world(double* out, const double* x) {
 double angle_between(const double* a, const double* b) {
     const double c = std::clamp(vec3_dot(a, b) / (vec3_length(a) * vec3_length(b)), -1.0, 1.0);
     return std::acos(c) / kDegree;
+}
+
+// The cosine of the angle between the unit chords t0-u0 and v0-w0.
+double interior_cosine(const DnaLoopState& s) {
+    double chord_tu[3], chord_vw[3];
+    vec3_sub(chord_tu, s.t0, s.u0);
+    vec3_normalize(chord_tu, chord_tu);
+    vec3_sub(chord_vw, s.w0, s.v0);
+    vec3_normalize(chord_vw, chord_vw);
+    return vec3_dot(chord_vw, chord_tu);
+}
+
+// The turn about the point that takes the part of FROM across it to TO, in
+// degrees: the inverse of vec3_rotate_about_axis (point, from, turn).
+double turn_about(const double* point, const double* from, const double* to) {
+    double across[3], cross[3];
+    for (int k = 0; k < 3; ++k) across[k] = from[k] - vec3_dot(from, point) * point[k];
+    vec3_cross(cross, to, across);
+    return std::atan2(vec3_dot(cross, point), vec3_dot(across, to)) / kDegree;
 }
 
 void empty_arena() {
@@ -250,6 +270,10 @@ int ldna_random_geometry() {
         }
         s.cone_t = angle_between(s.dir_t, s.t0);
         s.cone_v = angle_between(s.dir_v, s.v0);
+        // No arc or interior angle is drawn here: both are what the points
+        // make.
+        s.arc = angle_between(s.t0, s.u0);
+        s.interior_cos = interior_cosine(s);
     } else {
         vec3_set(s.t0, 0, 0, 1);
         s.arc = random_real(p.arc[0], p.arc[1]);
@@ -367,15 +391,7 @@ void ldna_search(bool try_again, int ival, double rval, unsigned char kind, cons
     if (found) {
         s.solution = true;
         params.svdate = 1;
-        s.total_acn_direct = split_gauss_acn_all(p.acnsplit);
-        s.total_writhe_direct = crossing_measures.last_space_writhe;
-        dna_make_pre_post(kPostProduct);
-        s.post_acn = split_gauss_acn(p.acnsplit);
-        s.post_writhe = crossing_measures.last_space_writhe;
-        ldna_fetch_quiet("inv");
-        s.total_acn_inverse = split_gauss_acn_all(p.acnsplit);
-        s.total_writhe_inverse = crossing_measures.last_space_writhe;
-        ldna_fetch_quiet("dir");
+        ldna_measure_products();
         if (dna_loop_files.record) ldna_record_row();
         message_printf("Success after %d trials, acnA = %f, acnB = %f.  Interior angle = %.2f degrees\n",
                        trials, s.inverse.acn, s.direct.acn,
@@ -398,6 +414,30 @@ void ldna_search(bool try_again, int ival, double rval, unsigned char kind, cons
     ldna_holliday_label();
     const double took = elapsed_time() - start;
     if (took > 0) message_printf("Search took %.1f seconds (%.1f trials per second)\n", took, trials / took);
+}
+
+void ldna_measure_angles() {
+    DnaLoopState& s = dna_loop;
+    s.arc = angle_between(s.t0, s.u0);
+    s.cone_t = angle_between(s.dir_t, s.t0);
+    s.cone_v = angle_between(s.dir_v, s.v0);
+    s.fan_u = turn_about(s.u0, s.dir_v, s.dir_u);
+    s.fan_w = turn_about(s.w0, s.dir_t, s.dir_w);
+    s.interior_cos = interior_cosine(s);
+}
+
+void ldna_measure_products() {
+    DnaLoopState& s = dna_loop;
+    const DnaLoopParams& p = dna_loop_params;
+    s.total_acn_direct = split_gauss_acn_all(p.acnsplit);
+    s.total_writhe_direct = crossing_measures.last_space_writhe;
+    dna_make_pre_post(kPostProduct);
+    s.post_acn = split_gauss_acn(p.acnsplit);
+    s.post_writhe = crossing_measures.last_space_writhe;
+    ldna_fetch_quiet("inv");
+    s.total_acn_inverse = split_gauss_acn_all(p.acnsplit);
+    s.total_writhe_inverse = crossing_measures.last_space_writhe;
+    ldna_fetch_quiet("dir");
 }
 
 void ldna_remake_loops() {
@@ -431,6 +471,7 @@ void dna_make_pre_post(int code) {
         return;
     }
     if (!reserve_loop_room()) return;
+    undo_checkpoint();
     const bool closed = (arena.component_count > 0 && arena.components[0].closed) ||
                         (arena.component_count > 1 && arena.components[1].closed);
     if (closed || arena.component_count >= 3) {
@@ -461,15 +502,30 @@ void dna_make_pre_post(int code) {
         for (int j = 0; j < 3; ++j) moved[k][j] = ends[k][j] - step * dirs[k][j];
         vec3_negate(against[k], dirs[k]);
     }
+    enum { T, U, V, W };
+    // Each connector joins the loop ends it starts and ends at: the end
+    // bead of every point, and the connector's bead at it.
+    const bool inverse = (s.loop_type & kLoopTypeMask) == kLoopInverse;
+    const ComponentRecord& loop0 = arena.components[0];
+    const ComponentRecord& loop1 = arena.components[1];
+    int loop_end[4];
+    loop_end[U] = loop0.first;
+    loop_end[inverse ? W : V] = loop0.last;
+    loop_end[inverse ? V : W] = loop1.first;
+    loop_end[T] = loop1.last;
+    int connector_end[4] = {-1, -1, -1, -1};
     auto connect = [&](int a, int b) {
+        const int first = arena.bead_count;
         if (p.join_type == 1) {
             const double length = 1.3 * vec3_distance(moved[a], moved[b]);
             bezier_arc_of_length(moved[a], against[a], moved[b], against[b], 5, length);
         } else {
             ldna_line_arc(moved[a], moved[b]);
         }
+        if (arena.bead_count == first) return;   // no connector: that gap stays open
+        connector_end[a] = first;
+        connector_end[b] = arena.bead_count - 1;
     };
-    enum { T, U, V, W };
     if (code == kPreProduct) {
         connect(T, U);
         connect(V, W);
@@ -486,7 +542,12 @@ void dna_make_pre_post(int code) {
         connect(V, W);
     }
     relink_all_components();
-    execute_line(std::string("join all"));
+    // Listed from the end of loop 0, so that the first product runs along
+    // loop 0 from its first bead.
+    std::vector<std::pair<int, int>> pairs;
+    for (const int x : {inverse ? W : V, U, T, inverse ? V : W})
+        if (connector_end[x] >= 0) pairs.push_back({loop_end[x], connector_end[x]});
+    if (join_end_pairs(pairs)) colour_loops();
 }
 
 // An open three-bead arm from the world point of A through the midpoint to

@@ -156,6 +156,13 @@ bool ldna_fetch_quiet(const char* name);
 // The loop type a read file gave the pairing it remembers under NAME.
 void ldna_note_stored_type(const char* name, int32_t type);
 void dna_make_pre_post(int code);
+// The angles a trial keeps, measured from the points and directions as they
+// are: the arc t0-u0, the cones at t0 and v0, the fan turns at u0 and w0
+// and the interior angle (for a pair read back from files).
+void ldna_measure_angles();
+// The totals of "inv" and "dir" and the ACN and writhe of the post product,
+// with "dir" in the arena; "dir" is there again afterwards.
+void ldna_measure_products();
 void dna_make_holliday_junction();
 // The ACN of the current arena by the exclude setting; the writhe beside it.
 double loop_acn(double* writhe);

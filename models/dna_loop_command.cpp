@@ -228,6 +228,12 @@ void ldna_load_pair(const char* name) {
             message_printf("Setting radius of utility sphere to %f.\n", d);
         }
     }
+    // The files hold the points and directions: what a search measured from
+    // them is measured again, the post product on the sphere just set.
+    if (s.solution) {
+        ldna_measure_angles();
+        ldna_measure_products();
+    }
 }
 
 // The open record file: rows go to a new file beside the target, which

@@ -4,13 +4,18 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <future>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 #include "core/interpreter.h"
 #include "core/interrupt.h"
 #include "core/messages.h"
 #include "core/parameters.h"
+#include "core/util/fixed_text.h"
 #include "core/util/numeric.h"
+#include "core/util/threaded_text.h"
 #include "core/values.h"
 #include "model/arena.h"
 #include "render/draw.h"
@@ -326,28 +331,166 @@ static void dxf_count_quad() {
     ++params.npoly;
 }
 
+// Appends TEXT, of N characters, at AT and returns the end.
+static inline char* put_chars(char* at, const char* text, size_t n) {
+    memcpy(at, text, n);
+    return at + n;
+}
+template <size_t N>
+static inline char* put_chars(char* at, const char (&text)[N]) {
+    return put_chars(at, text, N - 1);
+}
+
+char* put_dxf_vertex_record(char* at, const double* p, int flags) {
+    at = put_fixed6(put_chars(at, "VERTEX\n  8\n0\n 10\n"), p[0]);
+    at = put_fixed6(put_chars(at, "\n 20\n"), p[1]);
+    at = put_fixed6(put_chars(at, "\n 30\n"), p[2]);
+    at = put_decimal(put_chars(at, "\n 70\n"), flags);
+    return put_chars(at, "\n  0\n");
+}
+
 static void dxf_write_polygon() {
     FILE* f = sink_state.export_file;
     dxf_count_quad();
     if (!f) return;
-    fputs("POLYLINE\n  8\n0\n 66\n1\n 70\n8\n  0\n", f);
-    for (int k : {0, 1, 2, 3, 0}) {
-        const double* p = quad.corner[k];
-        fprintf(f, "VERTEX\n  8\n0\n 10\n%f\n 20\n%f\n 30\n%f\n 70\n32\n  0\n", p[0], p[1], p[2]);
+    char text[128 + 5 * kDxfVertexTextMost];
+    char* at = put_chars(text, "POLYLINE\n  8\n0\n 66\n1\n 70\n8\n  0\n");
+    for (int k : {0, 1, 2, 3, 0}) at = put_dxf_vertex_record(at, quad.corner[k], 32);
+    at = put_chars(at, "SEQEND\n  8\n0\n  0\n");
+    fwrite(text, 1, static_cast<size_t>(at - text), f);
+}
+
+// The most a 3DFACE's text takes after its first line: its group codes
+// and twelve numbers.
+constexpr size_t kFaceTextMost = 64 + 12 * kFixedTextMost;
+
+// A 3DFACE's corners after its first line, "3DFACE\n  8\n0\n", at AT;
+// returns the end.
+static char* put_3dface_corners(char* at, const double (*corner)[3]) {
+    static constexpr char kCodes[4][3][6] = {{"\n 10\n", "\n 20\n", "\n 30\n"},
+                                             {"\n 11\n", "\n 21\n", "\n 31\n"},
+                                             {"\n 12\n", "\n 22\n", "\n 32\n"},
+                                             {"\n 13\n", "\n 23\n", "\n 33\n"}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) {
+            // The first group code follows the record's first line, whose
+            // line end it would repeat.
+            at = k + i == 0 ? put_chars(at, kCodes[0][0] + 1, 4) : put_chars(at, kCodes[k][i], 5);
+            at = put_fixed6(at, corner[k][i]);
+        }
+    return put_chars(at, "\n  0\n");
+}
+
+// While a batch is on, the 3DFACE sinks keep the quads' corners and the
+// faces' text is made on threads a batch at a time: at `pfdxf`'s millions
+// of faces the numbers' text costs more than the display pass. A full
+// batch goes to a thread of its own, which has the text made and written
+// while the pass fills the next one.
+namespace {
+
+struct FaceCorners {
+    double corner[4][3];
+};
+constexpr size_t kFaceBatch = 32768;
+constexpr int kFacesPerPiece = 256;
+struct DxfFaceBatch {
+    bool on = false;
+    FILE* file = nullptr;                 // where the kept faces go
+    std::vector<FaceCorners> filling;     // kept, in the order drawn
+    std::vector<FaceCorners> writing;     // the batch before, while it is written
+    std::future<void> written;            // its writing, until it is out
+    std::unique_ptr<ThreadedText> text;
+};
+DxfFaceBatch face_batch;
+
+void write_faces(FILE* f, const std::vector<FaceCorners>& faces, ThreadedText& text) {
+    const int count = static_cast<int>(faces.size());
+    text.write(
+        f, (count + kFacesPerPiece - 1) / kFacesPerPiece,
+        [&](int piece, TextBuffer& buffer) {
+            const int end = std::min(count, (piece + 1) * kFacesPerPiece);
+            for (int q = piece * kFacesPerPiece; q < end; ++q) {
+                char* at = put_chars(buffer.room(16 + kFaceTextMost), "3DFACE\n  8\n0\n");
+                buffer.kept(put_3dface_corners(at, faces[static_cast<size_t>(q)].corner));
+            }
+        },
+        [](int) {});
+}
+
+// Waits until the batch before is out.
+void await_written() {
+    DxfFaceBatch& b = face_batch;
+    if (b.written.valid()) b.written.get();
+}
+
+// The faces kept so far on their way out, after those before them; on
+// this thread with WAIT (or where no thread can be had).
+void hand_over_faces(bool wait) {
+    DxfFaceBatch& b = face_batch;
+    await_written();
+    if (b.filling.empty()) return;
+    std::swap(b.filling, b.writing);
+    b.filling.clear();
+    if (!wait) {
+        try {
+            b.written = std::async(std::launch::async, [&b] { write_faces(b.file, b.writing, *b.text); });
+            return;
+        } catch (const std::system_error&) {
+        }
     }
-    fputs("SEQEND\n  8\n0\n  0\n", f);
+    write_faces(b.file, b.writing, *b.text);
+}
+
+}  // namespace
+
+BatchedDxfFaces::BatchedDxfFaces() {
+    DxfFaceBatch& b = face_batch;
+    b.on = true;
+    b.text = std::make_unique<ThreadedText>();
+}
+
+void BatchedDxfFaces::finish() {
+    hand_over_faces(true);
+    finished_ = true;
+}
+
+// An export that stops part way drops its file: the faces kept are
+// dropped too, once the batch on its way out no longer writes to it.
+BatchedDxfFaces::~BatchedDxfFaces() {
+    DxfFaceBatch& b = face_batch;
+    if (!finished_) {
+        try {
+            await_written();
+        } catch (...) {
+        }
+    }
+    b.on = false;
+    b.file = nullptr;
+    std::vector<FaceCorners>().swap(b.filling);
+    std::vector<FaceCorners>().swap(b.writing);
+    b.text.reset();
 }
 
 static void dxf_write_3dface() {
     FILE* f = sink_state.export_file;
+    DxfFaceBatch& b = face_batch;
+    if (f && b.on) {
+        if (f != b.file) {
+            hand_over_faces(true);
+            b.file = f;
+        }
+        if (b.filling.capacity() == 0) b.filling.reserve(kFaceBatch);
+        FaceCorners& face = b.filling.emplace_back();
+        memcpy(face.corner, quad.corner, sizeof face.corner);
+        if (b.filling.size() == kFaceBatch) hand_over_faces(false);
+        dxf_count_quad();
+        return;
+    }
     if (f) fputs("3DFACE\n  8\n0\n", f);
     dxf_count_quad();
     if (!f) return;
-    for (int k = 0; k < 4; ++k) {
-        const double* p = quad.corner[k];
-        fprintf(f, " 1%d\n%f\n 2%d\n%f\n 3%d\n%f\n", k, p[0], k, p[1], k, p[2]);
-    }
-    fputs("  0\n", f);
+    char text[kFaceTextMost];
+    fwrite(text, 1, static_cast<size_t>(put_3dface_corners(text, quad.corner) - text), f);
 }
 
 static void run_quad_modifier() {

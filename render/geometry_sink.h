@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include "core/util/fixed_text.h"
+
 using PointSink = void (*)(const double* xyz);
 using PrimitiveSink = void (*)();
 
@@ -152,3 +154,24 @@ void dxf_polygon_sink();
 void dxf_polygon_sink_broken();
 void dxf_3dface_sink();
 void dxf_3dface_sink_broken();
+// While one lives, the 3DFACE callbacks keep the quads and write them a
+// batch at a time, their text made on threads; finish() writes what is
+// kept, and one that ends unfinished (an export given up) drops it.
+// Whatever else goes to the export file must go before it or after
+// finish().
+class BatchedDxfFaces {
+public:
+    BatchedDxfFaces();
+    ~BatchedDxfFaces();
+    BatchedDxfFaces(const BatchedDxfFaces&) = delete;
+    BatchedDxfFaces& operator=(const BatchedDxfFaces&) = delete;
+    void finish();
+
+private:
+    bool finished_ = false;
+};
+
+// A DXF VERTEX record of P with FLAGS in group 70, as the DXF writers put
+// it out, at AT (room for kDxfVertexTextMost bytes); returns the end.
+constexpr size_t kDxfVertexTextMost = 64 + 3 * kFixedTextMost;
+char* put_dxf_vertex_record(char* at, const double* p, int flags);

@@ -148,6 +148,44 @@ void braid_load_templates(char quality) {
     st.loaded_quality = quality;
 }
 
+namespace {
+
+// The template the string in `place` follows through generator g, moving
+// `place` to where the string goes on.
+const std::vector<BraidPoint>& step_template(char g, int& place) {
+    const BraidParserState& st = braid_parser;
+    const bool lower = g >= 'a' && g <= 'z', upper = g >= 'A' && g <= 'Z';
+    const int p = lower ? g - 'a' : upper ? g - 'A' : -2;
+    if (p >= 0 && place == p) {
+        place = p + 1;
+        return st.right_moving;
+    }
+    if (p >= 0 && place == p + 1) {
+        place = p;
+        return st.left_moving;
+    }
+    return st.straight;
+}
+
+// Whether the n strings of the word fit under the bead limit, counted as
+// they are built: the building stops when the count has passed the limit
+// as a string or a generator's step is begun.
+bool braid_fits(int n, const std::string& word, int64_t limit) {
+    int64_t beads = 0;
+    for (int i = 0; i < n; ++i) {
+        if (beads > limit) return false;
+        ++beads;
+        int place = i;
+        for (char g : word) {
+            if (beads > limit) return false;
+            beads += static_cast<int64_t>(step_template(g, place).size()) - 1;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int braid_to_knot(int n, int m, const std::string& word) {
     BraidParserState& st = braid_parser;
     if (!st.loaded_quality) braid_load_templates('c');
@@ -167,44 +205,30 @@ int braid_to_knot(int n, int m, const std::string& word) {
         complain("too many strings in braid to make knot");
         return 0;
     }
+    // Counted before anything is deleted, so that a braid too big for the
+    // arena leaves the knot there was.
+    if (!braid_fits(n, word, limit)) {
+        complainf_int("!too many beads in braid, limit is %d", static_cast<int>(limit));
+        return 0;
+    }
     undo_checkpoint();
     empty_arena();
+    st.end_place.assign(static_cast<size_t>(n), 0);
+    st.string_last_bead.assign(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         const int first = arena.bead_count;
-        if (first > limit) {
-            complainf_int("!too many beads in braid, limit is %d", static_cast<int>(limit));
-            empty_arena();
-            knot_changed();
-            return 0;
-        }
         for (int q = 0; q < 3; ++q) arena.bead_pos[first][q] = st.origin[q] + i * st.horizontal_step[q];
         ++arena.bead_count;
         int place = i;
-        for (char g : word) {
-            if (arena.bead_count > limit) {
-                complainf_int("!too many beads in braid, limit is %d", static_cast<int>(limit));
-                empty_arena();
-                knot_changed();
-                return 0;
-            }
-            const bool lower = g >= 'a' && g <= 'z', upper = g >= 'A' && g <= 'Z';
-            const int p = lower ? g - 'a' : upper ? g - 'A' : -2;
-            if (p >= 0 && place == p) {
-                append_template(st.right_moving, upper);
-                place = p + 1;
-            } else if (p >= 0 && place == p + 1) {
-                append_template(st.left_moving, upper);
-                place = p;
-            } else {
-                append_template(st.straight, upper);
-            }
-        }
+        for (char g : word) append_template(step_template(g, place), g >= 'A' && g <= 'Z');
         ComponentRecord& r = arena.components[arena.component_count++];
         r.first = first;
         r.last = arena.bead_count - 1;
         r.closed = 0;
         r.flags = 0;
         r.name[0] = '\0';
+        st.end_place[static_cast<size_t>(i)] = place;
+        st.string_last_bead[static_cast<size_t>(i)] = r.last;
     }
     relink_all_components();
     if (params.auto_colour) spread_component_hues();

@@ -23,6 +23,10 @@ struct BraidParserState {
     double horizontal_step[3] = {0, 0, 0};
     double vertical_step[3] = {0, 0, 0};
     double origin[3] = {0, 0, 0};
+    // What the last build made: the place each string ends in (string i
+    // starts in place i) and the last bead of each string's component.
+    std::vector<int> end_place;
+    std::vector<int> string_last_bead;
 };
 extern BraidParserState braid_parser;
 
@@ -37,7 +41,7 @@ int braid_command_parse(char quality, int strings, int tex, const char* tex_file
                         const char* tex_macro, char* word);
 // Builds n strings over the m generators of an expanded word with the
 // templates of the quality loaded last (the 'c' ones before any); 1, or 0
-// after reporting with the arena emptied or unchanged.
+// after reporting with the arena unchanged.
 int braid_to_knot(int n, int m, const std::string& word);
 // Loads the templates of a quality unless they are loaded already.
 void braid_load_templates(char quality);

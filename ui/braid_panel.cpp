@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/parameters.h"
 #include "core/view_hooks.h"
+#include "model/load.h"
 #include "model/transform.h"
 #include "render/colours.h"
 #include "render/draw.h"
@@ -137,9 +138,18 @@ void braid_panel_style(int luxo) {
         message_out("\n\n\n **** Difference between `cheapo' and `luxo' easier to see in `Beads & Sticks' mode.\n\n");
 }
 
+// The strings the panel built are joined where each one goes on; whatever
+// else the arena holds by then is joined end to nearest end.
 void braid_panel_close(int32_t) {
     execute_line(std::string("warp rec 1"));
-    execute_line(std::string("join all"));
+    if (!join_braid_strings()) {
+        execute_line(std::string("join all"));
+        return;
+    }
+    if (params.auto_colour)
+        spread_component_hues();
+    else
+        auto_colour_components(false);
 }
 
 void braid_panel_callback(uint32_t panel, double y) {

@@ -226,6 +226,14 @@ char* put_fixed6_row(char* out, const double* values, int n) {
     return out;
 }
 
+char* put_fixed6_point(char* out, const double* p) {
+    out = put_fixed6_fast(out, p[0]);
+    memcpy(out, ", ", 2);
+    out = put_fixed6_fast(out + 2, p[1]);
+    memcpy(out, ", ", 2);
+    return put_fixed6_fast(out + 2, p[2]);
+}
+
 char* put_decimal_row(char* out, const int* values, int n) {
     for (int i = 0; i < n; ++i) {
         if (i > 0) *out++ = ' ';

@@ -13,6 +13,8 @@ constexpr int kFixedTextMost = 330;
 char* put_fixed6(char* out, double v);
 // N values as "%f %f ..." writes them, one blank between; returns the end.
 char* put_fixed6_row(char* out, const double* values, int n);
+// The three values of a point as "%f, %f, %f" writes them; returns the end.
+char* put_fixed6_point(char* out, const double* p);
 // Writes V as printf("%d") does and returns the end (at most 20 characters).
 char* put_decimal(char* out, int64_t v);
 // N values as "%d %d ..." writes them, one blank between; returns the end.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,6 +96,134 @@ TEST_F(FamiliesTest, closed_braids_are_the_knots_their_words_name) {
             } else {
                 EXPECT_EQ(truths::linking_number(component_points(0), component_points(1)), c.sign);
             }
+        }
+}
+
+// What a braid word says of its closure, read from the word alone: string
+// s starts in place s; a letter crosses the strings in places p and p + 1,
+// +1 for lower case. The components are the cycles of the permutation
+// (string s goes on as the string that starts where s ends), two
+// components link by half the signed count of their crossings, and the
+// closed braid's own diagram has the exponent sum as its writhe.
+struct BraidWordFacts {
+    std::vector<std::vector<int>> cycles;
+    std::vector<std::vector<int>> linking;   // between cycles
+    int exponent_sum = 0;
+};
+
+BraidWordFacts braid_word_facts(const std::string& word) {
+    int strings = 0;
+    for (char c : word) strings = std::max(strings, std::tolower(c) - 'a' + 2);
+    std::vector<int> place(strings), crossings;   // crossings: string pairs and signs
+    for (int s = 0; s < strings; ++s) place[s] = s;
+    BraidWordFacts f;
+    for (char c : word) {
+        const int p = std::tolower(c) - 'a', sign = std::islower(c) ? 1 : -1;
+        const int a = int(std::find(place.begin(), place.end(), p) - place.begin());
+        const int b = int(std::find(place.begin(), place.end(), p + 1) - place.begin());
+        crossings.insert(crossings.end(), {a, b, sign});
+        std::swap(place[a], place[b]);
+        f.exponent_sum += sign;
+    }
+    std::vector<int> cycle_of(strings, -1);
+    for (int s = 0; s < strings; ++s) {
+        if (cycle_of[s] >= 0) continue;
+        f.cycles.emplace_back();
+        for (int t = s; cycle_of[t] < 0; t = place[t]) {
+            cycle_of[t] = int(f.cycles.size()) - 1;
+            f.cycles.back().push_back(t);
+        }
+    }
+    const size_t k = f.cycles.size();
+    f.linking.assign(k, std::vector<int>(k, 0));
+    for (size_t i = 0; i < crossings.size(); i += 3) {
+        const int a = cycle_of[crossings[i]], b = cycle_of[crossings[i + 1]];
+        if (a != b) f.linking[a][b] += crossings[i + 2], f.linking[b][a] += crossings[i + 2];
+    }
+    for (auto& row : f.linking)
+        for (int& x : row) x /= 2;
+    return f;
+}
+
+// The closed braid is rolled round the y axis: a bead's angle about it.
+double angle_about_closure_axis(const P3& p) { return std::atan2(p[0], p[2]); }
+
+// The writhe of the closed braid's own diagram: the strands drawn on the
+// cylinder round the axis, unrolled by the angle about it and the height
+// along it, the strand farther out passing over. (Angle, height, distance
+// from the axis) is right-handed, so the crossings have the signs of a
+// projection along the distance; the view is tilted a little, since the
+// two strands of a crossing have beads right above each other. The
+// closing cylinders across the gap run at one height and meet nothing;
+// they are left out where they cross the seam of the unrolling.
+int closed_braid_diagram_writhe() {
+    struct Segment {
+        int component, index, size;
+        P3 from, to;
+    };
+    std::vector<Segment> segments;
+    for (int c = 0; c < arena.component_count; ++c) {
+        const std::vector<P3> k = component_points(c);
+        const auto unrolled = [](const P3& p) {
+            const double r = std::hypot(p[0], p[2]);
+            return P3{angle_about_closure_axis(p) + 1.3e-3 * r, p[1] + 2.1e-3 * r, r};
+        };
+        for (size_t i = 0; i < k.size(); ++i) {
+            const P3 a = unrolled(k[i]), b = unrolled(k[(i + 1) % k.size()]);
+            if (std::abs(b[0] - a[0]) < M_PI) segments.push_back({c, int(i), int(k.size()), a, b});
+        }
+    }
+    int writhe = 0;
+    for (size_t i = 0; i < segments.size(); ++i)
+        for (size_t j = i + 1; j < segments.size(); ++j) {
+            const Segment &a = segments[i], &b = segments[j];
+            const int apart = std::abs(a.index - b.index);
+            if (a.component == b.component && (apart == 1 || apart == a.size - 1)) continue;
+            double s, t, za, zb;
+            const int handed = projected_crossing(a.from, a.to, b.from, b.to, &s, &t, &za, &zb);
+            if (handed != 0) writhe += za > zb ? handed : -handed;
+        }
+    return writhe;
+}
+
+// Every component of a closed braid runs along the braid: it winds round
+// the axis once per string in the direction the strings run, and its
+// linking numbers and the diagram's writhe are those the word gives, knots
+// and links alike, in every drawing style. A component of an even number
+// of strings used to run backwards.
+TEST_F(FamiliesTest, closed_braids_run_along_the_braid) {
+    const char* const words[] = {"aaa",  "AAAA",  "aab",     "aba",   "bba",    "abab",     "aabaa",
+                                 "aaBaa", "babaabb", "aBaBab", "abcba", "cbabc", "abcabc",  "aabbcc",
+                                 "abcd",  "abcdabcd", "dcbabcd", "aBcDDcBa", "abcdABCDa"};
+    for (const char* style : {"-luxo", "-cheapo", "-super", "-lattice"})
+        for (const char* word : words) {
+            SCOPED_TRACE(std::string(style) + " " + word);
+            run(std::string("braid -closed ") + style + " " + word);
+            const BraidWordFacts f = braid_word_facts(word);
+            const int n = int(f.cycles.size());
+            ASSERT_EQ(arena.component_count, n);
+            std::vector<int> turns(n);
+            for (int c = 0; c < n; ++c) {
+                EXPECT_TRUE(arena.components[c].closed);
+                turns[c] = int(std::lround(winding(component_points(c), angle_about_closure_axis)));
+            }
+            // Which component is which cycle: the matching of windings and
+            // linking numbers, tried over every order of the components.
+            std::vector<int> order(n);
+            for (int c = 0; c < n; ++c) order[c] = c;
+            bool matched = false;
+            do {
+                bool same = true;
+                for (int i = 0; i < n && same; ++i) {
+                    same = turns[order[i]] == int(f.cycles[i].size());
+                    for (int j = i + 1; j < n && same; ++j)
+                        same = truths::linking_number(component_points(order[i]), component_points(order[j])) ==
+                               f.linking[i][j];
+                }
+                matched = same;
+            } while (!matched && std::next_permutation(order.begin(), order.end()));
+            EXPECT_TRUE(matched) << "windings or linking numbers are not the word's";
+            EXPECT_EQ(closed_braid_diagram_writhe(), f.exponent_sum);
         }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "construct_fixture.h"
+#include "knot_truths.h"
 
 namespace {
 
@@ -23,6 +24,38 @@ struct TorusCase {
 double off_torus(const P3& b, double R, double d) {
     const double rho = std::hypot(b[0], b[1]);
     return std::abs(std::hypot(rho - R, b[2]) - d);
+}
+
+// |Delta(-1)| of the (p, q) torus knot, from its Alexander polynomial
+// (t^pq - 1)(t - 1) / ((t^p - 1)(t^q - 1)) divided out exactly.
+int64_t torus_knot_determinant(int p, int q) {
+    std::vector<int64_t> a(static_cast<size_t>(p * q) + 2, 0);
+    a[p * q + 1] += 1, a[p * q] -= 1, a[1] -= 1, a[0] += 1;
+    for (const int e : {p, q}) {
+        std::vector<int64_t> quotient(a.size() - e, 0);
+        for (size_t i = a.size() - 1; i >= static_cast<size_t>(e); --i) {
+            quotient[i - e] = a[i];
+            a[i - e] += a[i];
+            a[i] = 0;
+        }
+        for (int i = 0; i < e; ++i) EXPECT_EQ(a[i], 0) << "divides out";
+        a = quotient;
+    }
+    int64_t at_minus_one = 0;
+    for (size_t i = 0; i < a.size(); ++i) at_minus_one += i % 2 ? -a[i] : a[i];
+    return std::abs(at_minus_one);
+}
+
+// The component seen along z from a little aside: the beads of torus
+// curves can lie right above each other.
+std::vector<P3> seen_along_z(int c) {
+    std::vector<P3> out;
+    const double a = 1.37e-4, b = 2.11e-4;
+    for (const P3& p : component_points(c)) {
+        const double y = std::cos(a) * p[1] - std::sin(a) * p[2], z = std::sin(a) * p[1] + std::cos(a) * p[2];
+        out.push_back({std::cos(b) * p[0] + std::sin(b) * z, y, -std::sin(b) * p[0] + std::cos(b) * z});
+    }
+    return out;
 }
 
 }  // namespace
@@ -93,6 +126,53 @@ TEST_F(TorusTest, a_negative_number_mirrors_the_knot_and_two_negatives_cancel) {
     }
     const int sign_plain = sum(projection_crossings(plain, plain, true));
     EXPECT_EQ(sum(projection_crossings(mirrored, mirrored, true)), -sign_plain);
+}
+
+// At the default count the knot or link is the one its pair names, however
+// many turns it makes: a knot has the determinant of the torus knot, and
+// every two components of a link link p q / g^2 times. (A meridian of the
+// tube links its core -1 under this curve and a longitude 0, so a copy of
+// a (p', q') curve beside it links it -p' q' times; a negative p or q
+// mirrors.) The default used to sample the curve too thinly: 80 beads made
+// the (2, 41) curve the (2, 39) knot and laid the (3, 40) one flat.
+TEST_F(TorusTest, the_default_count_keeps_the_knot_its_pair_names) {
+    params.verbose = 0;
+    const std::pair<int, int> knots[] = {{2, 41}, {2, 81}, {2, 401}, {3, 40}, {-3, 40},
+                                         {41, 2}, {14, 3}, {16, 3},  {100, 3}};
+    for (auto [p, q] : knots) {
+        SCOPED_TRACE(testing::Message() << "(" << p << ", " << q << ")");
+        run("torus " + std::to_string(p) + " " + std::to_string(q));
+        ASSERT_EQ(arena.component_count, 1);
+        EXPECT_EQ(truths::determinant(seen_along_z(0), false), torus_knot_determinant(std::abs(p), q));
+    }
+    const std::pair<int, int> links[] = {{2, 40}, {5, 45}, {-5, 45}, {3, 6}, {40, 100}, {100, 100}};
+    for (auto [p, q] : links) {
+        SCOPED_TRACE(testing::Message() << "(" << p << ", " << q << ")");
+        run("torus " + std::to_string(p) + " " + std::to_string(q));
+        const int g = std::gcd(p, q), sign = p < 0 ? 1 : -1;
+        ASSERT_EQ(arena.component_count, g);
+        std::vector<std::vector<P3>> k;
+        for (int c = 0; c < g; ++c) k.push_back(seen_along_z(c));
+        for (int a = 0; a < g; ++a)
+            for (int b = a + 1; b < g; ++b)
+                ASSERT_EQ(sum(projection_crossings(k[a], k[b], false)), 2 * sign * std::abs(p * q) / (g * g))
+                    << a << " and " << b;
+    }
+}
+
+// A default count too low for the curve gives way to the count it needs,
+// in one line; a count asked for is kept, with a warning.
+TEST_F(TorusTest, a_count_too_low_for_the_curve_is_raised_or_warned_of) {
+    params.verbose = 0;
+    EXPECT_EQ(run("torus 2 41"), "(2, 41) torus knot: 80 beads may lose crossings, using 176\n");
+    EXPECT_EQ(arena.bead_count, 176) << "3 x 41 + 2 + 41 + 10";
+    EXPECT_EQ(run("torus 2 40"), "(2, 40) torus link: 80 beads may lose crossings, using 182\n");
+    EXPECT_EQ(arena.bead_count, 182) << "two of 3 x 20 + 1 + 20 + 10";
+    EXPECT_EQ(run("torus 2 41 80"), " *** (2, 41) torus knot: 80 beads may lose crossings, 176 keep them\n");
+    EXPECT_EQ(arena.bead_count, 80);
+    EXPECT_EQ(run("torus 2 3"), "");
+    EXPECT_EQ(run("torus 2 41 0"), "");
+    EXPECT_EQ(arena.bead_count, 176);
 }
 
 TEST_F(TorusTest, bead_counts_follow_the_argument_count) {

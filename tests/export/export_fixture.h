@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/interpreter.h"
+#include "render/draw.h"
+#include "render/geometry_sink.h"
 #include "tests/model/arena_fixture.h"
 #include "tests/ui/x_session.h"
 
@@ -38,6 +40,25 @@ protected:
 // what it printed on standard output, and on standard error when asked.
 inline std::string command_output(const std::string& command, bool with_errors = true) {
     return xtest::shell(command + (with_errors ? " 2>&1" : " 2>/dev/null"));
+}
+
+// The quads one display pass draws, in order, as the sink sees them.
+inline std::vector<QuadBuffer>& recorded_quads() {
+    static std::vector<QuadBuffer> quads;
+    return quads;
+}
+inline void record_drawn_quad() { recorded_quads().push_back(quad); }
+inline std::vector<QuadBuffer> drawn_quads() {
+    recorded_quads().clear();
+    SavedDrawFunction saved;
+    saved.save();
+    sink.begin_quad = sink_noop_primitive;
+    sink.normal = sink_noop;
+    sink.vertex = sink_noop;
+    sink.end_quad = record_drawn_quad;
+    draw_knot();
+    saved.restore();
+    return std::move(recorded_quads());
 }
 
 inline bool program_exists(const std::string& path) { return access(path.c_str(), X_OK) == 0; }

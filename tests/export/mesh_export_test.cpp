@@ -73,25 +73,15 @@ protected:
 };
 
 // The quads one display pass draws, corner by corner.
-std::vector<Corners> recorded;
-void record_quad() {
-    Corners c;
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 3; ++k) c[i][k] = quad.corner[i][k];
-    recorded.push_back(c);
-}
-
 std::vector<Corners> drawn_quads() {
-    recorded.clear();
-    SavedDrawFunction saved;
-    saved.save();
-    sink.begin_quad = sink_noop_primitive;
-    sink.normal = sink_noop;
-    sink.vertex = sink_noop;
-    sink.end_quad = record_quad;
-    draw_knot();
-    saved.restore();
-    return recorded;
+    std::vector<Corners> corners;
+    for (const QuadBuffer& q : export_test::drawn_quads()) {
+        Corners c;
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k) c[i][k] = q.corner[i][k];
+        corners.push_back(c);
+    }
+    return corners;
 }
 
 bool near(const Point3& a, const Point3& b, double tolerance = 2e-6) {

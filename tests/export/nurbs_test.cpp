@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "core/home.h"
 #include "core/safe_file.h"
+#include "core/util/threaded_text.h"
 #include "export/nurbs.h"
 #include "model/view_rotation.h"
 #include "render/draw.h"
@@ -386,6 +388,179 @@ TEST_F(NurbsTest, every_export_of_an_unchanged_knot_gives_the_same_file) {
     run("dxf plain\nsdxf wrapped 0 0");
     EXPECT_TRUE(file("plain.dxf") == file("wrapped.dxf"));
     EXPECT_EQ(params.twist, 0);
+}
+
+// The text printf makes of FORMAT and its arguments.
+template <class... Args>
+std::string printed(const char* format, Args... args) {
+    char text[4096];
+    snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+// The Bezier control points of a net's cell, worked out from their
+// definition in the steps the writer takes: the points a third of the way
+// along each edge, in the mean direction of the edges meeting there (moved
+// into the corner's tangent plane with `bezplane`), and the inner points.
+using Vec = std::array<double, 3>;
+Vec add(Vec a, Vec b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec sub(Vec a, Vec b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec times(double s, Vec a) { return {s * a[0], s * a[1], s * a[2]}; }
+double dot3(Vec a, Vec b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec unit3(Vec a) {
+    const double n = std::sqrt(dot3(a, a));
+    return n > 0 ? times(1 / n, a) : a;
+}
+Vec third_along(Vec p, Vec c, Vec n) {
+    const Vec d = unit3(add(unit3(sub(c, p)), unit3(sub(n, c))));
+    return add(c, times(std::sqrt(dot3(sub(n, c), sub(n, c))) * 0.33333333, d));
+}
+Vec into_tangent_plane(Vec p, Vec corner, Vec n) { return sub(p, times(dot3(sub(p, corner), n), n)); }
+
+struct Net {
+    int u, v;
+    std::vector<Vec> points, normals;   // point j of ring r at r * u + j
+    Vec at(const std::vector<Vec>& of, int r, int j) const {
+        return of[static_cast<size_t>(((r % v) + v) % v) * u + ((j % u) + u) % u];
+    }
+};
+std::vector<Vec> cell_points(const Net& n, int u, int v, bool bezplane) {
+    const Vec p00 = n.at(n.points, v, u), p10 = n.at(n.points, v, u + 1);
+    const Vec p01 = n.at(n.points, v + 1, u), p11 = n.at(n.points, v + 1, u + 1);
+    Vec a = third_along(n.at(n.points, v, u - 1), p00, p10), b = third_along(n.at(n.points, v, u + 2), p10, p00);
+    Vec c = third_along(n.at(n.points, v - 1, u), p00, p01), d = third_along(n.at(n.points, v + 2, u), p01, p00);
+    Vec e = third_along(n.at(n.points, v - 1, u + 1), p10, p11);
+    Vec f = third_along(n.at(n.points, v + 2, u + 1), p11, p10);
+    Vec g = third_along(n.at(n.points, v + 1, u - 1), p01, p11);
+    Vec h = third_along(n.at(n.points, v + 1, u + 2), p11, p01);
+    if (bezplane) {
+        const Vec n00 = n.at(n.normals, v, u), n10 = n.at(n.normals, v, u + 1);
+        const Vec n01 = n.at(n.normals, v + 1, u), n11 = n.at(n.normals, v + 1, u + 1);
+        a = into_tangent_plane(a, p00, n00);
+        c = into_tangent_plane(c, p00, n00);
+        b = into_tangent_plane(b, p10, n10);
+        e = into_tangent_plane(e, p10, n10);
+        d = into_tangent_plane(d, p01, n01);
+        g = into_tangent_plane(g, p01, n01);
+        f = into_tangent_plane(f, p11, n11);
+        h = into_tangent_plane(h, p11, n11);
+    }
+    return {p00, a, b, p10, c, sub(add(a, c), p00), sub(add(b, e), p10), e,
+            d,   sub(add(d, g), p01), sub(add(f, h), p11), f, p01, g, h, p11};
+}
+
+// The CAD writers make their text on threads, piece by piece: on any number
+// of threads each file must be the drawn tube's numbers as printf writes
+// them, in the writer's order. The knot is large enough that every writer
+// has more pieces than the threads have slots, and that pfdxf hands more
+// than one batch of faces over; the open knot's POV-Ray file leaves out
+// the cells past its end.
+TEST_F(NurbsTest, the_cad_files_are_the_drawn_tube_as_printf_writes_it_on_any_number_of_threads) {
+    struct Knot {
+        const char* name;
+        std::vector<Point3> beads;
+        bool closed;
+    };
+    std::vector<Point3> arc;
+    for (int i = 0; i < 400; ++i) arc.push_back({0.5 * i - 90, 8 * std::sin(0.1 * i), -0.3 * i});
+    const Knot knots[] = {{"trefoil", export_test::trefoil(2800, 3), true}, {"arc", arc, false}};
+    const std::string header = contents(std::string(YW_SOURCE_HOME) + "/Header.dxf");
+    const std::string open_header = contents(std::string(YW_SOURCE_HOME) + "/OpenHeader.dxf");
+    for (const Knot& knot : knots) {
+        set_arena({{knot.beads, knot.closed}});
+        const std::vector<QuadBuffer> quads = export_test::drawn_quads();
+        // The net is corner 0 of every quad, ring by ring, 6 points round.
+        Net net{6, 2 * static_cast<int>(knot.beads.size()), {}, {}};
+        net.points.assign(static_cast<size_t>(net.u) * net.v, Vec{0, 0, 0});
+        net.normals = net.points;
+        for (size_t q = 0; q < quads.size() && q < net.points.size(); ++q)
+            for (int k = 0; k < 3; ++k) {
+                net.points[q][k] = quads[q].corner[0][k];
+                net.normals[q][k] = quads[q].normal[0][k];
+            }
+        // dxf and sdxf: the M x N mesh of VERTEX records, after the header
+        // of a mesh closed both ways or of an open one.
+        auto mesh = [&](int m_count, int n_count, bool closed) {
+            std::string t = printed("%d\n 72\n%d\n 73\n%d\n 74\n%d\n  0\n", m_count, n_count, m_count, n_count);
+            for (int m = 0; m < m_count; ++m)
+                for (int n = 0; n < n_count; ++n) {
+                    const Vec p = net.at(net.points, m, n);
+                    t += printed("VERTEX\n  8\n0\n 10\n%f\n 20\n%f\n 30\n%f\n 70\n%d\n  0\n", p[0], p[1], p[2], 80);
+                }
+            return (closed ? header : open_header) + t + "SEQEND\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
+        };
+        // sdl: the knot lists and U + 3 rows of V + 3 weighted vertices.
+        std::string sdl = "     uknots = (";
+        auto knot_list = [&](int count) {
+            for (int k = 0; k < count; ++k) sdl += printed("%s %d.0", k == 0 ? "" : k % 8 == 7 ? ",\n               " : ",", k);
+            sdl += " ),\n";
+        };
+        knot_list(net.u + 5);
+        sdl += "     vknots = (";
+        knot_list(net.v + 5);
+        sdl += "     cvs = (\n";
+        for (int i = 0; i < net.u + 3; ++i) {
+            sdl += "          (";
+            for (int j = 0; j < net.v + 3; ++j) {
+                const Vec p = net.at(net.points, j, i);
+                sdl += printed("%scv(( %f, %f, %f), %f)", j > 0 ? ",\n           " : "", p[0], p[1], p[2], 0.75);
+            }
+            sdl += i + 1 < net.u + 3 ? " ),\n\n" : " )\n";
+        }
+        sdl += "    )\n);  /* End of patch KnotPatch */\n\n";
+        // povray: the patches of the cells before the open tube's end.
+        auto patches = [&](bool bezplane) {
+            std::string t;
+            const int limit = knot.closed ? -1 : 2 * (static_cast<int>(knot.beads.size()) - 3);
+            for (int u = 0, number = 0; u < net.u; ++u)
+                for (int v = 0; v < net.v; ++v, ++number) {
+                    if (limit >= 0 && number % net.v > limit) continue;
+                    t += printed("#declare knot%d = bicubic_patch {\n   type 1 flatness 0.01 u_steps 3 v_steps 3,", number);
+                    const std::vector<Vec> points = cell_points(net, u, v, bezplane);
+                    for (int k = 0; k < 16; ++k)
+                        t += printed("%s   <%f, %f, %f>", k == 0 ? "\n" : ",\n", points[k][0], points[k][1], points[k][2]);
+                    t += printed("\n   texture {ksurf}\n}\nobject {knot%d transform YW_transform}\n", number);
+                }
+            return t;
+        };
+        const std::string pov = patches(false), pov_in_planes = patches(true);
+        // pfdxf: a 3DFACE a quad.
+        std::string faces = "  0\nSECTION\n  2\nENTITIES\n  0\n";
+        for (const QuadBuffer& q : quads) {
+            faces += "3DFACE\n  8\n0\n";
+            for (int k = 0; k < 4; ++k)
+                faces += printed(" 1%d\n%f\n 2%d\n%f\n 3%d\n%f\n", k, q.corner[k][0], k, q.corner[k][1], k, q.corner[k][2]);
+            faces += "  0\n";
+        }
+        faces += "ENDSEC\n  0\nEOF\n\n";
+        const std::string plain = mesh(net.v, net.u, knot.closed), wrapped = mesh(net.v + 1, net.u + 2, false);
+        auto expect_text = [](const std::string& got, const std::string& expected, const char* what) {
+            ASSERT_EQ(got.size(), expected.size()) << what;
+            ASSERT_TRUE(got == expected) << what << ": first difference at "
+                                         << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+        };
+        // After the pov header, from the first patch on.
+        auto patches_of = [](const std::string& text) {
+            const size_t first = text.find("#declare knot0 = ");
+            return first == std::string::npos ? text : text.substr(first);
+        };
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::string(knot.name) + " on " + std::to_string(threads) + " threads");
+            threaded_text.threads = threads;
+            run("weight = 0.75; dxf mesh; sdxf wrapped 2 1; sdl patch; povray cells; pfdxf faces");
+            run("bezplane = 1; povray planes; bezplane = 0; weight = 1");
+            expect_text(file("mesh.dxf"), plain, "dxf");
+            expect_text(file("wrapped.dxf"), wrapped, "sdxf");
+            const std::string patch = file("patch.sdl");
+            EXPECT_EQ(patch.rfind("patch KnotPatch (\n", 0), 0u);
+            expect_text(patch.substr(std::min(patch.size(), patch.find("     uknots = ("))), sdl, "sdl");
+            EXPECT_EQ(file("cells.pov").rfind("//#declare YW_transform = ", 0), 0u);
+            expect_text(patches_of(file("cells.pov")), pov, "povray");
+            expect_text(patches_of(file("planes.pov")), pov_in_planes, "povray with bezplane");
+            expect_text(file("faces.dxf"), faces, "pfdxf");
+        }
+        threaded_text.threads = 0;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "construct/components.h"
 #include "core/parameters.h"
@@ -19,6 +20,7 @@
 #include "core/util/vec3.h"
 #include "model/arena_growth.h"
 #include "model/load.h"
+#include "model/measure_crossings.h"
 #include "model/utility_sphere.h"
 #include "tests/model/arena_fixture.h"
 #include "tests/shown_output.h"
@@ -174,7 +176,134 @@ TEST_F(DnaLoopTest, the_planar_method_keeps_the_four_points_on_the_great_circle_
         EXPECT_GE(s.u0[0], std::cos(20 * kDegree) - 1e-12);
         EXPECT_LE(s.v0[2], -std::cos(20 * kDegree) + 1e-12);
         EXPECT_LE(s.w0[0], -std::cos(20 * kDegree) + 1e-12);
+        // What a record row shows of the trial is what its points make:
+        // the arc t0-u0 and the angle between the chords t0-u0 and v0-w0.
+        double tu[3], vw[3];
+        vec3_sub(tu, s.t0, s.u0);
+        vec3_sub(vw, s.w0, s.v0);
+        EXPECT_NEAR(s.arc, std::acos(vec3_dot(s.t0, s.u0)) / kDegree, 1e-9);
+        EXPECT_NEAR(s.interior_cos, vec3_dot(tu, vw) / (vec3_length(tu) * vec3_length(vw)), 1e-12);
     }
+}
+
+std::vector<Point3> points_of(int component) {
+    std::vector<Point3> out;
+    const ComponentRecord& r = arena.components[component];
+    for (int b = r.first; b <= r.last; ++b)
+        out.push_back({arena.bead_pos[b][0], arena.bead_pos[b][1], arena.bead_pos[b][2]});
+    return out;
+}
+
+std::vector<Point3> joined(std::initializer_list<std::vector<Point3>> pieces) {
+    std::vector<Point3> out;
+    for (const std::vector<Point3>& p : pieces) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Whether the closed component is the ring, begun anywhere but running the
+// same way.
+bool is_ring(int component, const std::vector<Point3>& ring) {
+    const std::vector<Point3> k = points_of(component);
+    if (!arena.components[component].closed || k.size() != ring.size()) return false;
+    for (size_t start = 0; start < k.size(); ++start) {
+        bool same = true;
+        for (size_t i = 0; i < k.size() && same; ++i)
+            for (int a = 0; a < 3; ++a) same = same && std::abs(k[(start + i) % k.size()][a] - ring[i][a]) < 1e-9;
+        if (same) return true;
+    }
+    return false;
+}
+
+// The products join every connector to the two loop ends it was made for,
+// wherever other ends lie: each end moves in by 1.02 x `close` against its
+// direction, a straight connector joins two moved ends, and the pre product
+// (t-u, v-w) is one ring through both loops while the post product (t-w,
+// u-v) of DIRECT gives each loop a ring of its own.
+TEST_F(DnaLoopTest, products_join_each_connector_to_the_ends_it_was_made_for) {
+    utility_sphere.radius = 6;
+    utility_sphere.centre[0] = 1;
+    dna_loop_params.acn_inverse[1] = dna_loop_params.acn_direct[1] = 100;
+    dna_loop_params.acn_direct[0] = 0;
+    for (const char* seed : {"seed 133", "seed 145", "seed 11"}) {
+        SCOPED_TRACE(seed);
+        run_line(seed);
+        ASSERT_TRUE(reserve_loop_room());
+        ASSERT_TRUE(find_solution());
+        const DnaLoopState& s = dna_loop;
+        const auto moved = [&](const double* x, const double* dir) {
+            Point3 p;
+            for (int k = 0; k < 3; ++k)
+                p[k] = utility_sphere.centre[k] + 6 * (x[k] - 1.02 * params.close * dir[k]);
+            return std::vector<Point3>{p};
+        };
+        const auto pt = moved(s.t0, s.dir_t), pu = moved(s.u0, s.dir_u), pv = moved(s.v0, s.dir_v),
+                   pw = moved(s.w0, s.dir_w);
+        ASSERT_TRUE(ldna_fetch(kLoopDirect));
+        const std::vector<Point3> uv = points_of(0), wt = points_of(1);
+        ASSERT_TRUE(ldna_fetch(kLoopInverse));
+        const std::vector<Point3> uw = points_of(0), vt(points_of(1));
+        const std::vector<Point3> tv(vt.rbegin(), vt.rend());
+
+        dna_make_pre_post(kPostProduct);
+        ASSERT_EQ(arena.component_count, 1) << "INVERSE recombined is one ring";
+        EXPECT_TRUE(is_ring(0, joined({uw, pw, pt, tv, pv, pu})));
+        dna_make_pre_post(kPreProduct);   // fetches "inv" again
+        ASSERT_EQ(arena.component_count, 1);
+        EXPECT_TRUE(is_ring(0, joined({uw, pw, pv, vt, pt, pu})));
+
+        ASSERT_TRUE(ldna_fetch(kLoopDirect));
+        dna_make_pre_post(kPreProduct);
+        ASSERT_EQ(arena.component_count, 1);
+        EXPECT_TRUE(is_ring(0, joined({uv, pv, pw, wt, pt, pu})));
+        dna_make_pre_post(kPostProduct);
+        ASSERT_EQ(arena.component_count, 2) << "DIRECT recombined is two rings";
+        EXPECT_TRUE(is_ring(0, joined({uv, pv, pu})));
+        EXPECT_TRUE(is_ring(1, joined({wt, pt, pw})));
+    }
+}
+
+// A search records the post product's ACN, and a pair read back from its
+// files measures again what the search drew and measured: the angles from
+// the points and directions, the totals and the post ACN from the loops.
+TEST_F(DnaLoopTest, a_pair_read_back_measures_what_its_search_measured) {
+    run_line("seed 145");
+    run_line("ldna acnI 0 100");
+    run_line("ldna acnD 0 100");
+    std::string out = run_line("ldna 100");
+    ASSERT_NE(out.find("Success after"), std::string::npos) << out;
+    const DnaLoopState found = dna_loop;
+    // The post product's two rings, built here from "dir" and the moved
+    // ends, and measured between them.
+    ASSERT_TRUE(ldna_fetch(kLoopDirect));
+    const auto moved = [&](const double* x, const double* dir) {
+        Point3 p;
+        for (int k = 0; k < 3; ++k) p[k] = utility_sphere.radius * (x[k] - 1.02 * params.close * dir[k]);
+        return std::vector<Point3>{p};
+    };
+    const DnaLoopState& s = found;
+    set_arena({{joined({points_of(0), moved(s.v0, s.dir_v), moved(s.u0, s.dir_u)}), true},
+               {joined({points_of(1), moved(s.t0, s.dir_t), moved(s.w0, s.dir_w)}), true}});
+    EXPECT_NEAR(found.post_acn, split_gauss_acn(dna_loop_params.acnsplit), 1e-9);
+    EXPECT_GT(found.post_acn, 1);
+
+    const std::string name = path("pair");
+    run_line("ldna write " + name);
+    dna_loop = DnaLoopState{};
+    run_line("ldna read " + name);
+    const DnaLoopState& r = dna_loop;
+    ASSERT_TRUE(r.solution);
+    // The files keep single precision.
+    EXPECT_NEAR(r.arc, found.arc, 1e-4);
+    EXPECT_NEAR(r.cone_t, found.cone_t, 1e-4);
+    EXPECT_NEAR(r.cone_v, found.cone_v, 1e-4);
+    EXPECT_NEAR(r.fan_u, found.fan_u, 1e-4);
+    EXPECT_NEAR(r.fan_w, found.fan_w, 1e-4);
+    EXPECT_NEAR(r.interior_cos, found.interior_cos, 1e-6);
+    EXPECT_NEAR(r.total_acn_inverse, found.total_acn_inverse, 1e-4);
+    EXPECT_NEAR(r.total_acn_direct, found.total_acn_direct, 1e-4);
+    EXPECT_NEAR(r.post_acn, found.post_acn, 1e-4);
+    EXPECT_NEAR(r.post_writhe, found.post_writhe, 1e-4);
+    EXPECT_EQ(arena.component_count, 2) << "\"dir\" is the knot again";
 }
 
 TEST_F(DnaLoopTest, a_target_shorter_than_the_chord_fails_the_pairing_and_the_trial) {

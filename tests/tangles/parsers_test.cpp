@@ -195,10 +195,12 @@ TEST_F(BraidBuild, a_word_that_cannot_be_built_reports_and_builds_nothing) {
     EXPECT_EQ(arena.component_count, 3);   // the knot of "ab" is still there
     EXPECT_EQ(shown([] { EXPECT_EQ(build("a1"), 1); }), " *** Braid error: parse error\n");
     EXPECT_EQ(arena.component_count, 2);
+    // Too many beads is found before anything is deleted.
+    const int beads = arena.bead_count;
     EXPECT_EQ(shown([] { EXPECT_EQ(build("a^9999"), 0); }),
               " *** too many beads in braid, limit is 19995\n");
-    EXPECT_EQ(arena.bead_count, 0);
-    EXPECT_EQ(arena.component_count, 0);
+    EXPECT_EQ(arena.bead_count, beads);
+    EXPECT_EQ(arena.component_count, 2);
     EXPECT_EQ(shown([] { EXPECT_EQ(build("a", 'c', 5000), 0); }),
               " *** too many strings in braid to make knot\n");
     EXPECT_EQ(shown([] { EXPECT_EQ(build("a@99999999"), 0); }), " *** Braid error: braid word too long\n");

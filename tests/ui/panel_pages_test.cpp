@@ -462,6 +462,28 @@ TEST_F(PanelPages, the_braid_section_edits_its_word_generator_by_generator) {
     b = BraidPanelState();
 }
 
+// The close button joins every string to the one that goes on from where
+// it ends: aab closes into the positive Hopf link (its two components
+// cross four times, +1 each, as the word's two crossings of strings of
+// different components say) and the annulus is the braid's own diagram,
+// whose writhe is the exponent sum.
+TEST_F(PanelPages, the_braid_section_closes_its_word_along_the_braid) {
+    show(kPanelCons);
+    BraidPanelState& b = braid_panel;
+    b = BraidPanelState();
+    shown([] { execute_line(std::string("panel click a")); });
+    shown([] { braid_panel_key('a'); });
+    shown([] { braid_panel_key('b'); });
+    ASSERT_EQ(std::string(b.word), "aab0000000");
+    shown([] { braid_panel_close(0); });
+    ASSERT_EQ(arena.component_count, 2);
+    EXPECT_TRUE(arena.components[0].closed && arena.components[1].closed);
+    const std::string out = shown([] { execute_line(std::string("lnknum")); });
+    EXPECT_TRUE(contains(out, "total linking numbers are 1 (signed)")) << out;
+    EXPECT_TRUE(contains(out, "writhe is 3")) << out;
+    b = BraidPanelState();
+}
+
 TEST_F(PanelPages, the_lattice_panel_guards_its_run_button_and_shows_the_z_indicator) {
     lattice_panel = LatticePanelState();
     bfacf.knot.reset();

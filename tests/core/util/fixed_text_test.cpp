@@ -48,6 +48,12 @@ TEST(FixedText, halfway_values_break_to_even_and_the_ends_of_the_range_hold) {
                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                             std::numeric_limits<double>::quiet_NaN()};
     for (double v : cases) EXPECT_EQ(fixed(v), printed("%f", v)) << std::hexfloat << v;
+    // The same as a point's three coordinates, every case in each place.
+    for (size_t i = 0; i + 2 < std::size(cases); ++i) {
+        char text[3 * kFixedTextMost + 8], expected[3 * 400];
+        snprintf(expected, sizeof expected, "%f, %f, %f", cases[i], cases[i + 1], cases[i + 2]);
+        EXPECT_EQ(std::string(text, put_fixed6_point(text, cases + i)), expected) << i;
+    }
     for (int64_t v : {int64_t{0}, int64_t{-1}, int64_t{7}, int64_t{1234567890123},
                       std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()}) {
         char text[24];
