@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "construct/arcjoin.h"
 #include "construct/braid.h"
@@ -284,7 +285,32 @@ static void arc_command(COMMAND_ARGS) {
     }
 }
 
+// torus P Q takes whole numbers: a word that is none, or a fraction, is
+// reported, and the knot is built as it comes out (a word that is no number
+// counts as 0, which picks at random; a fraction is cut to its whole part).
+static void report_torus_pair_words(COMMAND_ARGS) {
+    if (nargs < 1 || abbrev_match(words[1], "function") || strcmp(words[1], "number") == 0) return;
+    std::string random, cut;
+    int random_count = 0;
+    for (int k = 0; k < std::min(nargs, 2); ++k) {
+        const char* letter = k == 0 ? "P" : "Q";
+        if (!is_number(kinds[k])) {
+            random += std::string(random.empty() ? "" : " and ") + "`" + words[k + 1] + "' for " + letter;
+            ++random_count;
+        } else if (!is_integer(kinds[k])) {
+            cut += std::string(cut.empty() ? "" : ", ") + words[k + 1] + " is taken as " + std::to_string(ivals[k]);
+        }
+    }
+    if (random_count == 1)
+        complain_printf("!torus P Q takes whole numbers: %s is no number, so it is chosen at random", random.c_str());
+    else if (random_count == 2)
+        complain_printf("!torus P Q takes whole numbers: %s are no numbers, so both are chosen at random",
+                        random.c_str());
+    if (!cut.empty()) complain_printf("!torus P Q takes whole numbers: %s", cut.c_str());
+}
+
 static void torus_command(COMMAND_ARGS) {
+    report_torus_pair_words(words, ivals, rvals, kinds, nargs);
     construct_torus_knot(words[1], ivals[0], ivals[1], ivals[2], nargs, rvals[3], rvals[4],
                          rvals[5], rvals[6]);
 }

@@ -26,6 +26,18 @@ std::string help_file_of(const std::string& name) {
     return path;
 }
 
+std::set<std::string> idle_commands() {
+    std::set<std::string> idle;
+    std::ifstream in(installation_home() + "/doc/Topics.txt");
+    std::string line;
+    while (std::getline(in, line) && line.rfind("== ", 0) != 0) {
+        if (line.rfind("- ", 0) != 0) continue;
+        std::istringstream words(line.substr(2));
+        for (std::string name; words >> name;) idle.insert(name);
+    }
+    return idle;
+}
+
 std::vector<CommandTopic> command_topics() {
     const std::vector<std::string> names = registered_command_names();
     const std::set<std::string> registered(names.begin(), names.end());
@@ -84,12 +96,15 @@ std::vector<std::string> command_topic_listing() {
     std::vector<std::string> lines = {
         "Commands by topic. \"COMMAND ?\" shows the short help of a command and its",
         "other names; \"help COMMAND\" a longer text with examples for those marked +.",
+        "Those marked - do nothing on this system, or only say that they cannot.",
     };
+    const std::set<std::string> idle = idle_commands();
     for (const CommandTopic& topic : command_topics()) {
         lines.push_back("");
         lines.push_back(topic.title);
         for (const std::string& name : topic.commands) {
-            std::string head = "  " + name + (help_file_of(name).empty() ? "" : " +");
+            const char* mark = !help_file_of(name).empty() ? " +" : idle.count(name) ? " -" : "";
+            std::string head = "  " + name + mark;
             head.resize(std::max(head.size() + 1, kNameWidth), ' ');
             const size_t room = head.size() < kLineWidth ? kLineWidth - head.size() : 0;
             lines.push_back(head + help_entry_summary(command_help_entry(name), room));

@@ -3,6 +3,7 @@
 // command's help entry.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ struct CommandTopic {
     std::string title;
     std::vector<std::string> commands;   // registered first names, in the file's order
 };
+
+// The commands that do nothing on this system, or only say that they cannot:
+// the lines "- NAMES" before the first topic of doc/Topics.txt.
+std::set<std::string> idle_commands();
 
 // The topics with the registered commands they name; registered commands that
 // no topic names come last under "Other commands".
@@ -25,5 +30,5 @@ std::string help_entry_summary(const std::string& entry, size_t width);
 std::string help_file_of(const std::string& name);
 
 // The lines `help` prints: a heading, then every topic and its commands,
-// those with a longer help file marked with a "+".
+// those with a longer help file marked with a "+", the idle ones with a "-".
 std::vector<std::string> command_topic_listing();

@@ -196,7 +196,9 @@ bool check_knot_for_crossings() {
     for (int c = 0; c < arena.component_count; ++c) {
         const ComponentRecord& r = arena.components[c];
         if (t.closure_required && !r.closed) {
-            complainf_int("!component #%d is not closed", c);
+            complain_printf("!component #%d is not closed: close %d closes it (a braid is closed when "
+                            "built with braid -closed)",
+                            c, c);
             return false;
         }
         if (r.last - r.first < 2) {

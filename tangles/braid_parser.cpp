@@ -78,15 +78,23 @@ void append_template(const std::vector<BraidPoint>& points, bool inverse) {
 int build_braid(const std::string& word) {
     BraidParserState& st = braid_parser;
     int need = 0;
+    char highest = 'a';   // the letter that needs the most strings
     for (char c : word) {
-        if (c >= 'a' && c <= 'z')
-            need = std::max(need, c - 'a' + 2);
-        else if (c >= 'A' && c <= 'Z')
-            need = std::max(need, c - 'A' + 2);
-        else if (c != '0') {
+        const int strings = c >= 'a' && c <= 'z' ? c - 'a' + 2 : c >= 'A' && c <= 'Z' ? c - 'A' + 2 : 0;
+        if (strings == 0 && c != '0') {
             complain("!syntax error in braid word");
             return 0;
         }
+        if (strings > need) {
+            need = strings;
+            highest = c;
+        }
+    }
+    if (st.strings > 0 && need > st.strings) {
+        complain_printf("!the braid word needs %d strings for its letter %c, more than the %d of -strings: "
+                        "a, b, c, ... cross strings 1 and 2, 2 and 3, 3 and 4, ...",
+                        need, highest, st.strings);
+        return 0;
     }
     const int n = std::max(st.strings, need);
     const int m = static_cast<int>(word.size());
@@ -303,19 +311,27 @@ BraidExpansion braid_expand(const std::string& text) {
         }
         switch (state) {
             case kOperand:
-                if (generator) {
+                if (generator && digit && c != '0') {
+                    // Only 0, the step on which every strand goes straight on,
+                    // is a digit that stands for a generator.
+                    result.error = "parse error";
+                    result.error_at = i;
+                    return result;
+                } else if (generator) {
                     operands.push_back(std::string(1, c));
                     state = kOperator;
                 } else if (c == '(') {
                     operators.push_back('(');
                 } else {
                     result.error = "parse error";
+                    result.error_at = i;
                     return result;
                 }
                 break;
             case kExponent:
                 if (!exponent_digit) {
                     result.error = "parse error";
+                    result.error_at = i;
                     return result;
                 }
                 power = c - '0';
@@ -339,7 +355,10 @@ BraidExpansion braid_expand(const std::string& text) {
                     return result;
                 } else {
                     top_level_word();
-                    if (!result.error) result.error = "parse error";
+                    if (!result.error) {
+                        result.error = "parse error";
+                        result.error_at = i;
+                    }
                     return result;
                 }
                 break;
@@ -349,6 +368,27 @@ BraidExpansion braid_expand(const std::string& text) {
     }
     return result;
 }
+
+namespace {
+
+// What a parse error says: the character that cannot stand where it is and
+// its place in the word as given (the preprocessing only inserts '*'
+// between neighbours, never before a '*'), or that the word stopped short.
+std::string parse_error_text(const std::string& word, const std::string& text, size_t at) {
+    // A long word is cut, so that the message stays within what one output may hold.
+    const std::string shown = word.size() <= 60 ? word : word.substr(0, 57) + "...";
+    if (at >= text.size())
+        return "`" + shown + "' ends before it is complete: each ( needs its ), and each ^ its number";
+    size_t place = 0;
+    for (size_t i = 0; i < at; ++i)
+        if (place < word.size() && text[i] == word[place]) ++place;
+    return "`" + word.substr(place, 1) + "' at place " + std::to_string(place + 1) + " of `" + shown +
+           "' cannot stand there: the generators are the letters a, b, c, ... (a is sigma1, the crossing "
+           "of strings 1 and 2), capitals their inverses (A is sigma1^-1), grouped with ( ) and raised "
+           "to powers with ^N";
+}
+
+}  // namespace
 
 int braid_command_parse(char quality, int strings, int tex, const char* tex_file,
                         const char* tex_macro, char* word) {
@@ -370,7 +410,10 @@ int braid_command_parse(char quality, int strings, int tex, const char* tex_file
     }
     const BraidExpansion e = braid_expand(text);
     if (e.complete) st.result = build_braid(e.word);
-    if (e.error) message_printf(" *** Braid error: %s\n", e.error);
+    if (e.error) {
+        const std::string why = e.error_at == std::string::npos ? e.error : parse_error_text(word, text, e.error_at);
+        message_out_string(" *** Braid error: " + why + "\n");
+    }
     if (tex) write_tex(tex_file, tex_macro, word);
     return st.result;
 }

@@ -54,5 +54,6 @@ struct BraidExpansion {
     bool complete = false;
     std::string word;
     const char* error = nullptr;   // "parse error", "parser stack overflow", ...
+    size_t error_at = std::string::npos;   // where in the text a parse error stands
 };
 BraidExpansion braid_expand(const std::string& text);

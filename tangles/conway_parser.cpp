@@ -132,11 +132,16 @@ char* combine(char op, const char* left, const char* right) {
     return parser_join(left, "r", right, "r#");
 }
 
+// The characters a notation is written with: tangles of digits, the
+// letters A to L and i, joined by , . : * and groups, with signs after them.
+bool is_notation_character(char c) { return is_atom(c) || strchr(" .:,*+-()[]", c) != nullptr; }
+
 // Step 3: the grammar, by operator precedence: '.' weakest, then ',', the
 // postfix '+' and '-' (which take the whole product of a term), and '*';
 // the binary operators group to the left and a parenthesised group is
-// marked with 'n'. Null after "parse error".
-const char* parse_expression(const std::string& text) {
+// marked with 'n'. Null after a report of what was wrong with the NOTATION
+// that TEXT was rewritten from.
+const char* parse_expression(const std::string& text, const char* notation) {
     std::vector<const char*> operands;
     std::vector<char> operators;   // '(' or a binary operator
     const auto reduce = [&] {
@@ -190,7 +195,10 @@ const char* parse_expression(const std::string& text) {
             break;
         }
     }
-    report("parse error");
+    const std::string why = std::string("`") + notation +
+                            "' is no Conway notation: tangles such as 3, 21 or (2,3)- are expected, joined by "
+                            "commas, and dots or colons after a polyhedron, as in 3,2 or 6*2.2";
+    report(why.c_str());
     return nullptr;
 }
 
@@ -231,12 +239,21 @@ std::optional<std::string> conway_parse(const char* notation) {
     st.letter = 0;
     // Every parse reports its own errors, also after one that was accepted.
     st.quiet = false;
+    for (size_t k = 0; notation[k]; ++k)
+        if (!is_notation_character(notation[k])) {
+            const std::string why = std::string("`") + notation[k] + "' (place " + std::to_string(k + 1) +
+                                    " of `" + notation +
+                                    "') is no part of a Conway notation, which is written with digits, the "
+                                    "letters A to L and i, and , . : * + - ( )";
+            fail(why.c_str());
+            return std::nullopt;
+        }
     const size_t start = scan_polyhedron(notation);
     // A failed polyhedron ends the parse before its places are filled, so a
     // huge vertex count is never written out.
     if (st.error) return std::nullopt;
     const std::string program = rewrite(notation + start);
-    const char* parsed = parse_expression(program);
+    const char* parsed = parse_expression(program, notation);
     std::optional<std::string> result;
     if (parsed) {
         std::string text;

@@ -477,8 +477,14 @@ void tsolver_line(COMMAND_ARGS) {
     for (int k = 0; k < 4 && integers; ++k) integers = (kinds[k] & kKindInteger) != 0;
     if (integers)
         four_integer_form(words, ivals, rvals, kinds, nargs);
-    else
-        complainf("!unknown Sorvane option `%s'", word);
+    else if (nargs >= 1 && (kinds[0] & kKindInteger)) {
+        std::string given = words[1];
+        for (int k = 2; k <= nargs; ++k) given += std::string(" ") + words[k];
+        complainf("!tsolver A B Z V takes four integers, as in tsolver 5 2 1 1, not `%s'", given.c_str());
+    } else
+        complainf("!unknown Sorvane option `%s': four integers A B Z V are expected, or an option such as "
+                  "legacy, last, init, new, title or option (`tsolver ?' lists them)",
+                  word);
 }
 
 void tsolver_command(COMMAND_ARGS) {

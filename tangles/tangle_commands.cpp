@@ -2,6 +2,7 @@
 // calculator's settings) and `conway` (Conway notation run through the
 // calculator).
 #include <cstring>
+#include <string>
 
 #include "core/messages.h"
 #include "core/parameters.h"
@@ -38,6 +39,13 @@ static void pop_settings() {
     each_setting(s, [](double saved, double& live) { live = saved; });
 }
 
+// The words after the first, which a command that reads one word leaves out.
+static std::string words_after_first(char (*words)[kWordSize], int nargs) {
+    std::string rest;
+    for (int k = 2; k <= nargs; ++k) rest += (k > 2 ? " " : "") + std::string(words[k]);
+    return rest;
+}
+
 // tangle STRING | template | sense math|biology | clear | push | pop | padding [on|off]
 static void tangle_command(COMMAND_ARGS) {
     if (strcmp(words[0], "tang") == 0)
@@ -65,6 +73,9 @@ static void tangle_command(COMMAND_ARGS) {
         if (nargs == 2) tangles.padding = ivals[1];
         message_out(tangles.padding ? "tangle padding on\n" : "tangle padding off\n");
     } else {
+        if (nargs >= 2)
+            complain_printf("!tangle reads one string, so `%s' is left out: write the string as one word",
+                            words_after_first(words, nargs).c_str());
         tcalc_run_string(w1);
     }
 }
@@ -77,6 +88,10 @@ static void conway_command(COMMAND_ARGS) {
         return;
     }
     if (nargs < 1) return complain("needs the Conway notation");
+    if (nargs >= 2)
+        complain_printf("!conway reads one notation, so `%s' is left out: a notation is one word, such as 32 "
+                        "or 3,2",
+                        words_after_first(words, nargs).c_str());
     const std::optional<std::string> program = conway_parse(words[1]);
     if (!program) return;
     message_out_string("tangle " + *program + "\n");

@@ -73,6 +73,7 @@ std::vector<ScriptCase> parse_cases(const fs::path& path) {
                                eq == std::string::npos ? "" : setting.substr(eq + 1));
         } else if (line.rfind("@unset ", 0) == 0) c.unset.push_back(line.substr(7));
         else if (line == "@subset") c.subset = true;
+        else if (line == "@noerrors") c.no_other_errors = true;
         else if (line.rfind("@stderr ", 0) == 0) c.stderr_texts.push_back(line.substr(8));
         else if (line.rfind("@file ", 0) == 0) {
             c.files.emplace_back(line.substr(6), "");

@@ -94,3 +94,33 @@ TEST(Help, a_summary_is_the_first_sentence_of_the_description_cut_at_a_word) {
     };
     for (const Case& c : cases) EXPECT_EQ(help_entry_summary(c.entry, c.width), c.summary) << c.entry;
 }
+
+TEST(Help, the_first_topic_is_a_first_session_and_each_of_its_commands_has_a_longer_help) {
+    init_commands();
+    const std::vector<CommandTopic> topics = command_topics();
+    ASSERT_FALSE(topics.empty());
+    std::string without;
+    for (const std::string& name : topics.front().commands)
+        if (!std::ifstream(YW_TESTS_DIR "/../home/basic/help/" + name + ".txt")) without += " " + name;
+    EXPECT_EQ(without, "") << "first-topic commands without home/basic/help/NAME.txt";
+    EXPECT_GE(topics.front().commands.size(), 20u);
+}
+
+TEST(Help, the_commands_marked_idle_are_registered_and_listed_with_a_minus) {
+    init_commands();
+    const std::vector<std::string> names = registered_command_names();
+    const std::set<std::string> registered(names.begin(), names.end());
+    const std::set<std::string> idle = idle_commands();
+    EXPECT_GE(idle.size(), 20u);
+    std::set<std::string> marked;
+    for (const std::string& line : command_topic_listing()) {
+        std::istringstream words(line);
+        std::string name, mark;
+        if (line.rfind("  ", 0) == 0 && words >> name >> mark && mark == "-") marked.insert(name);
+    }
+    for (const std::string& name : idle) {
+        EXPECT_TRUE(registered.count(name)) << "marked idle but no command: " << name;
+        EXPECT_TRUE(marked.count(name)) << "idle but not marked: " << name;
+    }
+    EXPECT_EQ(marked.size(), idle.size());
+}

@@ -3,8 +3,11 @@
 
 #include <lua.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "app/registrars.h"
 #include "core/home.h"
@@ -153,6 +156,35 @@ TEST_F(LuaEngineTest, hooks_leave_the_stack_as_they_found_it) {
     EXPECT_EQ(lua_tointeger(L, -1), 7);
     EXPECT_EQ(global_text("keys"), "qtrue3,4 afalse5,6 ");
     EXPECT_EQ(global_text("last_draw"), "0:2");
+}
+
+}  // namespace
+
+namespace {
+
+// The functions page of the manual names every global function of a VM
+// whose name ends in YW, as NAME( in a code span.
+TEST_F(LuaEngineTest, the_functions_page_lists_every_global_ending_in_YW) {
+    shown([] { lua_default_vm(); });
+    ASSERT_NE(lua_engine.default_vm, nullptr);
+    lua_State* L = lua_engine.default_vm->state;
+    std::vector<std::string> names;
+    lua_pushglobaltable(L);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1)) {
+            const std::string name = lua_tostring(L, -2);
+            if (name.size() > 2 && name.compare(name.size() - 2, 2, "YW") == 0) names.push_back(name);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    EXPECT_GE(names.size(), 20u);
+    std::ifstream in(YW_TESTS_DIR "/../home/doc/lua-functions.html");
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    for (const std::string& name : names)
+        EXPECT_NE(page.find("<code>" + name + "("), std::string::npos) << name << " is not on the page";
 }
 
 }  // namespace

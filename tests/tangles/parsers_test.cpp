@@ -56,18 +56,31 @@ TEST(ConwayParser, notations_give_their_calculator_strings) {
 }
 
 TEST(ConwayParser, every_failed_parse_reports_its_error) {
+    // A character that no notation holds is named with its place; any other
+    // misfit names the notation and what is expected.
+    const auto stray = [](const char* c, int place, const char* notation) {
+        return std::string("`") + c + "' (place " + std::to_string(place) + " of `" + notation +
+               "') is no part of a Conway notation, which is written with digits, the letters A to L and i, "
+               "and , . : * + - ( )";
+    };
+    const auto misfit = [](const char* notation) {
+        return std::string("`") + notation +
+               "' is no Conway notation: tangles such as 3, 21 or (2,3)- are expected, joined by commas, and "
+               "dots or colons after a polyhedron, as in 3,2 or 6*2.2";
+    };
     const struct {
         const char* notation;
-        const char* report;
+        std::string report;
     } cases[] = {
         {"7*", "Unknown polyhedron."},
         {"1.2.3.4.5.6.7", "Too many dots for indicated polyhedron type"},
         {"8*1.2.3.4.5.6.7.8.9", "Too many dots for indicated polyhedron type"},
         {"*3", "Invalid polyhedron specification"},
-        {"2#3", "parse error"},
-        {"(2,3", "parse error"},
-        {"2)", "parse error"},
-        {"2,", "parse error"},
+        {"2#3", stray("#", 2, "2#3")},
+        {"xyz", stray("x", 1, "xyz")},
+        {"(2,3", misfit("(2,3")},
+        {"2)", misfit("2)")},
+        {"2,", misfit("2,")},
         {"99999999999999*", "Unknown polyhedron."},
     };
     for (const auto& c : cases) {
@@ -109,6 +122,7 @@ TEST(BraidParser, words_expand_by_groups_products_and_powers) {
         {"a*0*b", "a0b", true, nullptr},
         {"a0b", "a", true, "parse error"},   // a step after a generator needs its '*'
         {"a1", "a", true, "parse error"},
+        {"a*1", "", false, "parse error"},   // 0 is the only digit that stands for a generator
         {"ab)", "ab", true, "parse error"},
         {"(ab", "", false, "parse error"},
         {"a^", "", false, "parse error"},
@@ -178,10 +192,21 @@ TEST_F(BraidBuild, each_string_is_an_open_component_passing_above_when_it_moves_
 
 TEST_F(BraidBuild, a_word_that_cannot_be_built_reports_and_builds_nothing) {
     ASSERT_EQ(build("ab"), 1);
-    EXPECT_EQ(shown([] { EXPECT_EQ(build("a*1"), 0); }), " *** syntax error in braid word\n");
+    const std::string generators =
+        "' cannot stand there: the generators are the letters a, b, c, ... (a is sigma1, the crossing of "
+        "strings 1 and 2), capitals their inverses (A is sigma1^-1), grouped with ( ) and raised to powers "
+        "with ^N\n";
+    EXPECT_EQ(shown([] { EXPECT_EQ(build("a*1"), 0); }), " *** Braid error: `1' at place 3 of `a*1" + generators);
     EXPECT_EQ(arena.component_count, 3);   // the knot of "ab" is still there
-    EXPECT_EQ(shown([] { EXPECT_EQ(build("a1"), 1); }), " *** Braid error: parse error\n");
+    EXPECT_EQ(shown([] { EXPECT_EQ(build("ab", 'c', 2), 0); }),
+              " *** the braid word needs 3 strings for its letter b, more than the 2 of -strings: a, b, c, ... "
+              "cross strings 1 and 2, 2 and 3, 3 and 4, ...\n");
+    EXPECT_EQ(arena.component_count, 3);
+    // A word read whole before the character that cannot go on is built.
+    EXPECT_EQ(shown([] { EXPECT_EQ(build("a1"), 1); }), " *** Braid error: `1' at place 2 of `a1" + generators);
     EXPECT_EQ(arena.component_count, 2);
+    EXPECT_EQ(shown([] { EXPECT_EQ(build("(a^"), 0); }),
+              " *** Braid error: `(a^' ends before it is complete: each ( needs its ), and each ^ its number\n");
     // Too many beads is found before anything is deleted.
     const int beads = arena.bead_count;
     EXPECT_EQ(shown([] { EXPECT_EQ(build("a^9999"), 0); }),

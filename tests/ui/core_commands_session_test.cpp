@@ -156,4 +156,19 @@ TEST_F(CoreCommandWindows, demo_mode_in_the_main_loop) {
     EXPECT_TRUE(holds(record, "1 demo sequences called.\n")) << record;
 }
 
+// The installation's demos, played by `demo K` in the main loop as a show
+// would play them: demo 3 runs its lattice moves and names the knot.
+TEST_F(CoreCommandWindows, an_installed_demo_plays_in_the_main_loop) {
+    Program yw(server);
+    yw.write_file("start.yws", "demo Ndemos 5\ndemo 3\n");
+    ASSERT_TRUE(yw.start({"-log", "-nopanel", "-start", "<start.yws"}));
+    ASSERT_TRUE(server.wait_for_window(kView));
+    EXPECT_TRUE(xtest::wait_until([&] { return holds(yw.log(), "after 5000 BFACF moves still\nidentified as 3.1\n"); },
+                                  20000))
+        << yw.log();
+    server.x("xdotool search --onlyvisible --name '^" + std::string(kView) + "$' windowfocus --sync");
+    server.x("xdotool key Escape");
+    ASSERT_EQ(yw.wait_exit(), 0) << yw.errors();
+}
+
 }  // namespace
