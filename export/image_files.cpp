@@ -419,6 +419,14 @@ void ascii_render(int width, int height, int count) {
 
 namespace {
 
+// A picture of the view cannot be made without the view window: the
+// command says so, and how to go on, instead of writing nothing silently.
+void say_view_window_needed(const char* command) {
+    complainf("!%s needs the view window: start Yarnwork with a display (without one, "
+              "xvfb-run -a yarnwork -stdin < script.yws), or draw an EPS picture with psout",
+              command);
+}
+
 void imgout_command(COMMAND_ARGS) {
     const char* first = nargs >= 1 ? words[1] : "";
     if (std::strcmp(first, "squish") == 0) {
@@ -436,6 +444,10 @@ void imgout_command(COMMAND_ARGS) {
         }
         message_printf("current JPG image quality is %.0f\n", s.jpeg_quality * 100);
     } else if (std::strcmp(first, "depth") == 0) {
+        if (nargs == 2 && !graphics_enabled()) {
+            say_view_window_needed("imgout depth");
+            return;
+        }
         imgout_depth(words[2], words[3], nargs - 1, rvals[1], rvals[2]);
     } else if (std::strcmp(first, "window") == 0 && nargs == 2) {
         static const char* const kNames[] = {"view", "cpanel", "command"};
@@ -448,7 +460,10 @@ void imgout_command(COMMAND_ARGS) {
             s.capture_window = chosen;
         message_printf("will output %s window\n", window_word(s.capture_window));
     } else {
-        if (!graphics_enabled()) return;
+        if (!graphics_enabled()) {
+            say_view_window_needed("imgout");
+            return;
+        }
         std::string name = nargs >= 1 ? words[1] : "knot-pic";
         const int format = image_format_of_name(name.c_str(), s.image_format);
         write_image_file(name, format, nargs >= 2 ? ivals[1] : s.image_squish);
@@ -475,10 +490,9 @@ void lximgout_command(COMMAND_ARGS) {
     int view_w = 0, view_h = 0;
     view_window_size(&view_w, &view_h);
     const int tiles = nargs >= 2 ? ivals[1] : 5, height = nargs >= 3 ? ivals[2] : view_h;
+    // The picture's height is the view's, and there is no view.
     if (nargs < 3 && view_h <= 0) {
-        // The picture's height is the view's, and there is no view.
-        complain("!lximgout needs the view window: start Yarnwork with a display (without one, "
-                 "xvfb-run -a yarnwork -stdin < script.yws), or draw an EPS picture with psout");
+        say_view_window_needed("lximgout");
         return;
     }
     if (!lua_string_global_setter) {
