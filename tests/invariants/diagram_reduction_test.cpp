@@ -24,15 +24,9 @@
 namespace {
 
 using diagrams::braid_closure;
+using diagrams::live_diagram;
 
 class DiagramReduction : public diagrams::QuietKnotTest {};
-
-LinkDiagram live_diagram() {
-    compute_crossings();
-    LinkDiagram d = diagram_from_crossing_table();
-    free_crossings();
-    return d;
-}
 
 // The polynomial through the whole engine (the reduced diagram).
 HomflyPolynomial homfly_of(const LinkDiagram& d) {

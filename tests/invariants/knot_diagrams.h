@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "invariants/crossing_table.h"
+#include "invariants/link_diagram.h"
 #include "tests/model/arena_fixture.h"
 
 namespace diagrams {
@@ -71,6 +72,15 @@ inline std::vector<TestComponent> mirrored(std::vector<TestComponent> link) {
     for (TestComponent& c : link)
         for (Point3& p : c.points) p[2] = -p[2];
     return link;
+}
+
+// The crossing diagram of the knot in the arena, seen along the current
+// projection.
+inline LinkDiagram live_diagram() {
+    compute_crossings();
+    LinkDiagram d = diagram_from_crossing_table();
+    free_crossings();
+    return d;
 }
 
 // Where the polynomial tests start: an empty arena, quiet messages and the

@@ -34,15 +34,9 @@
 namespace {
 
 using diagrams::braid_closure;
+using diagrams::live_diagram;
 
 class Polynomials : public diagrams::QuietKnotTest {};
-
-LinkDiagram live_diagram() {
-    compute_crossings();
-    LinkDiagram d = diagram_from_crossing_table();
-    free_crossings();
-    return d;
-}
 
 HomflyPolynomial homfly_of(const LinkDiagram& d, HomflyForm form = HomflyForm::VZ) {
     HomflyPolynomial p;
