@@ -108,8 +108,8 @@ void record_net(SurfaceExportFrame& frame) {
 }  // namespace
 
 void ControlNet::release() {
-    std::vector<double>().swap(vertices);
-    std::vector<double>().swap(normals);
+    vertices.release();
+    normals.release();
     allocated = false;
     fill = 0;
 }
@@ -125,9 +125,9 @@ bool alloc_control_net() {
     const size_t bytes = static_cast<size_t>(net.u) * net.v * 24;
     try {
         if (params.Debug) message_printf("Trying to get %zu bytes for control vertex buffer... ", bytes);
-        net.vertices.assign(static_cast<size_t>(net.u) * net.v * 3, 0.0);
+        net.vertices.assign_zeros(static_cast<size_t>(net.u) * net.v * 3);
         if (params.Debug) message_printf("Got it!\nTrying to get %zu bytes for normals buffer... ", bytes);
-        net.normals.assign(static_cast<size_t>(net.u) * net.v * 3, 0.0);
+        net.normals.assign_zeros(static_cast<size_t>(net.u) * net.v * 3);
         if (params.Debug) message_out("Got it!\n");
     } catch (const std::bad_alloc&) {
         net.release();
@@ -151,7 +151,7 @@ int alloc_control_vertices(int32_t u, int32_t v, double** out, FILE* stream) {
         return 0;
     }
     try {
-        net.vertices.assign(static_cast<size_t>(u) * v * 3, 0.0);
+        net.vertices.assign_zeros(static_cast<size_t>(u) * v * 3);
     } catch (const std::bad_alloc&) {
         complain("!Can't allocate memory for control vertices.");
         return 0;

@@ -13,16 +13,16 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "core/registry.h"
+#include "core/util/zeroed_array.h"
 
 // The one control net, U points round the tube by V rings along it.
 struct ControlNet {
     int32_t u = 0;
     int32_t v = 0;
-    std::vector<double> vertices;   // 3 * U * V, ring by ring
-    std::vector<double> normals;    // the matching corner normals (the knot's own net only)
+    ZeroedArray vertices;           // 3 * U * V, ring by ring
+    ZeroedArray normals;            // the matching corner normals (the knot's own net only)
     int32_t fill = 0;               // next entry to fill
     bool open = false;              // open round U (a net supplied by another module)
     bool allocated = false;

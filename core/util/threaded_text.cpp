@@ -1,6 +1,7 @@
 #include "core/util/threaded_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 ThreadedTextSettings threaded_text;
@@ -25,43 +26,63 @@ void ThreadedText::set_window(int slots) {
     if (slots != window_) {
         window_ = slots;
         slots_.resize(static_cast<size_t>(slots));
-        made_.reset(new std::atomic<int>[static_cast<size_t>(slots)]);
+        marks_.reset(new SlotMarks[static_cast<size_t>(slots)]);
     }
-    for (int s = 0; s < slots; ++s) made_[s].store(-1);
+    for (int s = 0; s < slots; ++s) {
+        marks_[s].made.store(-1);
+        marks_[s].free_for.store(s);
+        marks_[s].sleepers.store(0);
+    }
 }
 
 // The flag and the made marks are sequentially consistent: a thread that
 // marks a piece made and then finds the flag up, and the writer that puts
 // the flag down and then looks at the next piece once more, cannot both
-// miss the other's store, so no piece is left made and unwritten.
+// miss the other's store, so no piece is left made and unwritten. The
+// same goes for a slot's free mark and its sleepers: the writer wakes the
+// one thread that waits for the slot, and only when one sleeps, so that
+// a file of many pieces costs no system call a piece.
 void ThreadedText::write_made(FILE* f, int count) {
     for (;;) {
         if (writing_.exchange(true)) return;
         int next = out_.load(std::memory_order_relaxed);
-        while (next < count && made_[next % window_].load() == next) {
+        while (next < count) {
+            SlotMarks& marks = marks_[next % window_];
+            if (marks.made.load() != next) break;
             const TextBuffer& slot = slots_[static_cast<size_t>(next % window_)];
             fwrite_unlocked(slot.data(), 1, slot.used, f);
-            out_.store(++next, std::memory_order_release);
-            out_.notify_all();
+            out_.store(next + 1, std::memory_order_release);
+            marks.free_for.store(next + window_);
+            if (marks.sleepers.load() > 0) marks.free_for.notify_all();
+            ++next;
         }
         writing_.store(false);
-        if (next >= count || made_[next % window_].load() != next) return;
+        if (next >= count || marks_[next % window_].made.load() != next) return;
     }
 }
 
 // Every made piece is written by the thread that made it or by the writer
 // of the pieces before it, so a thread that waits for its slot need not
-// help: it looks a while and then sleeps until a piece goes out.
-void ThreadedText::await_out(int n) {
-    int out = out_.load(std::memory_order_acquire);
-    for (int spins = 0; out < n && spins < 256; ++spins) {
+// help: it looks a while (longer than a piece takes to make, so that a
+// file whose pieces come out steadily puts no thread to sleep) and then
+// sleeps until its slot is written out.
+void ThreadedText::await_slot(int piece) {
+    SlotMarks& marks = marks_[piece % window_];
+    if (marks.free_for.load(std::memory_order_acquire) >= piece) return;
+    constexpr auto kSpinTime = std::chrono::microseconds(100);
+    const auto give_up = std::chrono::steady_clock::now() + kSpinTime;
+    for (int spins = 1;; ++spins) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
-        out = out_.load(std::memory_order_acquire);
+        if (marks.free_for.load(std::memory_order_acquire) >= piece) return;
+        if (spins % 64 == 0 && std::chrono::steady_clock::now() > give_up) break;
     }
-    while (out < n) {
-        out_.wait(out, std::memory_order_acquire);
-        out = out_.load(std::memory_order_acquire);
+    for (;;) {
+        marks.sleepers.fetch_add(1);
+        const int seen = marks.free_for.load();
+        if (seen < piece) marks.free_for.wait(seen);
+        marks.sleepers.fetch_sub(1);
+        if (marks.free_for.load(std::memory_order_acquire) >= piece) return;
     }
 }

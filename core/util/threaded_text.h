@@ -52,16 +52,26 @@ public:
     void write(FILE* f, int count, Make make, Written written);
 
 private:
-    static constexpr int kSlotsPerThread = 8;
+    // A thread that the system sets aside in the middle of a piece holds the
+    // file up once the others have filled the window: a window of some
+    // milliseconds' text rides out most of such pauses on a busy machine.
+    static constexpr int kSlotsPerThread = 32;
+    // A slot's marks, on a cache line of their own: the thread that makes
+    // a piece in it and the one that writes it out touch only these.
+    struct alignas(64) SlotMarks {
+        std::atomic<int> made{-1};       // the piece the slot holds made; -1: none
+        std::atomic<int> free_for{0};    // the first piece that may be made in it
+        std::atomic<int> sleepers{0};    // threads asleep until free_for moves on
+    };
     void set_window(int slots);
     // Writes the pieces due that are made, unless another thread is at it.
     void write_made(FILE* f, int count);
-    // Returns once at least N pieces are out.
-    void await_out(int n);
+    // Returns once PIECE's slot is free for it.
+    void await_slot(int piece);
 
     int window_ = 0;
     std::vector<TextBuffer> slots_;                 // piece p is made in slot p mod window
-    std::unique_ptr<std::atomic<int>[]> made_;      // the piece each slot holds made; -1: none
+    std::unique_ptr<SlotMarks[]> marks_;
     std::atomic<int> out_{0};                       // pieces written
     std::atomic<bool> writing_{false};              // a thread is writing
 };
@@ -82,7 +92,7 @@ void ThreadedText::write(FILE* f, int count, Make make, Written written) {
     };
     run_rows_in_pool(count, threads, 1, [&](int piece, int worker) {
         // The slot is free once the piece made in it a window before is out.
-        await_out(piece - window_ + 1);
+        await_slot(piece);
         TextBuffer& slot = slots_[static_cast<size_t>(piece % window_)];
         slot.used = 0;
         try {
@@ -91,7 +101,7 @@ void ThreadedText::write(FILE* f, int count, Make make, Written written) {
             failed.store(true);
             slot.used = 0;
         }
-        made_[piece % window_].store(piece);
+        marks_[piece % window_].made.store(piece);
         write_made(f, count);
         if (worker == 0) report();
     });
