@@ -86,15 +86,9 @@ void delete_components(int index, const char* word, int argument_count) {
     }
     if (abbrev_match(word, "all")) {
         undo_checkpoint();
-        for (int c = 0; c < arena.component_count; ++c) {
-            arena.components[c].flags = 0;
-            arena.components[c].name[0] = '\0';
-        }
-        arena.bead_count = 0;
-        arena.component_count = 0;
         // The knot is gone, and its name with it: a knot made next names
         // itself or stays unnamed.
-        arena.knot_name.reset();
+        clear_arena_for_new_knot();
         tangle_holders_set_unused();
         arena.cluster_count = 0;
         knot_changed();

@@ -247,9 +247,7 @@ void bfacf_load_news_string(const std::string& text) {
     }
     if (n > INT32_MAX / 2 || !construct_reserve(static_cast<int32_t>(n), 1, 1)) return;
     undo_checkpoint();
-    arena.bead_count = 0;
-    arena.component_count = 0;
-    arena.components[0].flags = 0;
+    clear_arena_for_new_knot();
     p[0] = p[1] = p[2] = 0;
     for (int64_t k = 0; k < n; ++k) {
         double* bead = new_bead(static_cast<int32_t>(k));

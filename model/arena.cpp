@@ -357,6 +357,18 @@ void reset_component_records_from(int from) {
         copy_component_settings(arena.components[c], ComponentRecord());
 }
 
+void clear_arena_for_new_knot() {
+    for (int c = 0; c < arena.component_count; ++c) {
+        ComponentRecord& r = arena.components[c];
+        r.flags = 0;
+        r.name[0] = '\0';
+        r.identity = 0;
+    }
+    arena.bead_count = 0;
+    arena.component_count = 0;
+    arena.knot_name.reset();
+}
+
 bool all_components_closed() {
     for (int c = 0; c < arena.component_count; ++c)
         if (!arena.components[c].closed) return false;

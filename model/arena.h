@@ -29,6 +29,9 @@ struct ComponentRecord {
     int32_t nseg = 12;          // segments around the tube
     char xsect_name[9] = {};    // cross-section name; empty: round
     char name[23] = {};         // component name; empty: unnamed
+    // What the texts kept beside the record are filed under (component_texts.h);
+    // 0 until the component is given one.
+    uint32_t identity = 0;
 };
 
 constexpr uint32_t kComponentSelected = 1;
@@ -127,13 +130,18 @@ void knot_changed();
 void unselect_components_from(int from);
 // The settings that belong to a component itself and go wherever it goes
 // (flags, drawing values, twist, texture repeats, cross-section and
-// component names): TO takes FROM's, and keeps its own bead range, closed
+// component names, the identity its texts are filed under): TO takes FROM's, and keeps its own bead range, closed
 // flag and colour, which the callers set.
 void copy_component_settings(ComponentRecord& to, const ComponentRecord& from);
 // Records from index FROM on, and the slots past the last component, get
 // the settings of a fresh component: the components a file brings start
 // from the defaults, not from what the knot before left in their slots.
 void reset_component_records_from(int from);
+// Empties the arena for a knot made anew, as deleting all does: no bead, no
+// component and no knot name, and the records of the components that were
+// there lose what marked or named them and the identity of their texts, so
+// that the new knot's components do not inherit them.
+void clear_arena_for_new_knot();
 void zero_velocities_and_forces();
 bool all_components_closed();
 bool is_open_end_bead(int bead);

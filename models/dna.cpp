@@ -17,6 +17,7 @@
 #include "core/values.h"
 #include "core/view_hooks.h"
 #include "model/arena.h"
+#include "model/component_texts.h"
 #include "model/load.h"
 #include "model/native_file.h"
 #include "models/worm.h"
@@ -81,12 +82,11 @@ void make_sequences(const std::string* word) {
             }
             letters[k] = kBaseLetters[t.base];
         }
-        d.sequences[c] = letters;
+        set_component_text(c, ComponentText::base_sequence, letters);
         g += n;
         if (n <= kLongestPrintedSequence) message_printf("#%d: %s\n", c, letters.c_str());
     }
     d.triad_count = arena.bead_count;
-    d.sequence_count = arena.component_count;
     params.dirty = 1;
 }
 
@@ -244,14 +244,15 @@ bool letters_only(const std::string& s) {
 }
 
 void txt_command_lines() {
-    const DnaState& d = dna;
-    if (d.sequence_count <= 0) return;
-    // The lines below run commands that reuse the shared argument slots:
-    // everything this needs is in the model's own state.
+    // The lines below run commands that reuse the shared argument slots and
+    // may change the knot: the sequences are taken first.
+    std::vector<std::pair<int, std::string>> sequences;
+    for (int c = 0; c < arena.component_count; ++c)
+        if (const std::string* s = component_text(c, ComponentText::base_sequence)) sequences.emplace_back(c, *s);
+    if (sequences.empty()) return;
     execute_line(std::string("<bp-txt.yws"));
-    for (int c = 0; c < d.sequence_count; ++c) {
-        const std::string& s = d.sequences[c];
-        if (s.empty() || s.size() > kLongestShownSequence) continue;
+    for (const auto& [c, s] : sequences) {
+        if (s.size() > kLongestShownSequence) continue;
         if (!letters_only(s)) {
             complainf_int("!the sequence of component #%d holds more than letters, not shown", c);
             continue;
@@ -274,12 +275,13 @@ void sing(int nargs, char (*words)[kWordSize], const int* ivals) {
         complainf_int("!no component with index %d", c);
         return;
     }
-    if (c >= d.sequence_count || d.sequences[c].empty()) {
+    const std::string* sequence = component_text(c, ComponentText::base_sequence);
+    if (!sequence) {
         complainf_int("!component #%d has no base sequence", c);
         return;
     }
     std::vector<std::string> voice_and_letters{voice};
-    const std::string& s = d.sequences[c];
+    const std::string& s = *sequence;
     for (size_t k = 0; k < std::min(s.size(), kLongestSungSequence); ++k)
         if (s[k] >= 'A' && s[k] <= 'Z') voice_and_letters.emplace_back(1, s[k]);
     if (dna_hooks.speak) dna_hooks.speak(voice_and_letters);
@@ -307,25 +309,10 @@ bool dna_check_tables() {
         }
         d.triad_capacity_seen = arena.bead_capacity;
     }
-    if (arena.component_capacity != d.sequence_capacity_seen) {
-        d.sequence_count = 0;
-        d.sequence_capacity_seen = 0;
-        try {
-            std::vector<std::string>(static_cast<size_t>(arena.component_capacity) + 2).swap(d.sequences);
-        } catch (const std::bad_alloc&) {
-            std::vector<std::string>().swap(d.sequences);
-            complain("!can't get memory for base sequences");
-            return false;
-        }
-        d.sequence_capacity_seen = arena.component_capacity;
-    }
     return true;
 }
 
-void dna_reset_counts() {
-    dna.triad_count = 0;
-    dna.sequence_count = 0;
-}
+void dna_reset_counts() { dna.triad_count = 0; }
 
 void dna_reset_defaults() {
     dna.atom_shape = 0;
@@ -407,11 +394,11 @@ void write_triad_section(FILE* stream, int c) {
 }
 
 void write_atgc_sections(FILE* stream, int c) {
-    const DnaState& d = dna;
-    if (!dna_check_tables() || d.sequence_count <= 0) return;
+    if (!dna_check_tables()) return;
     // A component added after the sequences were made has none to write.
-    if (c >= d.sequence_count || d.sequences[c].empty()) return;
-    const std::string& s = d.sequences[c];
+    const std::string* sequence = component_text(c, ComponentText::base_sequence);
+    if (!sequence) return;
+    const std::string& s = *sequence;
     const int n = bead_total(c);
     if (s.size() != static_cast<size_t>(n)) {
         complain_printf("!length mismatch (%d != %d) for component #%d", static_cast<int>(s.size()), n, c);
@@ -460,13 +447,10 @@ int read_triad_section(FILE* stream) {
     return 1;
 }
 
+// The letters of the component this read started last: the writer puts
+// them after its coordinates, and skips a component without a sequence.
 int read_atgc_section(FILE* stream) {
-    DnaState& d = dna;
     if (!dna_check_tables()) return 0;
-    if (d.sequence_count + 1 >= arena.component_capacity) {
-        complainf_int("!too many ATGC sections (%d)", d.sequence_count + 1);
-        return 0;
-    }
     uint32_t length;
     if (!read_be_u32(&length, stream)) {
         complain("!end of data before end of file");
@@ -479,7 +463,11 @@ int read_atgc_section(FILE* stream) {
         complain("!read failed");
         return 0;
     }
-    d.sequences[d.sequence_count++] = std::move(letters);
+    if (arena.component_count <= native_file.component_offset) {
+        complain("!ATGC section before any component");
+        return 0;
+    }
+    set_component_text(arena.component_count - 1, ComponentText::base_sequence, letters);
     return 1;
 }
 

@@ -42,11 +42,8 @@ struct DnaState {
     std::vector<BasePairTriad> triads;
     int32_t triad_count = 0;
     int32_t triad_capacity_seen = 0;
-    // One sequence per component slot (empty: none), made anew when the
-    // component capacity changes.
-    std::vector<std::string> sequences;
-    int32_t sequence_count = 0;
-    int32_t sequence_capacity_seen = 0;
+    // The base sequences are the components' texts of kind base_sequence
+    // (model/component_texts.h): each goes wherever its component goes.
 
     double box[3] = {0.9, 0.4, 0.1};   // a, b, c of the plain box
     double scale = 5.0 / 17.0;          // of the box and the bases
@@ -65,10 +62,11 @@ struct DnaState {
 };
 extern DnaState dna;
 
-// Checks both tables against the arena's capacities; false after reporting
-// when a table cannot be had.
+// Checks the triad table against the arena's bead capacity; false after
+// reporting when it cannot be had.
 bool dna_check_tables();
-// The load's reset of the triad and sequence counts.
+// The load's reset of the triad count (the components a load brings have
+// no sequences already).
 void dna_reset_counts();
 void dna_reset_defaults();
 

@@ -75,8 +75,7 @@ double turn_about(const double* point, const double* from, const double* to) {
 }
 
 void empty_arena() {
-    arena.bead_count = 0;
-    arena.component_count = 0;
+    clear_arena_for_new_knot();
     params.dirty = 1;
 }
 

@@ -412,8 +412,7 @@ int read_afm_file(FILE* f, const char* name, int columns, int rows, int argument
         return 0;
     }
     if (!arena_reserve(static_cast<int32_t>(total), 1)) return 0;
-    arena.bead_count = 0;
-    arena.component_count = 0;
+    clear_arena_for_new_knot();
     int read = 0;
     for (int j = 0; j < rows && read == j * columns; ++j)
         for (int i = 0; i < columns; ++i) {
@@ -464,8 +463,7 @@ static void ldna_figure(int cones, int fans, double cone_height, double fan_heig
     cones = std::max(cones, 0);
     fans = std::max(fans, 0);
     if (!arena_reserve(2 * (cones + fans), cones + fans)) return;
-    arena.bead_count = 0;
-    arena.component_count = 0;
+    clear_arena_for_new_knot();
     for (int i = 0; i < cones; ++i) {
         const double* P = i % 2 ? s.t0 : s.v0;
         double a[3], b[3], c[3], d[3];

@@ -72,8 +72,8 @@ bool graph_add_list_edge(int i, int j, int kind) {
 // The vertices of a fresh graph: no components, each bead its own
 // neighbour, so that knot code that follows the links stays on the bead.
 static void take_vertices(int n) {
+    clear_arena_for_new_knot();
     arena.bead_count = n;
-    arena.component_count = 0;
     for (int b = 0; b < n; ++b) arena.bead_prev[b] = arena.bead_next[b] = b;
     params.dirty = 1;
 }
@@ -87,8 +87,7 @@ void graph_end_mode() {
     graph.list = std::vector<uint16_t>();
     graph.vertices = 0;
     graph.hue_colouring = false;
-    arena.bead_count = 0;
-    arena.component_count = 0;
+    clear_arena_for_new_knot();
     params.dirty = 1;
 }
 

@@ -76,8 +76,7 @@ static void graph_command(COMMAND_ARGS) {
             graph.representation = wanted;
             graph_store_reset(0);
             if (params.HVA) {
-                arena.bead_count = 0;
-                arena.component_count = 0;
+                clear_arena_for_new_knot();
                 params.dirty = 1;
             }
         }

@@ -217,8 +217,8 @@ int read_graph_file(const char* path) {
         graph.matrix = std::vector<uint16_t>();
     }
     graph.vertices = n;
+    clear_arena_for_new_knot();
     arena.bead_count = n;
-    arena.component_count = 0;
     for (int b = 0; b < n; ++b) {
         arena.bead_prev[b] = arena.bead_next[b] = b;
         for (int k = 0; k < 3; ++k) arena.bead_pos[b][k] = positions[3 * static_cast<size_t>(b) + k];

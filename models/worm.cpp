@@ -145,8 +145,15 @@ Worm* worm_new(const double* start, int embed, int32_t n) {
         g.phi = random_gaussian(s.phi.mean, s.phi.spread) * kRadiansPerDegree;
         g.tau = random_gaussian(s.tau.mean, s.tau.spread) * kRadiansPerDegree;
     }
+    // The first worm replaces whatever knot the arena held: the worms are a
+    // knot of their own, without that knot's name or its components'
+    // settings. Later embeddings rebuild the same worms in the same slots.
+    const bool first = s.worms.empty();
     Worm& added = append_worm(std::move(worm));
-    if (embed) rebuild_arena();
+    if (embed) {
+        if (first) clear_arena_for_new_knot();
+        rebuild_arena();
+    }
     return &added;
 }
 

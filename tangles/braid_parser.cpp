@@ -57,8 +57,7 @@ std::vector<BraidPoint> shifted(const std::vector<BraidPoint>& points) {
 
 // Empties the arena as "delete all" does; the holders named its beads.
 void empty_arena() {
-    arena.bead_count = 0;
-    arena.component_count = 0;
+    clear_arena_for_new_knot();
     arena.cluster_count = 0;
     tangle_holders_set_unused();
 }

@@ -443,8 +443,7 @@ bool tangle_copy_to_arena(int n) {
     std::vector<double> sums(3 * tangles.placements.size(), 0.0);
     for (TanglePlacement& p : tangles.placements) p.bead_count = 0;
     undo_checkpoint();
-    arena.bead_count = 0;
-    arena.component_count = 0;
+    clear_arena_for_new_knot();
     for (TangleBead* b; (b = find_first_marked_bead_in_tangles(s.top, n));) {
         TangleBead* start = bead_strand_start(b);
         if (!start) start = b;

@@ -18,6 +18,7 @@
 #include "core/view_hooks.h"
 #include "dynamics/bead_deletion.h"
 #include "model/arena.h"
+#include "model/component_texts.h"
 #include "scene/extras_pass.h"
 #include "scene/txt.h"
 #include "ui/camera.h"
@@ -369,22 +370,19 @@ int component_at_window_point(int x, int y) {
 // ---------------------------------------------------------------------------
 // Actions of select mode 4.
 
-void allocation_selection_action() {
-    SelectState& s = selection;
-    const size_t capacity = static_cast<size_t>(std::max(arena.component_capacity, 0));
-    if (s.actions_made && capacity <= s.actions.size()) return;
-    s.actions.assign(capacity, SelectionAction());
-    s.actions_made = true;
+static std::string text_of(int c, ComponentText kind) {
+    const std::string* text = component_text(c, kind);
+    return text ? *text : std::string();
 }
+
+std::string selection_action_command(int c) { return text_of(c, ComponentText::action_command); }
+
+std::string selection_action_label(int c) { return text_of(c, ComponentText::action_label); }
 
 void free_selection_actions() {
-    for (SelectionAction& a : selection.actions) a = SelectionAction();
-}
-
-static const SelectionAction* action_of(int c) {
-    const SelectState& s = selection;
-    if (c < 0 || static_cast<size_t>(c) >= s.actions.size()) return nullptr;
-    return &s.actions[static_cast<size_t>(c)];
+    txt_hover_label(nullptr, 0, 0);   // it points at a label about to go
+    forget_component_texts(ComponentText::action_command);
+    forget_component_texts(ComponentText::action_label);
 }
 
 // ---------------------------------------------------------------------------
@@ -408,8 +406,9 @@ void mouse_move_select(int x, int y) {
     if (s.pick.kind == kPickCylinder) {
         s.hovered_component = comp_of_bead(s.pick.index);
         s.no_hover = false;
-        const SelectionAction* a = action_of(s.hovered_component);
-        if (a && !a->label.empty()) txt_hover_label(a->label.c_str(), x, y);
+        // The overlay keeps the pointer: it points at the kept text itself.
+        const std::string* label = component_text(s.hovered_component, ComponentText::action_label);
+        if (label) txt_hover_label(label->c_str(), x, y);
     }
     s.last_hovered = s.hovered_component;
     if (s.hovered_component != before) post_view_redisplay();
@@ -426,11 +425,9 @@ void select_mode4_mouse(int button, int state, int x, int y) {
         return;
     }
     if (s.hovered_component >= 0 && s.hovered_component == s.pressed_component) {
-        const SelectionAction* a = action_of(s.hovered_component);
-        if (a && !a->command.empty()) {
-            const std::string line = a->command;   // the line may replace the actions
-            execute_line(line);
-        }
+        // A copy: the line may replace the actions.
+        const std::string line = selection_action_command(s.hovered_component);
+        if (!line.empty()) execute_line(line);
     }
     s.hovered_component = s.pressed_component = -1;
     s.no_hover = true;
@@ -491,7 +488,6 @@ static void select_command(COMMAND_ARGS) {
         forget_pick();
         s.hovered_component = -1;
     } else if (abbrev_match(word, "on")) {
-        allocation_selection_action();
         set_pickable_kinds("c");
         s.mode = 4;
         if (view_gl()) {
@@ -511,16 +507,14 @@ static void select_command(COMMAND_ARGS) {
             glutMouseFunc(flex_preview_mouse);
         }
     } else if (abbrev_match(word, "action")) {
-        allocation_selection_action();
         const int c = ivals[1];
         if (c < 0 || c >= arena.component_capacity) {
             complain("!Bad value for component number");
             return;
         }
         if (nargs >= 3) {
-            SelectionAction& a = s.actions[static_cast<size_t>(c)];
-            a.label = words[3];
-            a.command = nargs >= 4 ? words[4] : "";
+            set_component_text(c, ComponentText::action_label, words[3]);
+            set_component_text(c, ComponentText::action_command, nargs >= 4 ? words[4] : "");
         }
     } else if (std::strcmp(word, "scale") == 0) {
         if (nargs == 1)

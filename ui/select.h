@@ -40,13 +40,6 @@ enum : uint32_t {
     kSelectTurningAngle = 32,
 };
 
-// What a component of select mode 4 does: the line run when it is clicked
-// and the label shown while it is hovered; an empty text is an absent one.
-struct SelectionAction {
-    std::string command;
-    std::string label;
-};
-
 struct SelectState {
     PickResult pick;
     double pick_radius = 12;         // pixels; nothing farther is ever picked
@@ -57,11 +50,6 @@ struct SelectState {
     double handle_depth = 0;         // mean window depth of the first beads
     double info_row = 0, help_row = 0;   // next overlay text rows, window pixels
     void (*hover_drawer)() = nullptr;
-
-    // One record per component slot; replaced (all actions lost) when the
-    // component capacity outgrows it.
-    std::vector<SelectionAction> actions;
-    bool actions_made = false;
 
     int mode = 0;                  // 0 off, 3 flex preview, 4 clickable components
     int hovered_component = -1;
@@ -116,7 +104,13 @@ void window_point_to_ray(int x, int y, double* origin, double* direction);
 int bead_most_aligned_with_ray(const double* origin, const double* direction);
 int component_at_window_point(int x, int y);
 
-void allocation_selection_action();
+// What a component of select mode 4 does, set by `select action`: the line
+// run when it is clicked and the label shown while it is hovered, kept as
+// the component's texts (model/component_texts.h), so that they go with it
+// through edits and a knot made or loaded anew has none. Empty: none.
+std::string selection_action_command(int c);
+std::string selection_action_label(int c);
+// `select init`: no component does anything any more.
 void free_selection_actions();
 
 // The select modes' handlers (GLUT coordinates).

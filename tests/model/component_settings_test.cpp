@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "model/arena.h"
+#include "model/component_texts.h"
 #include "model/knot_memory.h"
+#include "models/dna.h"
 #include "tests/model/arena_fixture.h"
+#include "ui/select.h"
 
 namespace {
 
@@ -77,6 +80,8 @@ protected:
     void TearDown() override {
         for (int c = 0; c < arena.component_capacity + 2; ++c) arena.components[c] = ComponentRecord();
         arena.per_component_radius = arena.per_component_resolution = false;
+        component_texts.texts.clear();
+        dna_hooks.speak = nullptr;
         run_line("zoo init");
         FileFixture::TearDown();
     }
@@ -198,4 +203,93 @@ TEST_F(ComponentSettings, a_knot_made_or_recalled_without_a_name_has_none) {
     // A cross-section's outline made the knot is a new, unnamed knot.
     run_lines("unknot 12\nxsect install ring\nlissa 3 2 7\nxsect get ring");
     EXPECT_EQ(run_line("name"), "knot is not named\n");
+}
+
+namespace {
+
+std::vector<std::string> last_spoken;
+void record_speech(const std::vector<std::string>& words) { last_spoken = words; }
+
+// The letters `dna sing C` speaks, or its refusal.
+std::string sung(int c) {
+    last_spoken.clear();
+    const std::string out = run_line("dna sing " + std::to_string(c));
+    if (!out.empty()) return out;
+    std::string letters;
+    for (size_t k = 1; k < last_spoken.size(); ++k) letters += last_spoken[k];
+    return letters;
+}
+
+// The letters `dna sequence GATTACACCTGA` gives the component of N beads
+// of three.txt: the word runs on across the components in their order.
+std::string letters_of(int beads) { return beads == 3 ? "GAT" : beads == 5 ? "TACAC" : "CTGA"; }
+
+// Every component of the knot gets the action "l<beads>" / "echo <beads>"
+// and its letters of GATTACACCTGA.
+void give_texts() {
+    for (int k = 0; k < arena.component_count; ++k)
+        run_line("select action " + std::to_string(k) + " l" + std::to_string(beads_of(k)) + " \"echo " +
+                 std::to_string(beads_of(k)) + "\"");
+    run_line("dna sequence GATTACACCTGA");
+}
+
+}  // namespace
+
+TEST_F(ComponentSettings, click_actions_and_base_sequences_go_with_their_component) {
+    dna_hooks.speak = record_speech;
+    // Each result component: its bead count, and the bead count of the
+    // component whose action and sequence it must have (0: none).
+    struct Result {
+        int beads, texts_of;
+    };
+    const struct {
+        const char* before;   // run before the texts are given
+        const char* edit;
+        std::vector<Result> result;
+    } cases[] = {
+        {"", "delete 0", {{5, 5}, {4, 4}}},
+        {"", "delete 1", {{3, 3}, {4, 4}}},
+        {"", "keep 2", {{4, 4}}},
+        {"", "swap 0 2", {{4, 4}, {5, 5}, {3, 3}}},
+        {"", "delete 0\nundo", {{3, 3}, {5, 5}, {4, 4}}},
+        {"", "save |kept\nload $D/two.txt\nload |kept", {{3, 3}, {5, 5}, {4, 4}}},
+        {"", "load $D/three.txt", {{3, 0}, {5, 0}, {4, 0}}},
+        {"", "load combine $D/two.txt", {{3, 3}, {5, 5}, {4, 4}, {6, 0}, {7, 0}}},
+        {"", "delete all\nload combine $D/two.txt", {{6, 0}, {7, 0}}},
+        {"zoo new\nzoo add", "zoo load 0", {{3, 0}, {5, 0}, {4, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        for (int k = 0; k < arena.component_capacity + 2; ++k) arena.components[k] = ComponentRecord();
+        component_texts.texts.clear();
+        run_line("load " + path("three.txt"));
+        ASSERT_EQ(arena.component_count, 3);
+        run_lines(in_folder(c.before, folder_));
+        give_texts();
+        knot_memory.undo_dirty = 1;
+        knot_memory.undo_last_step = -10;
+        run_lines(in_folder(c.edit, folder_));
+        ASSERT_EQ(arena.component_count, static_cast<int>(c.result.size()));
+        for (int k = 0; k < arena.component_count; ++k) {
+            const Result& want = c.result[static_cast<size_t>(k)];
+            EXPECT_EQ(beads_of(k), want.beads) << "component " << k;
+            const std::string of = std::to_string(want.texts_of);
+            EXPECT_EQ(selection_action_label(k), want.texts_of ? "l" + of : "") << "component " << k;
+            EXPECT_EQ(selection_action_command(k), want.texts_of ? "echo " + of : "") << "component " << k;
+            EXPECT_EQ(sung(k), want.texts_of ? letters_of(want.texts_of)
+                                             : " *** component #" + std::to_string(k) + " has no base sequence\n")
+                << "component " << k;
+        }
+        run_line("zoo init");
+    }
+
+    // A native file keeps each sequence with its own component; the click
+    // actions are not part of a file.
+    run_line("load " + path("three.txt"));
+    give_texts();
+    run_lines("delete 0\nsave " + path("d.k") + "\nload " + path("two.txt") + "\nload " + path("d.k"));
+    ASSERT_EQ(arena.component_count, 2);
+    EXPECT_EQ(sung(0), "TACAC");
+    EXPECT_EQ(sung(1), "CTGA");
+    EXPECT_EQ(selection_action_label(0), "");
 }

@@ -13,6 +13,7 @@
 #include "core/registry.h"
 #include "core/shutdown.h"
 #include "core/util/vec3.h"
+#include "model/component_texts.h"
 #include "model/load.h"
 #include "model/save.h"
 #include "tests/knot_file_bytes.h"
@@ -27,11 +28,29 @@ using knot_bytes::be32;
 std::vector<std::vector<std::string>> spoken;
 void record_speech(const std::vector<std::string>& words) { spoken.push_back(words); }
 
+// Component C's base sequence; empty for none.
+std::string sequence_of(int c) {
+    const std::string* s = component_text(c, ComponentText::base_sequence);
+    return s ? *s : std::string();
+}
+
+// The components of the knot that have a sequence.
+int sequence_count() {
+    int n = 0;
+    for (int c = 0; c < arena.component_count; ++c) n += component_text(c, ComponentText::base_sequence) != nullptr;
+    return n;
+}
+
+void give_sequence(int c, const std::string& letters) {
+    set_component_text(c, ComponentText::base_sequence, letters);
+}
+
 class DnaTest : public FileFixture {
 protected:
     void SetUp() override {
         FileFixture::SetUp();
         dna = DnaState{};
+        component_texts.texts.clear();
         spoken.clear();
         // Every command registered first: the speech module's registrar
         // fills the same slot with the real speech program.
@@ -40,6 +59,7 @@ protected:
     }
     void TearDown() override {
         dna = DnaState{};
+        component_texts.texts.clear();
         dna_hooks = DnaHooks{};
         FileFixture::TearDown();
     }
@@ -68,32 +88,32 @@ TEST_F(DnaTest, a_sequence_word_continues_across_the_components_in_either_case) 
     set_arena({{line_points(4), false}, {line_points(3, 0, 5), false}});
     for (const char* word : {"ATG", "atg", "aTg"}) {
         EXPECT_EQ(run_line(std::string("dna sequence ") + word), "#0: ATGA\n#1: TGA\n") << word;
-        EXPECT_EQ(dna.sequences[0], "ATGA");
-        EXPECT_EQ(dna.sequences[1], "TGA");
+        EXPECT_EQ(sequence_of(0), "ATGA");
+        EXPECT_EQ(sequence_of(1), "TGA");
         const int bases[7] = {0, 1, 2, 0, 1, 2, 0};
         for (int b = 0; b < 7; ++b) EXPECT_EQ(dna.triads[b].base, bases[b]) << word;
         EXPECT_EQ(dna.triad_count, 7);
-        EXPECT_EQ(dna.sequence_count, 2);
+        EXPECT_EQ(sequence_count(), 2);
     }
     // A letter with no base is refused and changes nothing.
     EXPECT_EQ(run_line("dna sequence GATTACAX"), " *** `GATTACAX' holds a letter other than A, C, G or T\n");
     EXPECT_EQ(run_line("dna seq G-C"), " *** `G-C' holds a letter other than A, C, G or T\n");
-    EXPECT_EQ(dna.sequences[0], "ATGA");
+    EXPECT_EQ(sequence_of(0), "ATGA");
     EXPECT_EQ(dna.triads[0].base, 0);
     EXPECT_EQ(run_line("dna sequence"), " *** specify a word\n");
     // A component of more than 199 beads gets its sequence without the line.
     set_arena({{line_points(200), false}, {line_points(199, 0, 3), false}});
     const std::string out = run_line("dna sequence C");
     EXPECT_EQ(out, "#1: " + std::string(199, 'C') + "\n");
-    EXPECT_EQ(dna.sequences[0], std::string(200, 'C'));
+    EXPECT_EQ(sequence_of(0), std::string(200, 'C'));
 }
 
 TEST_F(DnaTest, randomize_gives_every_bead_a_base_and_an_orthonormal_right_handed_triad) {
     set_arena({{line_points(30), false}, {square_points(), true}});
     const std::string out = run_line("dna randomize");
     ASSERT_EQ(dna.triad_count, 34);
-    ASSERT_EQ(dna.sequence_count, 2);
-    EXPECT_EQ(out, "#0: " + dna.sequences[0] + "\n#1: " + dna.sequences[1] + "\n");
+    ASSERT_EQ(sequence_count(), 2);
+    EXPECT_EQ(out, "#0: " + sequence_of(0) + "\n#1: " + sequence_of(1) + "\n");
     for (int b = 0; b < 34; ++b) {
         const BasePairTriad& t = dna.triads[b];
         ASSERT_GE(t.base, 0);
@@ -103,7 +123,7 @@ TEST_F(DnaTest, randomize_gives_every_bead_a_base_and_an_orthonormal_right_hande
         vec3_cross(uv, t.u, t.v);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(uv[i], t.w[i], 1e-9);
     }
-    EXPECT_EQ(dna.sequences[1][2], kBaseLetters[dna.triads[32].base]);
+    EXPECT_EQ(sequence_of(1)[2], kBaseLetters[dna.triads[32].base]);
 }
 
 // The angle from a to b about the axis n, in degrees.
@@ -164,7 +184,7 @@ TEST_F(DnaTest, set_makes_a_triad_from_two_vectors_and_prints_it) {
     EXPECT_EQ(run_line("dna world 0 0 0"), " *** the direction (0, 0, 0) has no length\n");
 }
 
-TEST_F(DnaTest, the_tables_are_made_anew_when_the_arena_grows) {
+TEST_F(DnaTest, the_triads_are_made_anew_when_the_arena_grows_and_the_sequences_stay) {
     set_arena({{line_points(4), false}});
     run_line("dna sequence A");
     ASSERT_EQ(dna.triad_count, 4);
@@ -172,9 +192,9 @@ TEST_F(DnaTest, the_tables_are_made_anew_when_the_arena_grows) {
     ASSERT_TRUE(arena_reserve(arena.bead_capacity + 100, arena.component_capacity + 10));
     run_line("dna scale 0.5");
     EXPECT_EQ(dna.triad_count, 0);
-    EXPECT_EQ(dna.sequence_count, 0);
     EXPECT_EQ(dna.triads.size(), static_cast<size_t>(arena.bead_capacity) + 5);
-    EXPECT_EQ(dna.sequences.size(), static_cast<size_t>(arena.component_capacity) + 2);
+    // The component is still there, and its sequence with it.
+    EXPECT_EQ(sequence_of(0), "AAAA");
     EXPECT_EQ(dna.scale, 0.5);
 }
 
@@ -183,7 +203,7 @@ TEST_F(DnaTest, tria_and_atgc_follow_each_components_coordinates_and_round_trip)
     run_line("dna sequence GATTACA");
     run_line("dna standard 36");
     // The third component gets no sequence: it came later.
-    dna.sequence_count = 2;
+    give_sequence(2, "");
     const std::string bytes = save("dna.k");
     const size_t tria = bytes.find("TRIA");
     ASSERT_NE(tria, std::string::npos);
@@ -209,9 +229,9 @@ TEST_F(DnaTest, tria_and_atgc_follow_each_components_coordinates_and_round_trip)
     fresh_arena();
     ASSERT_EQ(load(bytes), 1);
     ASSERT_EQ(dna.triad_count, 16);
-    ASSERT_EQ(dna.sequence_count, 2);
-    EXPECT_EQ(dna.sequences[0], "GATTACAGAT");
-    EXPECT_EQ(dna.sequences[1], "TACA");
+    ASSERT_EQ(sequence_count(), 2);
+    EXPECT_EQ(sequence_of(0), "GATTACAGAT");
+    EXPECT_EQ(sequence_of(1), "TACA");
     for (int b = 0; b < 16; ++b) {
         const BasePairTriad& t = dna.triads[b];
         EXPECT_TRUE(frame_is_orthonormal(t.u, t.v, t.w)) << b;
@@ -223,19 +243,20 @@ TEST_F(DnaTest, tria_and_atgc_follow_each_components_coordinates_and_round_trip)
     }
     // Loading a file without DNA sections drops both.
     set_arena({{square_points(), true}});
-    dna.triad_count = dna.sequence_count = 0;
+    dna.triad_count = 0;
+    give_sequence(0, "");
     const std::string plain = save("plain.k");
     dna.triad_count = 4;
-    dna.sequence_count = 1;
+    give_sequence(0, "GATC");
     ASSERT_EQ(load(plain), 1);
     EXPECT_EQ(dna.triad_count, 0);
-    EXPECT_EQ(dna.sequence_count, 0);
+    EXPECT_EQ(sequence_count(), 0);
 }
 
 TEST_F(DnaTest, a_sequence_of_another_length_than_its_component_is_reported_and_not_written) {
     set_arena({{line_points(3), false}, {line_points(2, 0, 4), false}});
     run_line("dna sequence GC");
-    dna.sequences[0] = "GCGCG";
+    give_sequence(0, "GCGCG");
     std::string bytes;
     const std::string out = shown([&] { save_knot_file(path("m.k"), 1); });
     EXPECT_EQ(out, " *** length mismatch (5 != 3) for component #0\n");
@@ -252,7 +273,8 @@ TEST_F(DnaTest, damaged_tria_and_atgc_sections_end_the_load_before_they_are_read
         const char* name;
         std::string bytes;
         const char* message;
-        int triads, sequences;
+        int triads;      // read before the load ended
+        int sequences;   // of the knot the failed load gives back
     } cases[] = {
         {"more triads than the arena has beads", header + component + "TRIA" + be32(0xFFFFFFF0u) + triad + "endf",
          " *** too many triads (178956970)\n", 0, 0},
@@ -262,9 +284,11 @@ TEST_F(DnaTest, damaged_tria_and_atgc_sections_end_the_load_before_they_are_read
          " *** end of data before end of file\n", 0, 0},
         {"letters beyond any sequence", header + component + "ATGC" + be32(0x7FFFFFFF) + "AT" + "endf",
          " *** bad length (2147483647) in ATGC section\n", 0, 0},
-        {"the sections read before stay", header + component + "TRIA" + be32(48) + triad + triad + "ATGC" + be32(2) + "AT" +
+        {"the triads read before stay", header + component + "TRIA" + be32(48) + triad + triad + "ATGC" + be32(2) + "AT" +
              "ATGC" + be32(9) + "ATG",
-         " *** end of data before end of file\n", 2, 1},
+         " *** end of data before end of file\n", 2, 0},
+        {"letters before any component", header + "ATGC" + be32(2) + "AT" + component + "endf",
+         " *** ATGC section before any component\n", 0, 0},
     };
     for (const auto& c : cases) {
         dna = DnaState{};
@@ -272,7 +296,7 @@ TEST_F(DnaTest, damaged_tria_and_atgc_sections_end_the_load_before_they_are_read
         EXPECT_EQ(load(c.bytes, &out), 0) << c.name;
         EXPECT_EQ(out.substr(0, out.find(" *** aborting load")), c.message) << c.name;
         EXPECT_EQ(dna.triad_count, c.triads) << c.name;
-        EXPECT_EQ(dna.sequence_count, c.sequences) << c.name;
+        EXPECT_EQ(sequence_count(), c.sequences) << c.name;
     }
     // Bytes beyond whole triads belong to the section.
     dna = DnaState{};
@@ -326,8 +350,8 @@ TEST_F(DnaTest, molecule_lines_become_steps_and_bad_lines_are_reported_and_skipp
 TEST_F(DnaTest, sing_hands_the_voice_and_the_upper_case_letters_to_the_speech_layer) {
     set_arena({{line_points(120), false}, {line_points(3, 0, 2), false}, {line_points(2, 0, 4), false}});
     run_line("dna sequence GATC");
-    dna.sequence_count = 2;            // the third component came later
-    dna.sequences[1] = "AcT";          // as a file may have stored it
+    give_sequence(2, "");             // the third component came later
+    give_sequence(1, "AcT");          // as a file may have stored it
     EXPECT_EQ(run_line("dna sing"), "");
     ASSERT_EQ(spoken.size(), 1u);
     ASSERT_EQ(spoken[0].size(), 109u);   // the voice and the first 108 letters
@@ -359,7 +383,7 @@ TEST_F(DnaTest, sing_hands_the_voice_and_the_upper_case_letters_to_the_speech_la
 TEST_F(DnaTest, txt_shows_only_sequences_of_letters) {
     set_arena({{line_points(4), false}, {line_points(3, 0, 2), false}});
     run_line("dna sequence AT");
-    dna.sequences[1] = "A\"; exit";   // as a damaged file may hold it
+    give_sequence(1, "A\"; exit");   // as a damaged file may hold it
     // Without graphics `txt` draws nothing; the refusal still shows.
     const std::string out = run_line("dna txt");
     EXPECT_NE(out.find(" *** the sequence of component #1 holds more than letters, not shown\n"), std::string::npos) << out;

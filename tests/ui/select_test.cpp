@@ -174,17 +174,16 @@ TEST_F(Picking, the_ray_through_a_pixel_points_at_the_viewer_and_finds_the_most_
     EXPECT_EQ(bead_most_aligned_with_ray(from, along), 0);
 }
 
-TEST_F(Picking, actions_are_lost_when_the_component_capacity_grows) {
-    allocation_selection_action();
-    ASSERT_GE(selection.actions.size(), 4u);
-    selection.actions[3].label = "three";
-    allocation_selection_action();   // the capacity did not change
-    EXPECT_EQ(selection.actions[3].label, "three");
-    params.verbose = 0;
-    allocate_components(arena.component_capacity + 100, 1);
-    allocation_selection_action();
-    EXPECT_EQ(selection.actions[3].label, "");
-    EXPECT_GE(selection.actions.size(), static_cast<size_t>(arena.component_capacity));
+TEST_F(Picking, an_action_stays_with_its_component_when_the_component_capacity_grows) {
+    set_arena({{line_points(2), false}, {line_points(2, 0, 2), false}, {line_points(2, 0, 4), false},
+               {line_points(2, 0, 6), false}});
+    run_line("select action 3 three");
+    bool grown = false;
+    shown([&] { grown = arena_reserve(arena.bead_capacity, arena.component_capacity + 100); });
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(selection_action_label(3), "three");
+    run_line("select init");
+    EXPECT_EQ(selection_action_label(3), "");
 }
 
 TEST_F(Picking, select_mode_4_runs_a_command_only_for_a_press_and_release_on_one_component) {
@@ -208,7 +207,7 @@ TEST_F(Picking, select_mode_4_runs_a_command_only_for_a_press_and_release_on_one
     EXPECT_EQ(run_line("select action 5000 x"), " *** Bad value for component number\n");
     run_line("select init");
     EXPECT_EQ(selection.mode, 0);
-    EXPECT_EQ(selection.actions[0].command, "");
+    EXPECT_EQ(selection_action_command(0), "");
 }
 
 }  // namespace
