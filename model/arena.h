@@ -130,8 +130,9 @@ void knot_changed();
 void unselect_components_from(int from);
 // The settings that belong to a component itself and go wherever it goes
 // (flags, drawing values, twist, texture repeats, cross-section and
-// component names, the identity its texts are filed under): TO takes FROM's, and keeps its own bead range, closed
-// flag and colour, which the callers set.
+// component names, the identity its texts are filed under): TO takes
+// FROM's, and keeps its own bead range, closed flag and colour, which the
+// callers set.
 void copy_component_settings(ComponentRecord& to, const ComponentRecord& from);
 // Records from index FROM on, and the slots past the last component, get
 // the settings of a fresh component: the components a file brings start
