@@ -50,7 +50,8 @@ void ThreadedText::write_made(FILE* f, int count) {
             SlotMarks& marks = marks_[next % window_];
             if (marks.made.load() != next) break;
             const TextBuffer& slot = slots_[static_cast<size_t>(next % window_)];
-            fwrite_unlocked(slot.data(), 1, slot.used, f);
+            // A piece that made no text (or failed) may have no buffer at all.
+            if (slot.used > 0) fwrite_unlocked(slot.data(), 1, slot.used, f);
             out_.store(next + 1, std::memory_order_release);
             marks.free_for.store(next + window_);
             if (marks.sleepers.load() > 0) marks.free_for.notify_all();
