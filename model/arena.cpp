@@ -357,13 +357,17 @@ void reset_component_records_from(int from) {
         copy_component_settings(arena.components[c], ComponentRecord());
 }
 
-void clear_arena_for_new_knot() {
-    for (int c = 0; c < arena.component_count; ++c) {
+void forget_component_marks(int from, int to) {
+    for (int c = std::max(from, 0); c < to; ++c) {
         ComponentRecord& r = arena.components[c];
         r.flags = 0;
         r.name[0] = '\0';
         r.identity = 0;
     }
+}
+
+void clear_arena_for_new_knot() {
+    forget_component_marks(0, arena.component_count);
     arena.bead_count = 0;
     arena.component_count = 0;
     arena.knot_name.reset();

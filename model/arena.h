@@ -138,6 +138,10 @@ void copy_component_settings(ComponentRecord& to, const ComponentRecord& from);
 // the settings of a fresh component: the components a file brings start
 // from the defaults, not from what the knot before left in their slots.
 void reset_component_records_from(int from);
+// Slots FROM .. TO - 1 hold no component any more: they lose what marked or
+// named the one that was there and the identity of its texts, so that a
+// component made there later does not inherit them.
+void forget_component_marks(int from, int to);
 // Empties the arena for a knot made anew, as deleting all does: no bead, no
 // component and no knot name, and the records of the components that were
 // there lose what marked or named them and the identity of their texts, so

@@ -103,14 +103,8 @@ bool Knot::install(bool new_knot) const {
         relink_component(i);
         arena.component_count = i + 1;
     }
-    // Slots the knot no longer fills hold no component: what marked or
-    // named the one that was there, or the texts filed for it, must not
-    // pass to a component made there later, as after deleting all.
-    for (int c = arena.component_count; c < previous_count; ++c) {
-        arena.components[c].flags = 0;
-        arena.components[c].name[0] = '\0';
-        arena.components[c].identity = 0;
-    }
+    // Slots the knot no longer fills hold no component, as after deleting all.
+    forget_component_marks(arena.component_count, previous_count);
     if (!name.empty())
         arena.knot_name = name;
     else if (new_knot)
